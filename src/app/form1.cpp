@@ -1,0 +1,46 @@
+#include "app/form1.h"
+
+#include "platform/resources.h"
+
+extern const platform::ResourceTable kelvra_resources;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+// The program's resources are part of the program: registered before any form reads them.
+const bool resourcesRegistered = (platform::RegisterResources(kelvra_resources), true);
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+    (void)resourcesRegistered;
+    ReadDefinition("TForm1", "FORM1", Published());
+}
+
+platform::PublishedTable TForm1::Published() {
+    platform::PublishedTable published;
+    published.Field("MainMenu1", MainMenu1);
+    published.Field("menufile", menufile);
+    published.Field("Open1", Open1);
+    published.Field("New1", New1);
+    published.Field("Exit1", Exit1);
+    published.Field("Save1", Save1);
+    published.Field("SaveAs1", SaveAs1);
+    published.Field("Print1", Print1);
+    published.Field("Edit1", Edit1);
+    published.Field("Cut1", Cut1);
+    published.Field("Copy1", Copy1);
+    published.Field("Paste1", Paste1);
+    published.Field("Clear1", Clear1);
+    published.Field("RichEdit1", RichEdit1);
+    published.Field("Font1", Font1);
+    published.Field("StatusBar1", StatusBar1);
+    published.Field("options", options);
+    published.Field("WordWrap1", WordWrap1);
+    published.Field("Panel2", Panel2);
+
+    auto notify = [this](void (TForm1::*handler)(TObject*)) -> TNotifyEvent {
+        return [this, handler](TObject* Sender) { (this->*handler)(Sender); };
+    };
+    published.Method("Exit1Click", notify(&TForm1::Exit1Click));
+    return published;
+}

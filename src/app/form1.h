@@ -1,0 +1,47 @@
+#pragma once
+// Kelvra's main window. Its components come from the window definition
+// form1.kfm; its handlers are defined by the subsystem that owns each command.
+#include <string>
+
+#include "platform/comctrls.h"
+#include "platform/extctrls.h"
+#include "platform/forms.h"
+#include "platform/menus.h"
+
+class TForm1 : public TForm {
+public:
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* menufile = nullptr;
+    TMenuItem* Open1 = nullptr;
+    TMenuItem* New1 = nullptr;
+    TMenuItem* Exit1 = nullptr;
+    TMenuItem* Save1 = nullptr;
+    TMenuItem* SaveAs1 = nullptr;
+    TMenuItem* Print1 = nullptr;
+    TMenuItem* Edit1 = nullptr;
+    TMenuItem* Cut1 = nullptr;
+    TMenuItem* Copy1 = nullptr;
+    TMenuItem* Paste1 = nullptr;
+    TMenuItem* Clear1 = nullptr;
+    TRichEdit* RichEdit1 = nullptr;
+    TMenuItem* Font1 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    TMenuItem* options = nullptr;
+    TMenuItem* WordWrap1 = nullptr;
+    TPanel* Panel2 = nullptr;
+
+    void Exit1Click(TObject* Sender);
+
+    explicit TForm1(TComponent* Owner);
+
+private:
+    friend class TForm1Probe;  // lets the tests read the document state
+    platform::PublishedTable Published();
+
+    // The document state: the file the text was last opened or saved under
+    // (empty: untitled), and whether the editor changed it since.
+    std::string CurrentFile;
+    bool Modified = false;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,84 @@
+// The parts of the controls that every implementation shares: reading their
+// properties and working out font inheritance and tab order.
+#include "platform/controls.h"
+
+#include <algorithm>
+
+#include "platform/exceptions.h"
+
+using platform::DefinitionProperty;
+
+namespace {
+
+bool ReadFontProperty(TFont& font, const DefinitionProperty& property) {
+    const std::string& name = property.name;
+    if (name == "Font.Name") font.Name = platform::ReadString(property);
+    else if (name == "Font.Height") font.Height = platform::ReadInt(property);
+    else if (name == "Font.Size") font.SetSize(platform::ReadInt(property));
+    else if (name == "Font.Color") {
+        auto color = platform::ColorFromName(platform::ReadIdentifier(property));
+        if (!color) platform::InvalidPropertyValue(property, "unknown colour");
+        font.Color = *color;
+    } else if (name == "Font.Style") {
+        auto styles = platform::FontStylesFromNames(platform::ReadSet(property));
+        if (!styles) platform::InvalidPropertyValue(property, "unknown font style");
+        font.Style = *styles;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& context) {
+    static const platform::EnumName<TAlign> aligns[] = {
+        {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+        {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
+    const std::string& name = property.name;
+    TRect b = bounds_;
+    if (name == "Left") b.Left = platform::ReadInt(property);
+    else if (name == "Top") b.Top = platform::ReadInt(property);
+    else if (name == "Width") b.Width = platform::ReadInt(property);
+    else if (name == "Height") b.Height = platform::ReadInt(property);
+    else if (name == "Align") align_ = platform::ReadEnum(property, aligns);
+    else if (name == "Visible") visible_ = platform::ReadBool(property);
+    else if (name == "ParentFont") parentFont_ = platform::ReadBool(property);
+    else if (name == "Hint") hint_ = platform::ReadString(property);
+    else if (name == "ShowHint") showHint_ = platform::ReadBool(property);
+    else if (name == "ParentShowHint") parentShowHint_ = platform::ReadBool(property);
+    else if (name == "TabOrder") tabOrder_ = platform::ReadInt(property);
+    else if (name == "TabStop") tabStop_ = platform::ReadBool(property);
+    else if (ReadFontProperty(font_, property)) {
+        fontSetHere_ = true;
+        parentFont_ = false;
+    } else {
+        return TComponent::ReadProperty(property, context);
+    }
+    bounds_ = b;
+    return true;
+}
+
+void TControl::Loaded() {
+    if (parentFont_ && parent_) font_ = parent_->Font();
+    SetFont(font_);
+    SetVisible(visible_);
+    if (parent_) parent_->Realign();
+    ApplyBounds();
+}
+
+std::vector<TControl*> TWinControl::TabOrderList() const {
+    std::vector<TControl*> ordered = controls_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](TControl* a, TControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    std::vector<TControl*> list;
+    for (TControl* control : ordered) {
+        if (control->TabStop()) list.push_back(control);
+        if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+            auto inner = windowed->TabOrderList();
+            list.insert(list.end(), inner.begin(), inner.end());
+        }
+    }
+    return list;
+}

@@ -1,0 +1,42 @@
+#include "platform/menus.h"
+
+#include "platform/exceptions.h"
+#include "platform/forms.h"
+
+bool TMenuItem::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
+    const std::string& name = property.name;
+    if (name == "Caption") SetCaption(platform::ReadString(property));
+    else if (name == "ShortCut") {
+        long long value = platform::ReadInteger(property);
+        if (value < 0 || value > 0xFFFF) platform::InvalidPropertyValue(property, "not a 16-bit accelerator");
+        SetShortCut(TShortCut(value));
+    } else if (name == "Checked") SetChecked(platform::ReadBool(property));
+    else if (name == "Enabled") SetEnabled(platform::ReadBool(property));
+    else if (name == "Visible") SetVisible(platform::ReadBool(property));
+    else if (name == "OnClick") OnClick = context.NotifyHandler(property);
+    else return TComponent::ReadProperty(property, context);
+    return true;
+}
+
+std::string TMenuItem::DisplayText() const {
+    std::string text = caption_;
+    std::string shortCut = platform::ShortCutToText(shortCut_);
+    if (!shortCut.empty()) text += "\t" + shortCut;
+    return text;
+}
+
+void TMenuItem::Click() {
+    if (enabled_) platform::RaiseEvent(OnClick, this);
+}
+
+TMenuItem* TMainMenu::FindShortCut(std::uint16_t key, TShiftState shift) const {
+    std::vector<TMenuItem*> pending(items_.rbegin(), items_.rend());
+    while (!pending.empty()) {
+        TMenuItem* item = pending.back();
+        pending.pop_back();
+        if (!item->Visible()) continue;
+        if (platform::ShortCutMatches(item->ShortCut(), key, shift)) return item;
+        pending.insert(pending.end(), item->items_.rbegin(), item->items_.rend());
+    }
+    return nullptr;
+}

@@ -1,0 +1,158 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/exceptions.h"
+#include "platform/forms.h"
+#include "platform/menus.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/keys.h"
+#include "platform/qt/modal.h"
+#include "platform/qt/native.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Accelerators are the main menu's before they are the focused control's: a
+// focused editor would otherwise claim Del and Ctrl+X/C/V for itself through
+// ShortcutOverride. The filter takes every key that a menu item owns in the
+// active form, whichever of its controls has the focus.
+class AcceleratorFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        auto* window = qobject_cast<qtplatform::FormWindow*>(widget->window());
+        if (!window) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window) return false;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        std::uint16_t key = qtplatform::VirtualKeyFromQt(keyEvent->key());
+        if (!key) return false;
+        TShiftState shift = qtplatform::ShiftStateFromQt(keyEvent->modifiers());
+        TMainMenu* menu = window->Form().Menu();
+        if (!menu || !menu->FindShortCut(key, shift)) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Accepting the override turns the key into a plain key press, which
+            // arrives here next and runs the item.
+            event->accept();
+            return true;
+        }
+        window->Form().IsShortCut(key, shift);
+        return true;
+    }
+};
+
+QApplication* EnsureQApplication() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    // The program reads no command line: Qt is given the program's name alone.
+    static int argc = 1;
+    static char name[] = "kelvra";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
+
+void InstallFontSubstitutes() {
+    // Window definitions name the classic Windows faces; on other desktops the
+    // nearest sans-serif face stands in for them.
+    const QStringList sans = {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans", "Sans Serif"};
+    for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"})
+        QFont::insertSubstitutions(face, sans);
+}
+
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr) {
+    EnsureQApplication();
+    InstallFontSubstitutes();
+    qApp->installEventFilter(new AcceleratorFilter(qApp));
+    qApp->setQuitOnLastWindowClosed(false);
+    if (!Application) Application = this;
+}
+
+TApplication::~TApplication() {
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    qApp->setApplicationDisplayName(QString());
+    qApp->setApplicationName(qtplatform::ToQString(title));
+}
+
+void TApplication::FormCreated(TForm* form) {
+    if (mainForm_) return;
+    mainForm_ = form;
+    auto* window = qobject_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form));
+    QObject::connect(window, &qtplatform::FormWindow::closed, qApp, &QCoreApplication::quit);
+}
+
+void TApplication::Run() {
+    if (mainForm_ && !mainForm_->Showing()) mainForm_->Show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (dynamic_cast<const EAbort*>(&error)) return;
+    ShowException(error);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    QWidget* active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, qtplatform::ToQString(title_),
+                    qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
+    box.setWindowModality(Qt::ApplicationModal);
+    qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
+    if (active) active->activateWindow();
+}
+
+namespace platform {
+
+namespace {
+void ShowStartupError(const char* className, const std::string& message, const void* address) {
+    std::string module = QCoreApplication::instance()
+                             ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
+                             : "kelvra";
+    EnsureQApplication();
+    QMessageBox box(QMessageBox::Critical, kApplicationErrorCaption,
+                    qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),
+                    QMessageBox::Ok);
+    qtplatform::ExecModal(box, qtplatform::ModalKind::StartupError);
+}
+}  // namespace
+
+int RunProgram(const std::function<void()>& body) {
+    try {
+        auto application = std::make_unique<TApplication>();
+        body();
+        return 0;
+    } catch (const Exception& error) {
+        ShowStartupError(error.ClassName(), error.Message(), error.CodeAddress());
+    } catch (const std::exception& error) {
+        ShowStartupError("Exception", error.what(), nullptr);
+    }
+    return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/qt/menu_impl.h"
+#include "platform/qt/native.h"
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
+    impl_->action = new QAction();
+    QObject::connect(impl_->action, &QAction::triggered, [this] {
+        // Qt flips a checkable action by itself; the check mark is the item's own.
+        Update();
+        Click();
+    });
+}
+
+TMenuItem::~TMenuItem() {
+    delete impl_->submenu;
+    delete impl_->action;
+}
+
+void TMenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    Update();
+}
+
+void TMenuItem::SetShortCut(TShortCut shortCut) {
+    shortCut_ = shortCut;
+    Update();
+}
+
+void TMenuItem::SetChecked(bool checked) {
+    checked_ = checked;
+    Update();
+}
+
+void TMenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Update();
+}
+
+void TMenuItem::SetVisible(bool visible) {
+    visible_ = visible;
+    Update();
+}
+
+void TMenuItem::Update() {
+    QAction* action = impl_->action;
+    if (!action) return;
+    // The tab puts the accelerator's text in the menu's shortcut column; no Qt
+    // shortcut is registered, because the form matches accelerators itself.
+    action->setText(qtplatform::ToQString(DisplayText()));
+    action->setCheckable(checked_);
+    action->setChecked(checked_);
+    action->setEnabled(enabled_);
+    action->setVisible(visible_);
+}
+
+void TMenuItem::SetParentComponent(TComponent* parent) {
+    if (auto* item = dynamic_cast<TMenuItem*>(parent)) item->Add(this);
+    else if (auto* menu = dynamic_cast<TMainMenu*>(parent)) menu->Add(this);
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+    item->parent_ = this;
+    items_.push_back(item);
+    if (!impl_->submenu) {
+        impl_->submenu = new QMenu();
+        impl_->submenu->setTitle(impl_->action->text());
+        impl_->action->setMenu(impl_->submenu);
+    }
+    impl_->submenu->addAction(item->impl_->action);
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
+    impl_->bar = new QMenuBar();
+}
+
+TMainMenu::~TMainMenu() {
+    // A menu bar that a window has taken is the window's to delete.
+    if (impl_->bar && !impl_->bar->parent()) delete impl_->bar;
+}
+
+void TMainMenu::Add(TMenuItem* item) {
+    items_.push_back(item);
+    if (!item->impl_->submenu) {
+        item->impl_->submenu = new QMenu();
+        item->impl_->action->setMenu(item->impl_->submenu);
+    }
+    impl_->bar->addAction(item->impl_->action);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Every modal dialog of the platform runs through ExecModal, so that a test can
+// answer dialogs in order and notice one that nobody expected.
+#include <QDialog>
+#include <functional>
+
+namespace qtplatform {
+
+enum class ModalKind { Message, Error, StartupError, Open, Save, Font };
+
+const char* ModalKindName(ModalKind kind);
+
+// Runs the dialog modally and returns its result code.
+int ExecModal(QDialog& dialog, ModalKind kind);
+
+// While set, ExecModal hands each dialog to the hook instead of running it; the
+// hook returns the result. Passing an empty function restores plain runs.
+using ModalHook = std::function<int(QDialog& dialog, ModalKind kind)>;
+void SetModalHook(ModalHook hook);
+
+}  // namespace qtplatform

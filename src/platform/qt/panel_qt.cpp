@@ -1,0 +1,48 @@
+#include <QPainter>
+#include <qdrawutil.h>
+#include <QWidget>
+
+#include "platform/extctrls.h"
+#include "platform/qt/native.h"
+#include "platform/qt/realign_filter.h"
+
+namespace {
+
+// A panel draws its caption centred, beneath whatever controls it holds.
+class PanelWidget : public QWidget {
+public:
+    QString caption;
+    TBevelCut bevel = TBevelCut::bvRaised;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (bevel != TBevelCut::bvNone)
+            qDrawShadePanel(&painter, rect(), palette(), bevel == TBevelCut::bvLowered, 1);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, caption);
+    }
+};
+
+PanelWidget* PanelOf(const TPanel& panel) { return static_cast<PanelWidget*>(qtplatform::WidgetOf(panel)); }
+
+}  // namespace
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
+    auto* widget = new PanelWidget();
+    AttachNative(qtplatform::FromQt(widget));
+    qtplatform::WatchForRealign(widget, *this);
+}
+
+TPanel::~TPanel() = default;
+
+void TPanel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    PanelOf(*this)->caption = qtplatform::ToQString(caption);
+    PanelOf(*this)->update();
+}
+
+void TPanel::Loaded() {
+    TWinControl::Loaded();
+    PanelOf(*this)->bevel = bevelOuter_;
+}

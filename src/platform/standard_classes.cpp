@@ -1,0 +1,23 @@
+#include "platform/comctrls.h"
+#include "platform/extctrls.h"
+#include "platform/form_reader.h"
+#include "platform/menus.h"
+#include "platform/stdctrls.h"
+
+namespace platform {
+
+const ComponentRegistry& StandardClasses() {
+    static const ComponentRegistry registry = [] {
+        ComponentRegistry classes;
+        classes.Register<TMainMenu>("TMainMenu");
+        classes.Register<TMenuItem>("TMenuItem");
+        classes.Register<TRichEdit>("TRichEdit");
+        classes.Register<TStatusBar>("TStatusBar");
+        classes.Register<TPanel>("TPanel");
+        classes.Register<TLabel>("TLabel");
+        return classes;
+    }();
+    return registry;
+}
+
+}  // namespace platform

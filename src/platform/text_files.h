@@ -1,0 +1,45 @@
+#pragma once
+// Plain text files: read and written whole, every line break a CR LF pair in the
+// text, and not one byte lost on the way in or out.
+//
+// A file that is valid UTF-8 is taken as UTF-8. Any other file is taken through
+// the single-byte code page Windows-1252, its five unassigned bytes kept as the
+// C1 controls of the same number, so that every byte maps to one character and
+// back. A document is saved in the encoding it was opened with; a new one as UTF-8.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class TextEncoding { Utf8, Windows1252 };
+
+struct DecodedText {
+    std::string text;  // UTF-8, line breaks CR LF
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// Every CR LF pair, lone LF and lone CR becomes CR LF.
+std::string NormalizeLineBreaks(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
+
+// File bytes to text, choosing the encoding as above.
+DecodedText DecodeText(std::string_view fileBytes);
+
+// Text to file bytes in the given encoding; nullopt when a character of the text
+// has no byte in that encoding.
+std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding);
+
+// The whole file's bytes; throws EFOpenError ("Cannot open file <path>") when it
+// cannot be opened or read. Paths are the operating system's bytes.
+std::string ReadFileBytes(const std::string& path);
+
+// Replaces the file atomically: the bytes go to a new file beside it, which takes
+// the old file's place only once every byte is written and flushed. Throws
+// EFCreateError ("Cannot create file <path>") when the file cannot be created or
+// is read-only, EWriteError ("Failed to Save Stream") when writing fails; either
+// way the old file is left exactly as it was and no temporary file remains.
+// An existing file's permissions are kept.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace platform

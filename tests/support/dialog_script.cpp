@@ -1,0 +1,89 @@
+#include "support/dialog_script.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+DialogScript::DialogScript() {
+    qtplatform::SetModalHook([this](QDialog& dialog, qtplatform::ModalKind kind) { return Run(dialog, kind); });
+}
+
+DialogScript::~DialogScript() { qtplatform::SetModalHook({}); }
+
+void DialogScript::Expect(qtplatform::ModalKind kind, Answer answer) { steps_.push_back({kind, std::move(answer)}); }
+
+int DialogScript::Run(QDialog& dialog, qtplatform::ModalKind kind) {
+    Seen seen{kind, dialog.windowTitle(), {}};
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) seen.text = box->text();
+    seen_.push_back(seen);
+    if (steps_.empty()) {
+        problems_ << QString("unexpected %1 dialog \"%2\" %3")
+                         .arg(qtplatform::ModalKindName(kind), seen.title, seen.text);
+        return QDialog::Rejected;
+    }
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (step.kind != kind) {
+        problems_ << QString("expected a %1 dialog, got a %2 dialog \"%3\"")
+                         .arg(qtplatform::ModalKindName(step.kind), qtplatform::ModalKindName(kind), seen.title);
+        return QDialog::Rejected;
+    }
+    // The answer runs once the dialog's own event loop is up, as a user's would.
+    QTimer::singleShot(0, &dialog, [&dialog, answer = std::move(step.answer)] { answer(dialog); });
+    return dialog.exec();
+}
+
+QString DialogScript::Problems() const {
+    QStringList all = problems_;
+    for (const Step& step : steps_)
+        all << QString("expected a %1 dialog that never came").arg(qtplatform::ModalKindName(step.kind));
+    return all.join("; ");
+}
+
+namespace answers {
+
+DialogScript::Answer ClickButton(const QString& text) {
+    return [text](QDialog& dialog) {
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->text() == text && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable("no button " + text));
+        dialog.reject();
+    };
+}
+
+DialogScript::Answer PressKey(Qt::Key key) {
+    return [key](QDialog& dialog) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != &dialog) target = &dialog;
+        QTest::keyClick(target, key);
+    };
+}
+
+DialogScript::Answer ChooseFile(const QString& path) {
+    return [path](QDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            QFAIL("the file dialog has no name box");
+            dialog.reject();
+            return;
+        }
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
+
+DialogScript::Answer Cancel() {
+    return [](QDialog& dialog) { dialog.reject(); };
+}
+
+}  // namespace answers
