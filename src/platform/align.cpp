@@ -19,20 +19,20 @@ std::vector<TRect> ArrangeAligned(TRect client, const std::vector<AlignRequest>&
             int width = std::max(0, right - left), height = std::max(0, bottom - top);
             switch (align) {
             case TAlign::alTop:
-                r = {left, top, width, std::min(own.Height, height)};
-                top += r.Height;
+                r = {left, top, width, own.Height};
+                top += own.Height;
                 break;
             case TAlign::alBottom:
-                r = {left, bottom - std::min(own.Height, height), width, std::min(own.Height, height)};
-                bottom -= r.Height;
+                r = {left, bottom - own.Height, width, own.Height};
+                bottom -= own.Height;
                 break;
             case TAlign::alLeft:
-                r = {left, top, std::min(own.Width, width), height};
-                left += r.Width;
+                r = {left, top, own.Width, height};
+                left += own.Width;
                 break;
             case TAlign::alRight:
-                r = {right - std::min(own.Width, width), top, std::min(own.Width, width), height};
-                right -= r.Width;
+                r = {right - own.Width, top, own.Width, height};
+                right -= own.Width;
                 break;
             case TAlign::alClient:
                 r = {left, top, width, height};

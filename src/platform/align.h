@@ -1,7 +1,9 @@
 #pragma once
 // How aligned controls share their parent's client area: top and bottom bands
 // first, then left and right columns of what remains, then the client control
-// takes the rest. Controls of one alignment stack inwards in creation order.
+// takes the rest. Controls of one alignment stack inwards in creation order and
+// keep their own width or height even when the parent is too small for them, so
+// that a parent that grows again gives back the same layout.
 #include <vector>
 
 struct TRect {

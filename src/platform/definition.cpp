@@ -117,6 +117,7 @@ private:
         SkipSpace();
         if (pos_ >= text_.size()) Fail("expected a value");
         DefinitionValue value;
+
         char c = text_[pos_];
         if (c == '\'' || c == '#') {
             value.kind = DefinitionValue::Kind::String;
@@ -180,7 +181,13 @@ private:
         }
         if (IsIdentStart(c)) {
             value.kind = DefinitionValue::Kind::Identifier;
+            int line = line_;
             value.text = ParseIdentifier("a value");
+            // The words that open and close objects are never values.
+            if (value.text == "end" || value.text == "object") {
+                line_ = line;
+                Fail("expected a value");
+            }
             return value;
         }
         Fail(std::string("unexpected character '") + c + "'");

@@ -49,7 +49,8 @@ namespace answers {
 DialogScript::Answer ClickButton(const QString& text) {
     return [text](QDialog& dialog) {
         for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-            if (button->text() == text && button->isVisible()) {
+            // Whether the style shows a mnemonic in "&OK" is the platform's choice.
+            if (QString(button->text()).remove('&') == QString(text).remove('&') && button->isVisible()) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 return;
             }
