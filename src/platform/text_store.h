@@ -1,0 +1,182 @@
+#pragma once
+// A text store made for editing large texts: the bytes of a document of any size,
+// its lines found in O(log n), every edit and undo step instant.
+//
+// Why a piece table. Of the three usual shapes it is the one that makes loading
+// free: the loaded text stays the one buffer it was read into, and the line index
+// is one memchr pass over it. Edits never move text; they append what is typed to
+// a buffer and rearrange pieces (runs of buffer bytes) in a balanced tree whose
+// nodes carry byte and line break counts, so an edit costs O(log pieces) wherever
+// it falls: at the end of 100 MB, in its middle or inside a line of millions of
+// characters. Because written bytes never change, tree nodes are never changed
+// either but shared between versions, and an undo step keeps only the run of
+// pieces that its edit replaced, cut out of the tree in O(log n): a step costs
+// memory in proportion to the pieces it replaced, never to the bytes, so the
+// emptying of 100 MB and its undo are both instant.
+// A gap buffer would move up to the whole text when the edit point jumps, and
+// needs its line index shifted after every edit; a rope would copy the loaded text
+// into its leaves and still needs the same tree for lines.
+//
+// Text is UTF-8 and offsets are byte offsets. Lines are separated by CR LF pairs.
+// A lone CR or lone LF is an ordinary character of its line, never a break: the
+// editor above inserts CR LF for Enter and brings pasted and loaded text to CR LF,
+// so a lone one appears only when an edit splits a pair, and the pair's line
+// break is gone from that moment until an edit joins the two bytes again. The
+// store keeps its line index right in both directions.
+//
+// Offsets past the end are taken as the end, lengths past the end as reaching
+// it, and line numbers past the last line as the last line.
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace piece_tree {
+struct Buffer;
+struct Node;
+class Priorities;
+}  // namespace piece_tree
+
+// What an edit, undo or redo did: removedLength bytes at offset were replaced
+// by insertedLength bytes, everything else of the text kept.
+struct TextChange {
+    std::size_t offset = 0;
+    std::size_t removedLength = 0;
+    std::size_t insertedLength = 0;
+    bool operator==(const TextChange&) const = default;
+};
+
+// Whether an edit may join the undo step before it. Typing joins the step of
+// the typing before it while it continues at the caret that typing left
+// (further characters, Backspace, Delete), so one undo takes back a run of
+// typing; NewStep always begins a step of its own.
+enum class UndoGrouping { NewStep, Typing };
+
+class TextStore {
+public:
+    class ChunkRange;
+
+    TextStore();
+    // Takes the bytes without copying them; costs one pass to index the lines.
+    explicit TextStore(std::string text);
+    TextStore(TextStore&&) noexcept;
+    TextStore& operator=(TextStore&&) noexcept;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    ~TextStore();
+
+    std::size_t Length() const;
+    // A text with n line breaks has n + 1 lines; the empty text is one empty line.
+    std::size_t LineCount() const;
+    std::size_t LineStart(std::size_t line) const;
+    // The line's bytes without its break.
+    std::size_t LineLength(std::size_t line) const;
+    // The line holding offset. The offset between a CR and its LF belongs to the
+    // line that the pair ends; Length() belongs to the last line.
+    std::size_t LineOfOffset(std::size_t offset) const;
+
+    std::string Text() const;
+    std::string Text(std::size_t start, std::size_t length) const;
+    std::string Line(std::size_t line) const;
+    char ByteAt(std::size_t offset) const;  // offset < Length()
+
+    // The longest run of bytes from offset on that is stored in one piece; empty
+    // at the end. A view into the store, valid until the next edit.
+    std::string_view ChunkAt(std::size_t offset) const;
+    // The bytes of [start, start + length) as consecutive views, for saving or
+    // copying a large text without building one string of it:
+    //   for (std::string_view chunk : store.Chunks(0, store.Length())) write(chunk);
+    // The views are valid until the next edit.
+    ChunkRange Chunks(std::size_t start, std::size_t length) const;
+
+    // Caret steps. A character is a UTF-8 lead byte with the continuation bytes
+    // it announces, or any other single byte, and a CR LF pair counts as one
+    // character, so a caret that moves by these steps never rests inside a
+    // character or between a CR and its LF.
+    std::size_t NextCharBoundary(std::size_t offset) const;
+    std::size_t PreviousCharBoundary(std::size_t offset) const;
+
+    void Insert(std::size_t offset, std::string_view bytes, UndoGrouping grouping = UndoGrouping::NewStep);
+    void Erase(std::size_t offset, std::size_t length, UndoGrouping grouping = UndoGrouping::NewStep);
+    // One edit, and one undo step: length bytes at offset become bytes.
+    void Replace(std::size_t offset, std::size_t length, std::string_view bytes,
+                 UndoGrouping grouping = UndoGrouping::NewStep);
+    // Empties the text as one undo step, in O(1) whatever its size.
+    void Clear();
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Takes back the last step (or redoes the last undone one) and tells what
+    // changed, so that the editor can place its caret or select what came back;
+    // nothing when there is no step. Any edit drops the steps that could be redone.
+    std::optional<TextChange> Undo();
+    std::optional<TextChange> Redo();
+    // The next edit begins a new undo step even when it is Typing; for the editor
+    // to call when the caret is moved by other means than typing.
+    void CloseUndoStep();
+    // Forgets every undo and redo step, and with them the bytes only they held.
+    void ClearUndoHistory();
+
+private:
+    using NodePtr = std::shared_ptr<const piece_tree::Node>;
+    // An undo or redo step: what it puts back at offset in place of the length
+    // bytes there. Steps hold the replaced run of pieces, never a copy of bytes.
+    struct Step {
+        std::size_t offset = 0;
+        NodePtr text;
+        std::size_t length = 0;
+    };
+
+    NodePtr AppendBytes(NodePtr text, std::string_view bytes);
+    NodePtr Slice(const NodePtr& text, std::size_t from, std::size_t to);
+    NodePtr JoinMending(NodePtr left, NodePtr right);
+    void MendBreakAt(std::size_t offset);
+    Step Swap(Step step);
+    void Record(const NodePtr& before, Step step, std::size_t removedLength, UndoGrouping grouping);
+
+    NodePtr root_;
+    std::shared_ptr<piece_tree::Buffer> appendBuffer_;
+    std::unique_ptr<piece_tree::Priorities> priorities_;
+    std::deque<Step> undo_;  // a deque grows without moving its steps, so no keystroke waits for that
+    std::deque<Step> redo_;
+    bool typingOpen_ = false;
+    std::size_t typingCaret_ = 0;
+};
+
+class TextStore::ChunkRange {
+public:
+    class iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const TextStore* store, std::size_t at, std::size_t end);
+        std::string_view operator*() const { return chunk_; }
+        iterator& operator++();
+        iterator operator++(int);
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const TextStore* store_ = nullptr;
+        std::size_t at_ = 0;
+        std::size_t end_ = 0;
+        std::string_view chunk_;
+    };
+
+    ChunkRange(const TextStore* store, std::size_t start, std::size_t end)
+        : store_(store), start_(start), end_(end) {}
+    iterator begin() const { return {store_, start_, end_}; }
+    iterator end() const { return {store_, end_, end_}; }
+
+private:
+    const TextStore* store_;
+    std::size_t start_;
+    std::size_t end_;
+};
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+// The inside of TextStore: a persistent balanced tree of pieces. A piece names a
+// run of bytes in a buffer that never changes once written; the tree keeps the
+// pieces in text order and each node sums the bytes and line breaks beneath it.
+//
+// Nodes are never modified once made, only shared: an edit builds a new root
+// from O(log n) new nodes and leaves every subtree it cut out intact, so that
+// undo can keep a cut-out run of pieces as it is and put it back later.
+//
+// A line break is a CR LF pair. Each buffer lists the pairs inside it, so a
+// piece counts its breaks by two binary searches. A pair counts only when both
+// its bytes lie in one piece; the store mends any edit that leaves a CR ending
+// one piece and an LF starting the next (see TextStore).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::piece_tree {
+
+// Bytes that pieces point into. Bytes once written never change, so a piece
+// means the same bytes in every version of the text that holds it; the store's
+// append buffer only grows at its end, within the capacity it reserved, so its
+// bytes never move either.
+struct Buffer {
+    std::shared_ptr<std::string> storage;  // may be shared by several buffers
+    std::size_t base = 0;                  // where this buffer starts in storage
+    std::vector<std::uint32_t> breaks;     // offset from base of every CR LF pair's CR, ascending
+
+    const char* Data() const { return storage->data() + base; }
+};
+
+struct Piece {
+    std::shared_ptr<const Buffer> buffer;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    std::uint32_t firstBreak = 0;  // index in buffer->breaks of the piece's first pair
+    std::uint32_t breakCount = 0;  // pairs wholly inside the piece
+
+    std::string_view Bytes() const { return {buffer->Data() + start, length}; }
+};
+
+// A piece of a buffer's bytes, its breaks counted. length must be at least 1.
+Piece MakePiece(std::shared_ptr<const Buffer> buffer, std::uint32_t start, std::uint32_t length);
+
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+struct Node {
+    NodePtr left;
+    NodePtr right;
+    Piece piece;
+    std::uint32_t priority = 0;
+    std::size_t bytes = 0;   // of the whole subtree
+    std::size_t breaks = 0;  // of the whole subtree
+};
+
+inline std::size_t Bytes(const NodePtr& node) { return node ? node->bytes : 0; }
+inline std::size_t Breaks(const NodePtr& node) { return node ? node->breaks : 0; }
+
+// The random priorities that keep the tree balanced (a treap). A fixed seed
+// keeps the shapes, and so any failure, reproducible.
+class Priorities {
+public:
+    std::uint32_t Next();
+
+private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15u;
+};
+
+NodePtr MakeNode(NodePtr left, Piece piece, NodePtr right, std::uint32_t priority);
+NodePtr Leaf(Piece piece, Priorities& priorities);
+
+// The text of left followed by the text of right.
+NodePtr Join(const NodePtr& left, const NodePtr& right);
+// The text before offset and the text from offset on; a piece across offset is cut.
+std::pair<NodePtr, NodePtr> Split(const NodePtr& root, std::size_t offset, Priorities& priorities);
+
+// The last piece, or nullptr for the empty text; and the same text with that
+// piece replaced (root must not be empty).
+const Piece* LastPiece(const NodePtr& root);
+NodePtr WithLastPiece(const NodePtr& root, Piece piece);
+
+struct Position {
+    const Piece* piece = nullptr;
+    std::size_t pieceStart = 0;    // the piece's first byte in the text
+    std::size_t breaksBefore = 0;  // breaks wholly before the piece
+};
+// The piece holding the byte at offset; offset must be less than Bytes(root).
+Position Locate(const NodePtr& root, std::size_t offset);
+
+// The text offset of the CR of break number n, counting from 1; n must not
+// exceed Breaks(root).
+std::size_t BreakOffset(const NodePtr& root, std::size_t n);
+
+// How many breaks end at or before offset (a break ends after its LF).
+std::size_t BreaksEndingBy(const NodePtr& root, std::size_t offset);
+
+// Calls chunk(std::string_view) for each run of bytes of [from, to), in order.
+template <typename ChunkFunction>
+void ForEachChunk(const NodePtr& node, std::size_t from, std::size_t to, ChunkFunction& chunk) {
+    if (!node || from >= to) return;
+    const std::size_t leftBytes = Bytes(node->left);
+    if (from < leftBytes) ForEachChunk(node->left, from, std::min(to, leftBytes), chunk);
+    const std::size_t pieceEnd = leftBytes + node->piece.length;
+    const std::size_t first = std::max(from, leftBytes), last = std::min(to, pieceEnd);
+    if (first < last) chunk(node->piece.Bytes().substr(first - leftBytes, last - first));
+    if (to > pieceEnd) ForEachChunk(node->right, std::max(from, pieceEnd) - pieceEnd, to - pieceEnd, chunk);
+}
+
+}  // namespace platform::piece_tree
