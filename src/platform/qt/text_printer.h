@@ -1,0 +1,31 @@
+#pragma once
+// Printing of plain text on the system's default printer.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <Qt>
+
+namespace qtplatform {
+
+// Prints `text` (lines separated by "\n"; a "\r" before a "\n" is ignored) as one
+// job on the system's default printer, under the document name `title` (which
+// may be empty). The text is laid out at the printer's resolution in `font` and
+// drawn in `color`; each page uses the whole printable area and nothing more,
+// lines longer than the page's width wrap (at a word boundary, or anywhere when
+// a word is longer than the line), and each line sits at the given horizontal
+// alignment. Pages follow until every character is placed; an empty text
+// prints one blank page, and empty lines at the end of the text start no page
+// of their own.
+//
+// Throws EPrinter, before anything is sent to the printer, when there is no
+// default printer (platform::kNoDefaultPrinterText) or it cannot be used
+// (platform::kPrinterNotValidText). Between pages the application's pending
+// events are handled; a print started from one of them throws EPrinter with
+// platform::kPrintingInProgressText.
+void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
+                    const QString& title, Qt::Alignment alignment = Qt::AlignLeft);
+
+// True while PrintPlainText is at work.
+bool PrintingInProgress();
+
+}  // namespace qtplatform
