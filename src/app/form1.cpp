@@ -20,6 +20,8 @@ platform::PublishedTable TForm1::Published() {
     platform::PublishedTable published;
     published.Field("MainMenu1", MainMenu1);
     published.Field("menufile", menufile);
+    published.Field("OpenDialog1", OpenDialog1);
+    published.Field("SaveDialog1", SaveDialog1);
     published.Field("Open1", Open1);
     published.Field("New1", New1);
     published.Field("Exit1", Exit1);
@@ -41,6 +43,12 @@ platform::PublishedTable TForm1::Published() {
     auto notify = [this](void (TForm1::*handler)(TObject*)) -> TNotifyEvent {
         return [this, handler](TObject* Sender) { (this->*handler)(Sender); };
     };
+    published.Method("RichEdit1Change", notify(&TForm1::RichEdit1Change));
     published.Method("Exit1Click", notify(&TForm1::Exit1Click));
+    published.Method("Open1Click", notify(&TForm1::Open1Click));
+    published.Method("Save1Click", notify(&TForm1::Save1Click));
+    published.Method("SaveAs1Click", notify(&TForm1::SaveAs1Click));
+    published.Method("New1Click", notify(&TForm1::New1Click));
+    published.Method("Print1Click", notify(&TForm1::Print1Click));
     return published;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/comctrls.h"
+#include "platform/dialogs.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
@@ -12,6 +13,8 @@ class TForm1 : public TForm {
 public:
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem* menufile = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
     TMenuItem* Open1 = nullptr;
     TMenuItem* New1 = nullptr;
     TMenuItem* Exit1 = nullptr;
@@ -30,13 +33,25 @@ public:
     TMenuItem* WordWrap1 = nullptr;
     TPanel* Panel2 = nullptr;
 
+    void RichEdit1Change(TObject* Sender);
     void Exit1Click(TObject* Sender);
+    void Open1Click(TObject* Sender);
+    void Save1Click(TObject* Sender);
+    void SaveAs1Click(TObject* Sender);
+    void New1Click(TObject* Sender);
+    void Print1Click(TObject* Sender);
 
     explicit TForm1(TComponent* Owner);
 
 private:
     friend class TForm1Probe;  // lets the tests read the document state
     platform::PublishedTable Published();
+
+    // Before New and opening from the list: offers to save a modified document.
+    // False when the user asked to save but no save took place, so the command
+    // must not go on.
+    bool SaveChangesFirst();
+    void ShowCurrentFile();
 
     // The document state: the file the text was last opened or saved under
     // (empty: untitled), and whether the editor changed it since.

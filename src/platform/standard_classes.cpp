@@ -1,4 +1,5 @@
 #include "platform/comctrls.h"
+#include "platform/dialogs.h"
 #include "platform/extctrls.h"
 #include "platform/form_reader.h"
 #include "platform/menus.h"
@@ -15,6 +16,8 @@ const ComponentRegistry& StandardClasses() {
         classes.Register<TStatusBar>("TStatusBar");
         classes.Register<TPanel>("TPanel");
         classes.Register<TLabel>("TLabel");
+        classes.Register<TOpenDialog>("TOpenDialog");
+        classes.Register<TSaveDialog>("TSaveDialog");
         return classes;
     }();
     return registry;

@@ -1,7 +1,11 @@
 #include "support/dialog_script.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,7 +37,14 @@ int DialogScript::Run(QDialog& dialog, qtplatform::ModalKind kind) {
         return QDialog::Rejected;
     }
     // The answer runs once the dialog's own event loop is up, as a user's would.
-    QTimer::singleShot(0, &dialog, [&dialog, answer = std::move(step.answer)] { answer(dialog); });
+    // An answer that leaves its dialog open would hang the test: that is refused.
+    QTimer::singleShot(0, &dialog, [this, &dialog, kind, answer = std::move(step.answer)] {
+        answer(dialog);
+        if (dialog.isVisible()) {
+            problems_ << QString("the answer left the %1 dialog open").arg(qtplatform::ModalKindName(kind));
+            dialog.reject();
+        }
+    });
     return dialog.exec();
 }
 
@@ -76,10 +87,19 @@ DialogScript::Answer ChooseFile(const QString& path) {
             dialog.reject();
             return;
         }
+        // The whole name at once, as pasted: typed key by key, each "/" would
+        // take the dialog into that folder on the way.
         name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, path);
-        QTest::keyClick(name, Qt::Key_Return);
+        name->setText(path);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL("the file dialog has no Open or Save button");
+        dialog.reject();
     };
 }
 

@@ -1,9 +1,15 @@
 #include "platform/qt/modal.h"
 
+#include <QApplication>
+
 namespace qtplatform {
 namespace {
 ModalHook& Hook() {
     static ModalHook hook;
+    return hook;
+}
+AlertHook& Alert() {
+    static AlertHook hook;
     return hook;
 }
 }  // namespace
@@ -26,5 +32,12 @@ int ExecModal(QDialog& dialog, ModalKind kind) {
 }
 
 void SetModalHook(ModalHook hook) { Hook() = std::move(hook); }
+
+void PlayAlert() {
+    if (Alert()) Alert()();
+    else QApplication::beep();
+}
+
+void SetAlertHook(AlertHook hook) { Alert() = std::move(hook); }
 
 }  // namespace qtplatform

@@ -18,4 +18,9 @@ int ExecModal(QDialog& dialog, ModalKind kind);
 using ModalHook = std::function<int(QDialog& dialog, ModalKind kind)>;
 void SetModalHook(ModalHook hook);
 
+// The alert sound goes through here too, so that a test can hear it.
+void PlayAlert();
+using AlertHook = std::function<void()>;
+void SetAlertHook(AlertHook hook);
+
 }  // namespace qtplatform

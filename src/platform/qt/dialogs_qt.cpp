@@ -1,0 +1,128 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/dialogs.h"
+#include "platform/file_system_rules.h"
+#include "platform/qt/modal.h"
+#include "platform/qt/native.h"
+
+namespace {
+
+// Qt lists a filter as "description (patterns)"; hiding the details shows the
+// description alone, as the filter text gives it.
+QStringList NameFilters(const std::string& filter) {
+    QStringList filters;
+    for (const auto& entry : platform::ParseFilter(filter)) {
+        QStringList patterns;
+        for (const std::string& pattern : platform::SplitMask(entry.Mask)) patterns << qtplatform::ToQString(pattern);
+        filters << qtplatform::ToQString(entry.Description) + " (" + patterns.join(' ') + ")";
+    }
+    return filters;
+}
+
+}  // namespace
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TOpenDialog::~TOpenDialog() = default;
+
+bool TOpenDialog::Execute() { return Run(Purpose::Open); }
+bool TSaveDialog::Execute() { return Run(Purpose::Save); }
+
+bool TOpenDialog::Run(Purpose purpose) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(purpose == Purpose::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // With no existence checks a typed name is taken as it stands.
+    dialog.setFileMode(HasOption(options_, TOpenOption::ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                         : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(options_, TOpenOption::ofOverwritePrompt));
+    dialog.setDefaultSuffix(qtplatform::ToQString(defaultExt_));
+    if (!title_.empty()) dialog.setWindowTitle(qtplatform::ToQString(title_));
+
+    QStringList filters = NameFilters(filter_);
+    dialog.setNameFilters(filters);
+    if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
+
+    // The dialog starts where its last chosen file was, else in the given
+    // folder, else in the process's current directory.
+    QString start = !initialDir_.empty() ? qtplatform::PathToQString(initialDir_) : QDir::currentPath();
+    if (!fileName_.empty()) {
+        QFileInfo last(qtplatform::PathToQString(fileName_));
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    } else {
+        dialog.setDirectory(start);
+    }
+
+    if (qtplatform::ExecModal(dialog, purpose == Purpose::Save ? qtplatform::ModalKind::Save
+                                                               : qtplatform::ModalKind::Open) != QDialog::Accepted)
+        return false;
+    QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath()));
+    fileName_.assign(path.constData(), std::size_t(path.size()));
+    // With the details hidden the dialog may report the description alone.
+    QString selected = dialog.selectedNameFilter();
+    auto entries = platform::ParseFilter(filter_);
+    for (int i = 0; i < int(filters.size()); ++i) {
+        if (selected == filters[i] || selected == qtplatform::ToQString(entries[std::size_t(i)].Description)) {
+            filterIndex_ = i + 1;
+            break;
+        }
+    }
+    return true;
+}
+
+int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    const char* caption = "";
+    switch (type) {
+    case TMsgDlgType::mtWarning: icon = QMessageBox::Warning; caption = "Warning"; break;
+    case TMsgDlgType::mtError: icon = QMessageBox::Critical; caption = "Error"; break;
+    case TMsgDlgType::mtInformation: icon = QMessageBox::Information; caption = "Information"; break;
+    case TMsgDlgType::mtConfirmation: icon = QMessageBox::Question; caption = "Confirm"; break;
+    case TMsgDlgType::mtCustom: break;
+    }
+    QMessageBox box(icon, caption, qtplatform::ToQString(message), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    struct Choice {
+        TMsgDlgBtn button;
+        const char* text;
+        QMessageBox::ButtonRole role;
+        int result;
+    };
+    static const Choice choices[] = {{TMsgDlgBtn::mbYes, "&Yes", QMessageBox::YesRole, mrYes},
+                                     {TMsgDlgBtn::mbNo, "&No", QMessageBox::NoRole, mrNo},
+                                     {TMsgDlgBtn::mbOK, "OK", QMessageBox::AcceptRole, mrOk},
+                                     {TMsgDlgBtn::mbCancel, "Cancel", QMessageBox::RejectRole, mrCancel}};
+    std::vector<std::pair<QAbstractButton*, int>> added;
+    QPushButton* escape = nullptr;
+    for (const Choice& choice : choices) {
+        if (!(buttons & std::uint32_t(choice.button))) continue;
+        QPushButton* button = box.addButton(choice.text, choice.role);
+        if (added.empty()) box.setDefaultButton(button);
+        if (choice.button == TMsgDlgBtn::mbNo || choice.button == TMsgDlgBtn::mbCancel) escape = button;
+        added.push_back({button, choice.result});
+    }
+    if (escape) box.setEscapeButton(escape);
+    // Centred on the screen, not on the window behind it.
+    box.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->geometry();
+        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+    }
+    qtplatform::ExecModal(box, qtplatform::ModalKind::Message);
+    for (const auto& [button, result] : added)
+        if (box.clickedButton() == button) return result;
+    return escape ? (escape->text() == "&No" ? mrNo : mrCancel) : mrNone;
+}
+
+void MessageBeep(unsigned) { qtplatform::PlayAlert(); }

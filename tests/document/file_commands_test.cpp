@@ -1,0 +1,350 @@
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/qt/modal.h"
+#include "platform/qt/native.h"
+#include "support/dialog_script.h"
+#include "support/form1_probe.h"
+
+using qtplatform::ModalKind;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The question box, answered with the given button.
+DialogScript::Answer Answer(const QString& button) { return answers::ClickButton(button); }
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+    int beeps = 0;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    std::string StdPath(const QString& name) const { return QFile::encodeName(Path(name)).toStdString(); }
+    QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
+    QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form->RichEdit1)); }
+    void Type(const QString& text) { QTest::keyClicks(Editor(), text); }
+
+    // Opens a file through the real open dialog, typing its name.
+    void OpenThroughDialog(const QString& path) {
+        DialogScript script;
+        script.Expect(ModalKind::Open, answers::ChooseFile(path));
+        form->Open1->Click();
+        VERIFY_DIALOGS(script);
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QDir::setCurrent(dir->path());
+        form = TForm1Probe::CreateForm();
+        beeps = 0;
+        qtplatform::SetAlertHook([this] { ++beeps; });
+    }
+    void cleanup() {
+        qtplatform::SetAlertHook({});
+        form.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void startsUntitledAndSaveWritesNothing() {
+        QCOMPARE(Status(), QString("Untitled"));
+        Type("text");
+        QVERIFY(TForm1Probe::Modified(*form));
+        DialogScript script;  // no dialog may appear
+        form->Save1->Click();
+        VERIFY_DIALOGS(script);
+        QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(TForm1Probe::Modified(*form));
+    }
+
+    void openTurnsEveryLineBreakIntoCrLfAndSavesItBack() {
+        WriteAll(Path("mixed.txt"), "one\ntwo\r\nthree\rfour\n");
+        Type("unsaved");  // replaced without a question
+        OpenThroughDialog(Path("mixed.txt"));
+        QCOMPARE(form->RichEdit1->Text(), std::string("one\r\ntwo\r\nthree\r\nfour\r\n"));
+        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("mixed.txt"));
+        QVERIFY(!TForm1Probe::Modified(*form));
+        QCOMPARE(Status(), Path("mixed.txt"));
+        QCOMPARE(beeps, 0);
+
+        DialogScript script;
+        script.Expect(ModalKind::Save, answers::ChooseFile(Path("copy")));
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(ReadAll(Path("copy")), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));  // no extension added
+        QCOMPARE(Status(), Path("copy"));
+    }
+
+    void saveWritesOnlyANamedModifiedDocument() {
+        WriteAll(Path("a.txt"), "old");
+        OpenThroughDialog(Path("a.txt"));
+        WriteAll(Path("a.txt"), "changed on disk");
+        form->Save1->Click();  // not modified: the file is not touched
+        QCOMPARE(ReadAll(Path("a.txt")), QByteArray("changed on disk"));
+        QTest::keyClick(Editor(), Qt::Key_End);
+        Type("er");
+        form->Save1->Click();
+        QCOMPARE(ReadAll(Path("a.txt")), QByteArray("older"));
+        QVERIFY(!TForm1Probe::Modified(*form));
+        QCOMPARE(Status(), Path("a.txt"));
+    }
+
+    void saveAsAlwaysWritesReplacesWithoutAskingAndOffersItsOwnLastName() {
+        WriteAll(Path("existing.doc"), "something else entirely");
+        WriteAll(Path("opened.txt"), "text");
+        OpenThroughDialog(Path("opened.txt"));
+        QVERIFY(!TForm1Probe::Modified(*form));
+
+        QString offered = "<none>";
+        DialogScript script;
+        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+            answers::ChooseFile(Path("existing.doc"))(dialog);
+        });
+        form->SaveAs1->Click();
+        QCOMPARE(offered, QString());  // not the current file's name
+        QCOMPARE(ReadAll(Path("existing.doc")), QByteArray("text"));
+        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("existing.doc"));
+
+        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
+            offered = static_cast<QFileDialog&>(dialog).selectedFiles().value(0);
+            answers::Cancel()(dialog);
+        });
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(offered, Path("existing.doc"));
+        QCOMPARE(Status(), Path("existing.doc"));
+    }
+
+    void theDialogsOfferTheirFileTypes() {
+        QStringList openTypes, saveTypes;
+        DialogScript script;
+        script.Expect(ModalKind::Open, [&](QDialog& dialog) {
+            openTypes = static_cast<QFileDialog&>(dialog).nameFilters();
+            openTypes << static_cast<QFileDialog&>(dialog).selectedNameFilter();
+            dialog.reject();
+        });
+        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
+            saveTypes = static_cast<QFileDialog&>(dialog).nameFilters();
+            QVERIFY(static_cast<QFileDialog&>(dialog).testOption(QFileDialog::DontConfirmOverwrite));
+            dialog.reject();
+        });
+        form->Open1->Click();
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(openTypes, QStringList({"Text Documents (*.txt)", "Word for Windows (*.doc)", "Windows Write (*.wri)",
+                                         "Rich Text Format (*.rtf)", "All Docments (*.txt *.doc *.wri *.rtf)",
+                                         "All files (*.*)", "Text Documents"}));
+        QCOMPARE(saveTypes, QStringList({"Text Documents (*.txt)", "Word for Windows (*.doc)", "Windows Write (*.wri)",
+                                         "Rich Text Format (*.rtf)", "All Docments (*.*)"}));
+    }
+
+    void eachDialogRemembersItsOwnFileType() {
+        WriteAll(Path("notes.wri"), "w");
+        QString offered;
+        DialogScript script;
+        script.Expect(ModalKind::Open, [&](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectNameFilter("All files (*.*)");
+            answers::ChooseFile(Path("notes.wri"))(dialog);
+        });
+        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
+            offered = static_cast<QFileDialog&>(dialog).selectedNameFilter();
+            dialog.reject();
+        });
+        script.Expect(ModalKind::Open, [&](QDialog& dialog) {
+            offered += "|" + static_cast<QFileDialog&>(dialog).selectedNameFilter();
+            dialog.reject();
+        });
+        form->Open1->Click();
+        form->SaveAs1->Click();
+        form->Open1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(offered, QString("Text Documents|All files"));
+        QCOMPARE(form->OpenDialog1->FilterIndex(), 6);
+    }
+
+    void newAsksOnlyWhenModified_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("named, Yes saves first") << true << "&Yes" << QByteArray("base+");
+        QTest::newRow("named, No discards") << true << "&No" << QByteArray("base");
+        QTest::newRow("named, Esc is No") << true << "Esc" << QByteArray("base");
+    }
+    void newAsksOnlyWhenModified() {
+        QFETCH(bool, named);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, onDisk);
+        WriteAll(Path("doc.txt"), "base");
+        if (named) OpenThroughDialog(Path("doc.txt"));
+        QTest::keyClick(Editor(), Qt::Key_End);
+        Type("+");
+        DialogScript script;
+        QMessageBox* asked = nullptr;
+        QString defaultButton;
+        script.Expect(ModalKind::Message, [&](QDialog& dialog) {
+            asked = static_cast<QMessageBox*>(&dialog);
+            defaultButton = asked->defaultButton()->text();
+            QCOMPARE(asked->icon(), QMessageBox::Warning);
+            if (answer == "Esc") answers::PressKey(Qt::Key_Escape)(dialog);
+            else Answer(answer)(dialog);
+        });
+        form->New1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(beeps, 1);
+        QCOMPARE(script.SeenDialogs().at(0).title, QString("Warning"));
+        QCOMPARE(script.SeenDialogs().at(0).text, QString("Do you want to save the current file?"));
+        QCOMPARE(defaultButton, QString("&Yes"));
+        QCOMPARE(ReadAll(Path("doc.txt")), onDisk);
+        QCOMPARE(form->RichEdit1->Text(), std::string());
+        QCOMPARE(Status(), QString("Untitled"));
+        QVERIFY(TForm1Probe::CurrentFile(*form).empty());
+
+        // Saving now writes nothing: the document is untitled.
+        Type("x");
+        form->Save1->Click();
+        QCOMPARE(ReadAll(Path("doc.txt")), onDisk);
+    }
+
+    void newWithoutChangesAsksNothing() {
+        DialogScript script;
+        form->New1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(beeps, 0);
+    }
+
+    // Asked to save an untitled document, the user gets the save dialog instead
+    // of losing the text.
+    void yesOnAnUntitledDocumentAsksForAName() {
+        Type("precious");
+        DialogScript script;
+        script.Expect(ModalKind::Message, Answer("&Yes"));
+        script.Expect(ModalKind::Save, answers::Cancel());
+        form->New1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(form->RichEdit1->Text(), std::string("precious"));
+        QVERIFY(TForm1Probe::Modified(*form));
+
+        script.Expect(ModalKind::Message, Answer("&Yes"));
+        script.Expect(ModalKind::Save, answers::ChooseFile(Path("kept.txt")));
+        form->New1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(ReadAll(Path("kept.txt")), QByteArray("precious"));
+        QCOMPARE(form->RichEdit1->Text(), std::string());
+        QCOMPARE(Status(), QString("Untitled"));
+    }
+
+    void openingAMissingFileChangesNothing() {
+        Type("mine");
+        DialogScript script;
+        script.Expect(ModalKind::Open, answers::ChooseFile(Path("nowhere.txt")));
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        form->Open1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(script.SeenDialogs().at(1).text, "Cannot open file " + Path("nowhere.txt") + ".");
+        QCOMPARE(form->RichEdit1->Text(), std::string("mine"));
+        QVERIFY(TForm1Probe::Modified(*form));
+        QCOMPARE(Status(), QString("Untitled"));
+    }
+
+    void aFailedSaveAsKeepsNameAndModified_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing folder") << "no/such/folder/x.txt";
+        QTest::newRow("read-only file") << "locked.txt";
+    }
+    void aFailedSaveAsKeepsNameAndModified() {
+        QFETCH(QString, target);
+        WriteAll(Path("locked.txt"), "locked");
+        QFile::setPermissions(Path("locked.txt"), QFile::ReadOwner | QFile::ReadGroup);
+        WriteAll(Path("first.txt"), "first");
+        OpenThroughDialog(Path("first.txt"));
+        Type("!");
+        DialogScript script;
+        script.Expect(ModalKind::Save, answers::ChooseFile(Path(target)));
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(script.SeenDialogs().at(1).text, "Cannot create file " + Path(target) + ".");
+        QCOMPARE(Status(), Path("first.txt"));
+        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("first.txt"));
+        QVERIFY(TForm1Probe::Modified(*form));
+        QCOMPARE(ReadAll(Path("locked.txt")), QByteArray("locked"));
+    }
+
+    void aSaveThatFailsInThePromptEndsNew() {
+        WriteAll(Path("doc.txt"), "doc");
+        OpenThroughDialog(Path("doc.txt"));
+        Type("edit ");
+        QFile::setPermissions(Path("doc.txt"), QFile::ReadOwner);
+        DialogScript script;
+        script.Expect(ModalKind::Message, Answer("&Yes"));
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        form->New1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(form->RichEdit1->Text(), std::string("edit doc"));
+        QCOMPARE(Status(), Path("doc.txt"));
+        QCOMPARE(ReadAll(Path("doc.txt")), QByteArray("doc"));
+    }
+
+    // Every byte survives an open and an unchanged save, line breaks aside.
+    void bytesSurviveOpenAndSave_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("rtf markup stays text") << QByteArray("{\\rtf1\\ansi hello}\n") << QByteArray("{\\rtf1\\ansi hello}\r\n");
+        QTest::newRow("NUL bytes") << QByteArray("a\0b\r\nc\0", 7) << QByteArray("a\0b\r\nc\0", 7);
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9 \x81\x8D\x9D\n") << QByteArray("caf\xE9 \x81\x8D\x9D\r\n");
+        QTest::newRow("UTF-8") << QByteArray("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r") << QByteArray("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n");
+        QTest::newRow("no break at the end") << QByteArray("last") << QByteArray("last");
+    }
+    void bytesSurviveOpenAndSave() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        WriteAll(Path("in.rtf"), bytes);
+        OpenThroughDialog(Path("in.rtf"));
+        DialogScript script;
+        script.Expect(ModalKind::Save, answers::ChooseFile(Path("out.doc")));
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(ReadAll(Path("out.doc")), saved);
+    }
+
+    void typedTextThatTheCodePageCannotHoldIsSavedAsUtf8() {
+        WriteAll(Path("latin.txt"), "caf\xE9");
+        OpenThroughDialog(Path("latin.txt"));
+        QTest::keyClick(Editor(), Qt::Key_End);
+        // A check mark, committed by an input method: not in Windows-1252.
+        QInputMethodEvent compose;
+        compose.setCommitString(QString::fromUtf8(" \xE2\x9C\x93"));
+        QApplication::sendEvent(Editor(), &compose);
+        form->Save1->Click();
+        QCOMPARE(ReadAll(Path("latin.txt")), QByteArray("caf\xC3\xA9 \xE2\x9C\x93"));
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_test.moc"
