@@ -25,6 +25,9 @@ bool IsValidUtf8(std::string_view bytes);
 
 // File bytes to text, choosing the encoding as above.
 DecodedText DecodeText(std::string_view fileBytes);
+// The same; UTF-8 bytes whose line breaks are all CR LF already become the text
+// without being copied.
+DecodedText DecodeText(std::string&& fileBytes);
 
 // Text to file bytes in the given encoding; nullopt when a character of the text
 // has no byte in that encoding.

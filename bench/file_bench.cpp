@@ -1,0 +1,152 @@
+// How long plain text files take to load and save, against a floor that any
+// loader pays: reading the file, making its line breaks CR LF and checking that
+// it is UTF-8. Opening as the program does (reading, then handing the bytes to
+// DecodeText) and each step on its own are shown as multiples of that floor,
+// for 10 MB and 100 MB files with LF and CR LF breaks, and for one
+// Windows-1252 file that is not valid UTF-8. The last column, the time to fill
+// a new buffer of the file's size, shows what the machine charges for fresh
+// memory, which every step that makes a new string pays.
+//
+//   file_bench [folder]    the files are made in a new folder inside it
+//                          (default $TMPDIR or /tmp) and removed at the end.
+#include "platform/text_files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+enum class Breaks { Lf, CrLf };
+enum class Content { Utf8, Windows1252 };
+
+struct Sample {
+    std::string name;
+    std::size_t size;
+    Breaks breaks;
+    Content content;
+};
+
+// Text of the given size made of lines of mixed length: mostly short, some of
+// a few hundred characters, and three very long lines (0.2, 1 and 2 million
+// characters) such as a minified file or a log without breaks would hold.
+std::string MakeText(std::size_t size, Breaks breaks, Content content) {
+    std::mt19937 random(12345);
+    static const char* const kUtf8Extras[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+    static const char kWindows1252Extras[] = {'\xE9', '\x93', '\x94', '\x80', '\xFC'};
+    const std::size_t longLineAt[] = {size / 10, size / 2, size * 9 / 10};
+    const std::size_t longLineLength[] = {200'000, 1'000'000, 2'000'000};
+    int nextLongLine = 0;
+
+    std::string text;
+    text.reserve(size + 64);
+    while (text.size() < size) {
+        std::size_t length;
+        if (nextLongLine < 3 && text.size() >= longLineAt[nextLongLine])
+            length = longLineLength[nextLongLine++];
+        else if (random() % 10 == 0)
+            length = 100 + random() % 900;
+        else
+            length = random() % 100;
+        const std::size_t lineEnd = std::min(size, text.size() + length);
+        while (text.size() < lineEnd) {
+            const unsigned r = random() % 64;
+            if (r == 0)
+                text += content == Content::Utf8 ? kUtf8Extras[random() % 4]
+                                                 : std::string(1, kWindows1252Extras[random() % 5]);
+            else if (r < 10)
+                text += ' ';
+            else
+                text += char('a' + r % 26);
+        }
+        text += breaks == Breaks::Lf ? "\n" : "\r\n";
+    }
+    return text;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median time in milliseconds over the given number of runs.
+double TimeMs(int runs, const std::function<void()>& step) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return Median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string base = argc > 1 ? argv[1] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    std::string folderTemplate = base + "/file_bench-XXXXXX";
+    if (!::mkdtemp(folderTemplate.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string folder = folderTemplate;
+
+    const std::vector<Sample> samples = {
+        {"10 MB LF", 10u << 20, Breaks::Lf, Content::Utf8},
+        {"10 MB CR LF", 10u << 20, Breaks::CrLf, Content::Utf8},
+        {"10 MB 1252 LF", 10u << 20, Breaks::Lf, Content::Windows1252},
+        {"100 MB LF", 100u << 20, Breaks::Lf, Content::Utf8},
+        {"100 MB CR LF", 100u << 20, Breaks::CrLf, Content::Utf8},
+        {"100 MB 1252 LF", 100u << 20, Breaks::Lf, Content::Windows1252},
+    };
+
+    std::printf("%-15s %9s %16s %16s %16s %16s %12s %11s\n", "file", "floor", "open", "DecodeText",
+                "EncodeText", "Write+fsync", "floor speed", "new buffer");
+    std::size_t sink = 0;
+    for (const Sample& sample : samples) {
+        const std::string path = folder + "/sample.txt";
+        const std::string savedPath = folder + "/saved.txt";
+        platform::WriteFileAtomically(path, MakeText(sample.size, sample.breaks, sample.content));
+        const int runs = sample.size > (50u << 20) ? 5 : 11;
+
+        const double floorMs = TimeMs(runs, [&] {
+            const std::string bytes = platform::ReadFileBytes(path);
+            const std::string normalised = platform::NormalizeLineBreaks(bytes);
+            sink += normalised.size() + platform::IsValidUtf8(normalised);
+        });
+        const double openMs = TimeMs(runs, [&] {
+            sink += platform::DecodeText(platform::ReadFileBytes(path)).text.size();
+        });
+        const std::string bytes = platform::ReadFileBytes(path);
+        const double decodeMs = TimeMs(runs, [&] { sink += platform::DecodeText(bytes).text.size(); });
+        const platform::DecodedText decoded = platform::DecodeText(bytes);
+        const double encodeMs = TimeMs(runs, [&] {
+            sink += platform::EncodeText(decoded.text, decoded.encoding)->size();
+        });
+        const std::string encoded = *platform::EncodeText(decoded.text, decoded.encoding);
+        const double writeMs = TimeMs(runs, [&] { platform::WriteFileAtomically(savedPath, encoded); });
+        const double bufferMs = TimeMs(runs, [&] { sink += std::string(sample.size, 'x').size(); });
+
+        char cells[5][32];
+        std::snprintf(cells[0], sizeof cells[0], "%.1f ms", floorMs);
+        const double steps[] = {openMs, decodeMs, encodeMs, writeMs};
+        for (int i = 0; i < 4; ++i)
+            std::snprintf(cells[i + 1], sizeof cells[i + 1], "%.1f ms %4.2fx", steps[i], steps[i] / floorMs);
+        std::printf("%-15s %9s %16s %16s %16s %16s %7.0f MB/s %8.1f ms\n", sample.name.c_str(), cells[0],
+                    cells[1], cells[2], cells[3], cells[4], double(sample.size) / (1 << 20) / (floorMs / 1000),
+                    bufferMs);
+        ::unlink(path.c_str());
+        ::unlink(savedPath.c_str());
+    }
+    ::rmdir(folder.c_str());
+    std::printf("(median of 11 runs for 10 MB, 5 for 100 MB; the file is in the page cache; checksum %zu)\n",
+                sink % 10);
+    return 0;
+}
