@@ -4,15 +4,36 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace qtplatform {
 
-FormWindow::FormWindow(TForm& form) : form_(form) {}
+namespace {
+constexpr int kFrameWatchStepMs = 10;
+constexpr int kFrameWatchLimitMs = 2000;
+constexpr int kSizeCheckDelayMs = 150;
+}  // namespace
+
+FormWindow::FormWindow(TForm& form) : form_(form) {
+    frameWatch_.setInterval(kFrameWatchStepMs);
+    connect(&frameWatch_, &QTimer::timeout, this, &FormWindow::WatchFrame);
+    sizeCheck_.setSingleShot(true);
+    sizeCheck_.setInterval(kSizeCheckDelayMs);
+    connect(&sizeCheck_, &QTimer::timeout, this, &FormWindow::KeepFixedSize);
+}
+
+QSize FormWindow::FixedWindowSize() const {
+    int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    return {fixedClient_.width(), fixedClient_.height() + menuHeight};
+}
 
 void FormWindow::SetFixedClientSize(QSize size) {
     fixedClient_ = size;
-    int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(size.width(), size.height() + menuHeight);
+    resize(FixedWindowSize());
+}
+
+bool FormWindow::InNormalState() const {
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -23,24 +44,23 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 bool FormWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
-        if (centerPending_) CenterOnScreen();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Expose:
-        // The window manager's frame is known only after the first show; the
-        // window is then centred once more, by its outer size.
-        if (centerPending_ && !centeredByFrame_ && isVisible() && frameGeometry() != geometry()) {
-            centeredByFrame_ = true;
+        if (centerPending_) {
             CenterOnScreen();
+            frameWatchAge_.start();
+            frameWatch_.start();
+        }
+        break;
+    case QEvent::WindowStateChange:
+        // Once the user maximises or minimises, the place is the user's.
+        if (!InNormalState()) {
+            frameWatch_.stop();
             centerPending_ = false;
         }
-        if (event->type() == QEvent::Resize && !fixedClient_.isEmpty() &&
-            !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-            // A fixed frame: the user cannot drag another size in the normal state.
-            int menuHeight = menuWidget() ? menuWidget()->height() : 0;
-            QSize wanted(fixedClient_.width(), fixedClient_.height() + menuHeight);
-            if (size() != wanted) resize(wanted);
+        break;
+    case QEvent::Resize:
+        if (!fixedClient_.isEmpty() && InNormalState()) {
+            KeepFixedSize();
+            sizeCheck_.start();
         }
         break;
     default:
@@ -49,14 +69,61 @@ bool FormWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void FormWindow::CenterOnScreen() {
+void FormWindow::WatchFrame() {
+    QWindow* handle = windowHandle();
+    bool timedOut = frameWatchAge_.elapsed() > kFrameWatchLimitMs;
+    if (!handle || timedOut || !centerPending_ || !InNormalState()) {
+        frameWatch_.stop();
+        centerPending_ = false;
+        return;
+    }
+    QMargins margins = handle->frameMargins();
+    if (margins.isNull()) return;  // the frame is not known yet
+    QPoint wanted = CenteredFramePosition();
+    if (handle->framePosition() == wanted && frameGeometry().size() == handle->frameGeometry().size()) {
+        // Placed, and the window manager has left it there.
+        if (++settledTicks_ >= kSettledTicks) {
+            frameWatch_.stop();
+            centerPending_ = false;
+        }
+        return;
+    }
+    settledTicks_ = 0;
+    handle->setFramePosition(wanted);
+}
+
+void FormWindow::KeepFixedSize() {
+    if (fixedClient_.isEmpty() || !InNormalState()) return;
+    QSize wanted = FixedWindowSize();
+    // The platform window's size is what the window manager last granted; the
+    // widget may already believe in the wanted size while the screen shows another.
+    QSize actual = windowHandle() ? windowHandle()->size() : size();
+    if (size() != wanted || actual != wanted) {
+        resize(wanted);
+        if (windowHandle()) windowHandle()->resize(wanted);
+    }
+}
+
+QPoint FormWindow::CenteredFramePosition() const {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen) return pos();
     QRect area = screen->geometry();
-    QRect outer = frameGeometry();
-    int x = area.x() + std::max(0, (area.width() - outer.width()) / 2);
-    int y = area.y() + std::max(0, (area.height() - outer.height()) / 2);
-    move(x, y);
+    // The outer size: the window's own size (known before the window manager
+    // answers) and the frame around it, once the window manager has told it.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QSize inner = fixedClient_.isEmpty() ? size() : FixedWindowSize();
+    int outerWidth = inner.width() + frame.left() + frame.right();
+    int outerHeight = inner.height() + frame.top() + frame.bottom();
+    return {area.x() + std::max(0, (area.width() - outerWidth) / 2),
+            area.y() + std::max(0, (area.height() - outerHeight) / 2)};
+}
+
+void FormWindow::CenterOnScreen() {
+    QPoint wanted = CenteredFramePosition();
+    move(wanted);
+    // Asked for the frame's place explicitly too, so that a window manager
+    // that already placed the window by its own rule moves it, even to 0,0.
+    if (QWindow* handle = windowHandle()) handle->setFramePosition(wanted);
 }
 
 }  // namespace qtplatform

@@ -1,6 +1,8 @@
 #pragma once
 // The top-level window behind a TForm.
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 class TForm;
 
@@ -26,10 +28,23 @@ protected:
 
 private:
     void CenterOnScreen();
+    QPoint CenteredFramePosition() const;
+    void WatchFrame();
+    void KeepFixedSize();
+    bool InNormalState() const;
+    QSize FixedWindowSize() const;
+
     TForm& form_;
     QSize fixedClient_;
     bool centerPending_ = false;
-    bool centeredByFrame_ = false;
+    // The window manager tells the frame's size only some time after the first
+    // show, and without an event of its own; the window looks for it briefly.
+    QTimer frameWatch_;
+    QElapsedTimer frameWatchAge_;
+    int settledTicks_ = 0;
+    static constexpr int kSettledTicks = 5;
+    // A size the user dragged is undone once the window manager lets go.
+    QTimer sizeCheck_;
 };
 
 }  // namespace qtplatform
