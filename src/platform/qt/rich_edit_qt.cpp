@@ -116,9 +116,13 @@ void TRichEdit::SetWordWrap(bool wordWrap) {
 }
 
 void TRichEdit::Print(const std::string& title) {
+    // The page shows the lines as the editor does: aligned the same way.
+    Qt::Alignment alignment = alignment_ == TAlignment::taCenter        ? Qt::AlignHCenter
+                              : alignment_ == TAlignment::taRightJustify ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
     qtplatform::PrintPlainText(impl_->editor->toPlainText(), qtplatform::ToQFont(Font()),
                                qtplatform::ToQColor(Font().Color, QPalette(), QPalette::Text),
-                               qtplatform::ToQString(title));
+                               qtplatform::ToQString(title), alignment);
 }
 
 void TRichEditStrings::LoadFromFile(const std::string& fileName) {

@@ -1,0 +1,77 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/cups_sandbox.h"
+#include "support/dialog_script.h"
+#include "support/form1_probe.h"
+
+using qtplatform::ModalKind;
+
+// File > Print against a real, private print spooler.
+class PrintCommandTest : public QObject {
+    Q_OBJECT
+    testsupport::CupsSandbox spooler;
+    std::unique_ptr<TForm1> form;
+    int jobsBefore = 0;
+
+    void Print() {
+        jobsBefore = int(spooler.CompletedJobs().size());
+        form->Print1->Click();
+    }
+
+private slots:
+    void initTestCase() {
+        if (!testsupport::CupsSandbox::Installed()) QSKIP("no cupsd on this machine");
+        QString failure = spooler.Start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    void init() { form = TForm1Probe::CreateForm(); }
+    void cleanup() { form.reset(); }
+
+    void anUntitledEmptyDocumentPrintsOneBlankPageWithNoName() {
+        DialogScript script;
+        Print();
+        VERIFY_DIALOGS(script);
+        QVERIFY2(spooler.WaitForCompletedJobs(jobsBefore + 1), qPrintable(spooler.ErrorLog()));
+        QCOMPARE(spooler.CompletedJobs().last().title, QString());
+        QCOMPARE(spooler.OutputPageCount(), 1);
+        QCOMPARE(spooler.OutputText().trimmed(), QString());
+        QVERIFY(!TForm1Probe::Modified(*form));
+    }
+
+    void theJobIsNamedAfterTheCurrentFileAndHoldsTheText() {
+        QTemporaryDir dir;
+        QString path = dir.filePath("letter to print.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dear reader,\r\nthis is printed.\r\n");
+        file.close();
+        DialogScript script;
+        script.Expect(ModalKind::Open, answers::ChooseFile(path));
+        form->Open1->Click();
+        form->RichEdit1->SetText(form->RichEdit1->Text() + "Unsaved last line");
+        Print();
+        VERIFY_DIALOGS(script);
+        QVERIFY2(spooler.WaitForCompletedJobs(jobsBefore + 1), qPrintable(spooler.ErrorLog()));
+        QCOMPARE(spooler.CompletedJobs().last().title, path);
+        QString printed = spooler.OutputText().simplified();
+        QCOMPARE(printed, QString("Dear reader, this is printed. Unsaved last line"));
+        QVERIFY(TForm1Probe::Modified(*form));  // printing leaves the document state alone
+    }
+
+    void withoutADefaultPrinterTheErrorIsReported() {
+        QString failure = spooler.RemoveQueue();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        DialogScript script;
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        form->Print1->Click();
+        spooler.AddQueue();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(script.SeenDialogs().at(0).text, QString("There is no default printer currently selected."));
+    }
+};
+
+QTEST_MAIN(PrintCommandTest)
+#include "print_command_test.moc"
