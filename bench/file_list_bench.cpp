@@ -1,7 +1,16 @@
 // How long the file list takes to read a directory of 100,000 entries, against
-// the least that any listing must do: read the entries and match their names.
+// the least that any listing must do: read the entries and match their names;
+// then how long the real directory list and file list keep the window busy
+// when the user enters that directory (rows built, files read, both painted).
 // Usage: file_list_bench [directory in which to build the test directory]
 #include "platform/file_system_rules.h"
+#include "platform/filectrl.h"
+#include "platform/form_reader.h"
+#include "platform/forms.h"
+#include "platform/qt/native.h"
+
+#include <QApplication>
+#include <QListView>
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +87,79 @@ double MedianMilliseconds(const std::function<std::size_t()>& work, std::size_t&
     return times[times.size() / 2];
 }
 
+// The two lists of a file selector, as wide as a narrow side panel.
+const char* const kListsDefinition = R"(
+object Lists: TForm
+  ClientWidth = 161
+  ClientHeight = 420
+  Visible = True
+  object Directories: TDirectoryListBox
+    Left = 0
+    Top = 0
+    Width = 161
+    Height = 161
+    FileList = Files
+    ItemHeight = 16
+  end
+  object Files: TFileListBox
+    Left = 0
+    Top = 164
+    Width = 161
+    Height = 245
+    ItemHeight = 13
+    Mask = '*.txt'
+  end
+end
+)";
+
+void PaintNow(TControl& control) {
+    static_cast<QListView*>(qtplatform::WidgetOf(control))->viewport()->repaint();
+}
+
+// Entering the directory from its parent, as a double-click on its row does,
+// until both lists have painted their new rows.
+void BenchEnteringTheDirectory(const std::string& directory) {
+    const std::string parent = directory.substr(0, directory.rfind('/'));
+    if (chdir(parent.c_str()) != 0) {
+        std::perror(parent.c_str());
+        return;
+    }
+    TForm form(Application);
+    TDirectoryListBox* directories = nullptr;
+    TFileListBox* files = nullptr;
+    platform::PublishedTable published;
+    published.Field("Directories", directories);
+    published.Field("Files", files);
+    platform::ReadComponent(form, "TForm", platform::ParseDefinition(kListsDefinition), published,
+                            platform::StandardClasses());
+    QApplication::processEvents();
+
+    for (const char* maskText : {"*.txt", "*.*"}) {
+        const platform::FileMask mask(maskText);
+        files->SetMask(maskText);
+        std::size_t bareCount = 0;
+        const double bare = MedianMilliseconds([&] { return BareReadAndMatch(directory, mask); }, bareCount);
+        std::vector<double> times;
+        for (int run = 0; run <= kRuns; ++run) {
+            // The way back to the parent sets up the run and is not timed.
+            directories->SetDirectory(parent);
+            PaintNow(*directories);
+            PaintNow(*files);
+            const auto start = std::chrono::steady_clock::now();
+            directories->SetDirectory(directory);
+            PaintNow(*directories);
+            PaintNow(*files);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (run > 0) times.push_back(ms);  // the first run fills the caches
+        }
+        std::sort(times.begin(), times.end());
+        const double entering = times[times.size() / 2];
+        std::printf("enter, mask %-6s bare readdir+match %7.1f ms; rows, files and paint %7.1f ms "
+                    "(%zu files, %zu rows)  ratio %.2f\n",
+                    maskText, bare, entering, files->Items().size(), directories->Rows().size(), entering / bare);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +187,11 @@ int main(int argc, char** argv) {
                     files / bare);
         std::printf("  ListDirectory files+subdirs  %7.1f ms (%zu entries) ratio %.2f\n", both, bothCount,
                     both / bare);
+    }
+
+    {
+        TApplication application;
+        BenchEnteringTheDirectory(directory);
     }
 
     nftw(directory.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);

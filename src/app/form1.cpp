@@ -39,6 +39,11 @@ platform::PublishedTable TForm1::Published() {
     published.Field("options", options);
     published.Field("WordWrap1", WordWrap1);
     published.Field("Panel2", Panel2);
+    published.Field("DirectoryListBox1", DirectoryListBox1);
+    published.Field("DriveComboBox1", DriveComboBox1);
+    published.Field("Label1", Label1);
+    published.Field("FileListBox1", FileListBox1);
+    published.Field("FilterComboBox1", FilterComboBox1);
 
     auto notify = [this](void (TForm1::*handler)(TObject*)) -> TNotifyEvent {
         return [this, handler](TObject* Sender) { (this->*handler)(Sender); };
@@ -50,5 +55,6 @@ platform::PublishedTable TForm1::Published() {
     published.Method("SaveAs1Click", notify(&TForm1::SaveAs1Click));
     published.Method("New1Click", notify(&TForm1::New1Click));
     published.Method("Print1Click", notify(&TForm1::Print1Click));
+    published.Method("FileListBox1DblClick", notify(&TForm1::FileListBox1DblClick));
     return published;
 }

@@ -6,8 +6,10 @@
 #include "platform/comctrls.h"
 #include "platform/dialogs.h"
 #include "platform/extctrls.h"
+#include "platform/filectrl.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "platform/stdctrls.h"
 
 class TForm1 : public TForm {
 public:
@@ -32,6 +34,11 @@ public:
     TMenuItem* options = nullptr;
     TMenuItem* WordWrap1 = nullptr;
     TPanel* Panel2 = nullptr;
+    TDirectoryListBox* DirectoryListBox1 = nullptr;
+    TDriveComboBox* DriveComboBox1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TFileListBox* FileListBox1 = nullptr;
+    TFilterComboBox* FilterComboBox1 = nullptr;
 
     void RichEdit1Change(TObject* Sender);
     void Exit1Click(TObject* Sender);
@@ -40,6 +47,7 @@ public:
     void SaveAs1Click(TObject* Sender);
     void New1Click(TObject* Sender);
     void Print1Click(TObject* Sender);
+    void FileListBox1DblClick(TObject* Sender);
 
     explicit TForm1(TComponent* Owner);
 

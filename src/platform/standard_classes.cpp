@@ -1,6 +1,7 @@
 #include "platform/comctrls.h"
 #include "platform/dialogs.h"
 #include "platform/extctrls.h"
+#include "platform/filectrl.h"
 #include "platform/form_reader.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
@@ -16,6 +17,10 @@ const ComponentRegistry& StandardClasses() {
         classes.Register<TStatusBar>("TStatusBar");
         classes.Register<TPanel>("TPanel");
         classes.Register<TLabel>("TLabel");
+        classes.Register<TDriveComboBox>("TDriveComboBox");
+        classes.Register<TDirectoryListBox>("TDirectoryListBox");
+        classes.Register<TFileListBox>("TFileListBox");
+        classes.Register<TFilterComboBox>("TFilterComboBox");
         classes.Register<TOpenDialog>("TOpenDialog");
         classes.Register<TSaveDialog>("TSaveDialog");
         return classes;

@@ -1,0 +1,306 @@
+// The file selector panel of the real main window, and opening a document by
+// double-clicking it there.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/qt/modal.h"
+#include "platform/qt/native.h"
+#include "support/dialog_script.h"
+#include "support/form1_probe.h"
+
+using qtplatform::ModalKind;
+
+namespace {
+
+std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), std::size_t(bytes.size())); }
+QByteArray Array(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+void WriteBytes(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY2(fd >= 0, path.constData());
+    QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray ReadBytes(const QByteArray& path) {
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Cwd() {
+    char buffer[4096];
+    return QByteArray(::getcwd(buffer, sizeof buffer));
+}
+
+QListView* ViewOf(TControl& control) { return static_cast<QListView*>(qtplatform::WidgetOf(control)); }
+QComboBox* BoxOf(TControl& control) { return static_cast<QComboBox*>(qtplatform::WidgetOf(control)); }
+
+QRect RowRect(TControl& list, int row) {
+    QListView* view = ViewOf(list);
+    return view->visualRect(view->model()->index(row, 0));
+}
+
+int RowNamed(const TFileListBox& list, const QByteArray& name) {
+    for (std::size_t i = 0; i < list.Items().size(); ++i)
+        if (Array(list.Items()[i]) == name) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+class FileSelectorTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> temporary;
+    QByteArray dir;
+    std::unique_ptr<TForm1> form;
+    int beeps = 0;
+
+    QByteArray Path(const QByteArray& name) const { return dir + "/" + name; }
+    QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
+    QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form->RichEdit1)); }
+
+    void DoubleClickFile(const QByteArray& name) {
+        const int row = RowNamed(*form->FileListBox1, name);
+        QVERIFY2(row >= 0, name.constData());
+        QTest::mouseDClick(ViewOf(*form->FileListBox1)->viewport(), Qt::LeftButton, {},
+                           RowRect(*form->FileListBox1, row).center());
+    }
+
+    void TypeIntoEditor(const QString& text) {
+        QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(Editor(), text);
+    }
+
+private slots:
+    void init() {
+        temporary = std::make_unique<QTemporaryDir>();
+        QVERIFY(temporary->isValid());
+        dir = QFile::encodeName(temporary->path());
+        WriteBytes(Path("first.txt"), "first\r\n");
+        WriteBytes(Path("second.txt"), "second\n");
+        WriteBytes(Path("picture.bmp"), "BM");
+        QVERIFY(::mkdir(Path("sub").constData(), 0755) == 0);
+        WriteBytes(Path("sub/inner.txt"), "inner");
+        // The selector starts where the program was started.
+        QVERIFY(::chdir(dir.constData()) == 0);
+        form = TForm1Probe::CreateForm();
+        beeps = 0;
+        qtplatform::SetAlertHook([this] { ++beeps; });
+    }
+    void cleanup() {
+        qtplatform::SetAlertHook({});
+        form.reset();
+        (void)::chdir("/");
+        temporary.reset();
+    }
+
+    void PanelHoldsTheFiveControlsAsDesigned() {
+        struct Expected {
+            TControl* control;
+            QRect geometry;
+            int tabOrder;
+            const char* hint;
+        };
+        const Expected controls[] = {
+            {form->Label1, QRect(0, 0, 74, 17), -1, ""},
+            {form->DriveComboBox1, QRect(0, 16, 161, 19), 1, "select drive"},
+            {form->DirectoryListBox1, QRect(0, 40, 161, 161), 0, "select directory"},
+            {form->FileListBox1, QRect(0, 204, 161, 245), 2, "click on filename"},
+            {form->FilterComboBox1, QRect(0, 452, 161, 21), 3, "file types"},
+        };
+        for (const Expected& expected : controls) {
+            QCOMPARE(expected.control->Parent(), form->Panel2);
+            QCOMPARE(qtplatform::WidgetOf(*expected.control)->geometry(), expected.geometry);
+            QCOMPARE(expected.control->TabOrder(), expected.tabOrder);
+            QCOMPARE(expected.control->Hint(), std::string(expected.hint));
+            QVERIFY(!expected.control->ShowHint());
+            QVERIFY(qtplatform::WidgetOf(*expected.control)->toolTip().isEmpty());  // stored, never shown
+        }
+        QCOMPARE(form->Label1->Caption(), std::string("File selector:"));
+        QCOMPARE(form->Label1->Font().Style, TFontStyles(TFontStyle::fsBold));
+        QVERIFY(qtplatform::WidgetOf(*form->Label1)->font().bold());
+        QCOMPARE(form->Label1->Font().Color, clBlack);
+        QCOMPARE(form->Label1->Font().Height, form->Font().Height);
+        QCOMPARE(form->Label1->Font().Name, form->Font().Name);
+        QVERIFY(!form->Label1->ParentFont());
+
+        QStringList types;
+        for (int i = 0; i < BoxOf(*form->FilterComboBox1)->count(); ++i) types << BoxOf(*form->FilterComboBox1)->itemText(i);
+        QCOMPARE(types, QStringList({"Text Documents (TXT)", "Word for Windows (DOC)", "Windows Write (WRI)",
+                                     "Rich Text Format (RTF)", "All Docments", "All Files"}));
+        QCOMPARE(BoxOf(*form->FilterComboBox1)->currentText(), QString("Text Documents (TXT)"));
+        QCOMPARE(form->FilterComboBox1->Entries().back().Mask, std::string("*.*"));
+        QCOMPARE(form->FilterComboBox1->Entries()[4].Mask, std::string("*.txt;*.doc;*.wri;*.rtf"));
+
+        // Tab goes from the editor through the panel in its own order.
+        std::vector<TControl*> order;
+        for (TControl* control : form->TabOrderList())
+            if (control->Parent() == form->Panel2) order.push_back(control);
+        QCOMPARE(order, (std::vector<TControl*>{form->DirectoryListBox1, form->DriveComboBox1, form->FileListBox1,
+                                                form->FilterComboBox1}));
+        // The editor still has the focus at start, the panel's controls after it.
+        QVERIFY(QTest::qWaitForWindowActive(qtplatform::WidgetOf(*form)));
+        QTRY_VERIFY(form->RichEdit1->Focused());
+    }
+
+    void StartsInTheWorkingDirectoryWithNothingHighlighted() {
+        QCOMPARE(Array(form->DirectoryListBox1->Directory()), dir);
+        QCOMPARE(Array(form->FileListBox1->Directory()), dir);
+        QCOMPARE(Array(form->FileListBox1->Mask()), QByteArray("*.txt"));
+        QCOMPARE(form->FileListBox1->Items(), (std::vector<std::string>{"first.txt", "second.txt"}));
+        QCOMPARE(form->FileListBox1->FileName(), std::string());
+        QVERIFY(form->DriveComboBox1->ItemIndex() >= 0);
+    }
+
+    void DoubleClickOpensTheFile() {
+        DoubleClickFile("second.txt");
+        QCOMPARE(form->RichEdit1->Text(), std::string("second\r\n"));
+        QCOMPARE(Array(TForm1Probe::CurrentFile(*form)), Path("second.txt"));
+        QCOMPARE(Status(), QFile::decodeName(Path("second.txt")));
+        QVERIFY(!TForm1Probe::Modified(*form));
+        QCOMPARE(beeps, 0);
+    }
+
+    void EnterInTheFileListOpensNothing() {
+        QListView* view = ViewOf(*form->FileListBox1);
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowRect(*form->FileListBox1, 0).center());
+        DialogScript script;  // no dialog may appear either
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Enter);
+        VERIFY_DIALOGS(script);
+        QCOMPARE(form->RichEdit1->Text(), std::string());
+        QCOMPARE(Status(), QString("Untitled"));
+    }
+
+    void OpensAFileInASubdirectoryWithAnAllFilesMask() {
+        const int sub = int(form->DirectoryListBox1->Rows().size()) - 1;
+        QTest::mouseDClick(ViewOf(*form->DirectoryListBox1)->viewport(), Qt::LeftButton, {},
+                           RowRect(*form->DirectoryListBox1, sub).center());
+        QCOMPARE(Array(form->FileListBox1->Directory()), Path("sub"));
+        DoubleClickFile("inner.txt");
+        QCOMPARE(Status(), QFile::decodeName(Path("sub/inner.txt")));
+
+        form->FilterComboBox1->SetItemIndex(5);
+        form->DirectoryListBox1->SetItemIndex(form->DirectoryListBox1->ItemIndex() - 1);
+        QTest::keyClick(ViewOf(*form->DirectoryListBox1), Qt::Key_Return);
+        QCOMPARE(Array(form->FileListBox1->Directory()), dir);
+        DoubleClickFile("picture.bmp");
+        QCOMPARE(form->RichEdit1->Text(), std::string("BM"));
+        QCOMPARE(Array(TForm1Probe::CurrentFile(*form)), Path("picture.bmp"));
+    }
+
+    void NameThatIsNotUtf8IsOpenedUnderItsOwnBytes() {
+        const QByteArray name("r\xE9sum\xE9.txt");
+        WriteBytes(Path(name), "cv");
+        form->FilterComboBox1->SetItemIndex(5);  // the list is read again
+        DoubleClickFile(name);
+        QCOMPARE(form->RichEdit1->Text(), std::string("cv"));
+        QCOMPARE(Array(TForm1Probe::CurrentFile(*form)), Path(name));
+    }
+
+    // Opening from the list asks first when the document has unsaved changes.
+    void ModifiedDocumentIsOfferedForSavingFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("firstOnDisk");
+        QTest::newRow("Yes saves, then opens") << "&Yes" << QByteArray("first\r\nmore");
+        QTest::newRow("No opens without saving") << "&No" << QByteArray("first\r\n");
+    }
+    void ModifiedDocumentIsOfferedForSavingFirst() {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, firstOnDisk);
+        DoubleClickFile("first.txt");
+        TypeIntoEditor("more");
+        QVERIFY(TForm1Probe::Modified(*form));
+
+        DialogScript script;
+        script.Expect(ModalKind::Message, answers::ClickButton(answer));
+        DoubleClickFile("second.txt");
+        VERIFY_DIALOGS(script);
+        QCOMPARE(beeps, 1);
+        QCOMPARE(script.SeenDialogs().at(0).title, QString("Warning"));
+        QCOMPARE(script.SeenDialogs().at(0).text, QString("Do you want to save the current file?"));
+        QCOMPARE(ReadBytes(Path("first.txt")), firstOnDisk);
+        QCOMPARE(form->RichEdit1->Text(), std::string("second\r\n"));
+        QCOMPARE(Status(), QFile::decodeName(Path("second.txt")));
+        QVERIFY(!TForm1Probe::Modified(*form));
+    }
+
+    void SaveThatFailsInThePromptOpensNothing() {
+        DoubleClickFile("first.txt");
+        TypeIntoEditor("more");
+        QVERIFY(::chmod(Path("first.txt").constData(), 0444) == 0);
+        DialogScript script;
+        script.Expect(ModalKind::Message, answers::ClickButton("&Yes"));
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        DoubleClickFile("second.txt");
+        VERIFY_DIALOGS(script);
+        QCOMPARE(form->RichEdit1->Text(), std::string("first\r\nmore"));
+        QCOMPARE(Status(), QFile::decodeName(Path("first.txt")));
+        QVERIFY(TForm1Probe::Modified(*form));
+    }
+
+    void DoubleClickWithNoFileHighlightedCannotOpen_data() {
+        QTest::addColumn<bool>("emptyList");
+        QTest::newRow("below the rows") << false;
+        QTest::newRow("empty list") << true;
+    }
+    void DoubleClickWithNoFileHighlightedCannotOpen() {
+        QFETCH(bool, emptyList);
+        if (emptyList) form->FilterComboBox1->SetItemIndex(1);  // no .doc files here
+        QCOMPARE(form->FileListBox1->Items().empty(), emptyList);
+        TypeIntoEditor("mine");
+        DialogScript script;
+        script.Expect(ModalKind::Message, answers::ClickButton("&No"));
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        QTest::mouseDClick(ViewOf(*form->FileListBox1)->viewport(), Qt::LeftButton, {}, QPoint(40, 200));
+        VERIFY_DIALOGS(script);
+        QCOMPARE(script.SeenDialogs().at(1).text, QString("Cannot open file ."));
+        QCOMPARE(form->RichEdit1->Text(), std::string("mine"));
+        QCOMPARE(Status(), QString("Untitled"));
+        QVERIFY(TForm1Probe::Modified(*form));
+    }
+
+    void FileThatHasGoneCannotBeOpened() {
+        QVERIFY(::unlink(Path("second.txt").constData()) == 0);  // still listed: nothing re-reads
+        QCOMPARE(RowNamed(*form->FileListBox1, "second.txt"), 1);
+        DialogScript script;
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        DoubleClickFile("second.txt");
+        VERIFY_DIALOGS(script);
+        QCOMPARE(script.SeenDialogs().at(0).text, "Cannot open file " + QFile::decodeName(Path("second.txt")) + ".");
+        QCOMPARE(Status(), QString("Untitled"));
+    }
+
+    // The dialogs of the file commands do not move the selector, and a file
+    // saved into the shown directory appears only after the next change.
+    void SaveAsLeavesTheSelectorAlone() {
+        QVERIFY(::mkdir(Path("elsewhere").constData(), 0755) == 0);
+        TypeIntoEditor("new");
+        DialogScript script;
+        script.Expect(ModalKind::Save, answers::ChooseFile(QFile::decodeName(Path("saved.txt"))));
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(RowNamed(*form->FileListBox1, "saved.txt"), -1);
+        QCOMPARE(Array(form->DirectoryListBox1->Directory()), dir);
+
+        QVERIFY(::chdir(Path("elsewhere").constData()) == 0);  // as a dialog may leave it
+        form->FilterComboBox1->SetItemIndex(4);
+        QVERIFY(RowNamed(*form->FileListBox1, "saved.txt") >= 0);
+        QCOMPARE(Cwd(), dir);
+    }
+};
+
+QTEST_MAIN(FileSelectorTest)
+#include "file_selector_test.moc"
