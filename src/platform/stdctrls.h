@@ -1,5 +1,7 @@
 #pragma once
-// The label: a caption in its own font, never focused.
+// The label: a caption in its own font, never focused. It keeps its designed
+// bounds but grows when its caption needs more room, so a caption is never
+// clipped where the desktop's stand-in font is wider than the designed one.
 #include <string>
 
 #include "platform/controls.h"
@@ -14,9 +16,13 @@ public:
 
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
 
+    void Loaded() override;
+
 protected:
     void FontChanged() override;
 
 private:
+    void AdjustSize();
     std::string caption_;
+    bool clipNever_ = true;
 };

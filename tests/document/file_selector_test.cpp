@@ -121,7 +121,17 @@ private slots:
         };
         for (const Expected& expected : controls) {
             QCOMPARE(expected.control->Parent(), form->Panel2);
-            QCOMPARE(qtplatform::WidgetOf(*expected.control)->geometry(), expected.geometry);
+            QRect geometry = qtplatform::WidgetOf(*expected.control)->geometry();
+            if (expected.control == form->Label1) {
+                // The label keeps its place and grows only to show its whole caption.
+                QCOMPARE(geometry.topLeft(), expected.geometry.topLeft());
+                QVERIFY(geometry.width() >= expected.geometry.width());
+                QCOMPARE(geometry.height(), expected.geometry.height());
+                QWidget* label = qtplatform::WidgetOf(*form->Label1);
+                QVERIFY(label->fontMetrics().horizontalAdvance("File selector:") <= geometry.width());
+            } else {
+                QCOMPARE(geometry, expected.geometry);
+            }
             QCOMPARE(expected.control->TabOrder(), expected.tabOrder);
             QCOMPARE(expected.control->Hint(), std::string(expected.hint));
             QVERIFY(!expected.control->ShowHint());

@@ -16,6 +16,19 @@ TLabel::~TLabel() = default;
 void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QLabel*>(qtplatform::WidgetOf(*this))->setText(qtplatform::ToQString(caption));
+    AdjustSize();
+}
+
+void TLabel::Loaded() {
+    TControl::Loaded();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!clipNever_) return;
+    QSize needed = qtplatform::WidgetOf(*this)->sizeHint();
+    if (needed.width() > Width() || needed.height() > Height())
+        SetBounds(Left(), Top(), std::max(needed.width(), Width()), std::max(needed.height(), Height()));
 }
 
 void TLabel::FontChanged() {
@@ -24,4 +37,5 @@ void TLabel::FontChanged() {
     palette.setColor(QPalette::WindowText,
                      qtplatform::ToQColor(Font().Color, QApplication::palette(), QPalette::WindowText));
     label->setPalette(palette);
+    AdjustSize();
 }
