@@ -1,6 +1,7 @@
 #include "platform/comctrls.h"
 #include "platform/dialogs.h"
 #include "platform/extctrls.h"
+#include "platform/font_dialog.h"
 #include "platform/filectrl.h"
 #include "platform/form_reader.h"
 #include "platform/menus.h"
@@ -23,6 +24,7 @@ const ComponentRegistry& StandardClasses() {
         classes.Register<TFilterComboBox>("TFilterComboBox");
         classes.Register<TOpenDialog>("TOpenDialog");
         classes.Register<TSaveDialog>("TSaveDialog");
+        classes.Register<TFontDialog>("TFontDialog");
         return classes;
     }();
     return registry;
