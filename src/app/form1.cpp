@@ -34,6 +34,7 @@ platform::PublishedTable TForm1::Published() {
     published.Field("Paste1", Paste1);
     published.Field("Clear1", Clear1);
     published.Field("RichEdit1", RichEdit1);
+    published.Field("FontDialog1", FontDialog1);
     published.Field("Font1", Font1);
     published.Field("StatusBar1", StatusBar1);
     published.Field("options", options);
@@ -55,6 +56,15 @@ platform::PublishedTable TForm1::Published() {
     published.Method("SaveAs1Click", notify(&TForm1::SaveAs1Click));
     published.Method("New1Click", notify(&TForm1::New1Click));
     published.Method("Print1Click", notify(&TForm1::Print1Click));
+    published.Method("Cut1Click", notify(&TForm1::Cut1Click));
+    published.Method("Copy1Click", notify(&TForm1::Copy1Click));
+    published.Method("Paste1Click", notify(&TForm1::Paste1Click));
+    published.Method("Clear1Click", notify(&TForm1::Clear1Click));
     published.Method("FileListBox1DblClick", notify(&TForm1::FileListBox1DblClick));
+    published.Method("Font1Click", notify(&TForm1::Font1Click));
+    published.Method("FontDialog1Apply", TFDApplyEvent([this](TObject* Sender, std::intptr_t Wnd) {
+                         FontDialog1Apply(Sender, Wnd);
+                     }));
+    published.Method("WordWrap1Click", notify(&TForm1::WordWrap1Click));
     return published;
 }

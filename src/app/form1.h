@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/extctrls.h"
 #include "platform/filectrl.h"
+#include "platform/font_dialog.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
@@ -29,6 +30,7 @@ public:
     TMenuItem* Paste1 = nullptr;
     TMenuItem* Clear1 = nullptr;
     TRichEdit* RichEdit1 = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
     TMenuItem* Font1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TMenuItem* options = nullptr;
@@ -47,7 +49,14 @@ public:
     void SaveAs1Click(TObject* Sender);
     void New1Click(TObject* Sender);
     void Print1Click(TObject* Sender);
+    void Cut1Click(TObject* Sender);
+    void Copy1Click(TObject* Sender);
+    void Paste1Click(TObject* Sender);
+    void Clear1Click(TObject* Sender);
     void FileListBox1DblClick(TObject* Sender);
+    void Font1Click(TObject* Sender);
+    void FontDialog1Apply(TObject* Sender, std::intptr_t Wnd);
+    void WordWrap1Click(TObject* Sender);
 
     explicit TForm1(TComponent* Owner);
 

@@ -4,7 +4,7 @@
 # Del is the accelerator of Edit > Clear. Until Clear is bound to its command
 # the key does nothing at all; once it is, Del empties the whole editor. Set
 # this to true in the change that binds Clear.
-DEL_CLEARS_EDITOR=false
+DEL_CLEARS_EDITOR=true
 
 # Typed text lands in the editor without any click, so the editor has the
 # keyboard focus at start; it was empty, since the text read back is exactly

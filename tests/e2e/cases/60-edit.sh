@@ -1,0 +1,169 @@
+# The Edit commands in the running program: the clipboard that it shares with
+# other programs (read and written here with xclip), Del and Edit > Clear, and
+# the font dialog with its Apply button.
+
+EDIT_MARKER="<kelvra-e2e: clipboard marker>"
+
+# Waits for a framed dialog of the program and for it to have the keyboard
+# focus; sets OTHER_WIN.
+wait_for_edit_dialog() {
+    poll_until "${1:-5000}" find_other_window yes || fail "no dialog appeared"
+    poll_until 3000 window_has_focus "$OTHER_WIN" || xdotool windowactivate --sync "$OTHER_WIN" 2>/dev/null
+    poll_until 3000 window_has_focus "$OTHER_WIN" || fail "the dialog did not get the keyboard focus"
+}
+
+no_edit_dialog() {
+    ! find_other_window yes
+}
+
+clipboard_is() {
+    [[ $(read_clipboard clipboard) == "$1" ]]
+}
+
+clipboard_is_not() {
+    [[ $(read_clipboard clipboard) != "$1" ]]
+}
+
+# Compares a selection with a file byte for byte, without the shell dropping
+# trailing line breaks on the way.
+selection_matches_file() {
+    timeout 20 xclip -o -selection "$1" 2>/dev/null | cmp -s - "$2"
+}
+
+# Copy and Cut put the editor's selection on the system clipboard, where
+# another program reads it; Cut takes it out of the text.
+case_copy_and_cut_reach_other_programs() {
+    start_kelvra
+    wait_for_window
+    type_text $'first line\nsecond line'
+    key_press ctrl+a ctrl+c
+    poll_until 3000 clipboard_is $'first line\nsecond line' ||
+        fail "the clipboard holds '$(read_clipboard clipboard)' after Ctrl+C"
+
+    key_press ctrl+End shift+Home ctrl+x
+    poll_until 3000 clipboard_is "second line" || fail "the clipboard holds '$(read_clipboard clipboard)' after Ctrl+X"
+    type_text "Z"
+    local text
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text after Ctrl+X and a typed Z" "$text" $'first line\nZ'
+}
+
+# Text that another program put on the clipboard is pasted at the caret.
+case_paste_from_another_program() {
+    start_kelvra
+    wait_for_window
+    type_text "ab"
+    key_press Left
+    set_selection clipboard $'pasted\ntext'
+    poll_until 3000 clipboard_is $'pasted\ntext' || fail "xclip did not take the clipboard"
+    key_press ctrl+v
+    local text
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text after Ctrl+V" "$text" $'apasted\ntextb'
+}
+
+# Ten megabytes go in from another program and come back out byte for byte.
+case_ten_megabytes_through_the_clipboard() {
+    local big="$WORK_DIR/big.txt"
+    yes 'The quick brown fox jumps over the lazy dog, 0123456789.' | head -c 10485760 >"$big"
+    start_kelvra
+    wait_for_window
+    timeout 5 xclip -i -selection clipboard "$big" >/dev/null 2>&1
+    poll_until 10000 selection_matches_file clipboard "$big" || fail "xclip did not take the clipboard"
+
+    key_press ctrl+v
+    # Ctrl+A after the paste puts the whole text into the primary selection;
+    # a marker there first tells the editor's answer from an old selection.
+    set_selection primary "$SELECTION_MARKER"
+    poll_until 3000 primary_is_marker || fail "the marker did not reach the primary selection"
+    key_press ctrl+a
+    poll_until 30000 primary_changed || fail "the editor did not select its text"
+    selection_matches_file primary "$big" || fail "the pasted text differs from the 10 MB on the clipboard"
+
+    # The copy is the program's own: the clipboard holds a marker until then.
+    set_selection clipboard "$EDIT_MARKER"
+    poll_until 3000 clipboard_is "$EDIT_MARKER" || fail "xclip did not take the clipboard back"
+    key_press ctrl+c
+    poll_until 30000 clipboard_is_not "$EDIT_MARKER" || fail "Ctrl+C put nothing on the clipboard"
+    selection_matches_file clipboard "$big" || fail "the copied text differs from the 10 MB pasted"
+}
+
+# Del with part of the text selected, and Edit > Clear chosen in the menu by
+# keyboard, both empty the whole document.
+case_del_and_edit_clear_empty_the_whole_document() {
+    start_kelvra
+    wait_for_window
+    type_text $'first line\nsecond line'
+    key_press Up Left Left shift+Left Delete
+    type_text "Z"
+    local text
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text after Del and a typed Z" "$text" "Z"
+
+    type_text $'more\ntext'
+    key_press alt+e
+    wait_for_popup || fail "Alt+E opened no menu"
+    key_press Down Down Down Return  # Cut, Copy, Paste, Clear
+    type_text "Y"
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text after Edit > Clear and a typed Y" "$text" "Y"
+}
+
+# A digest of the pixels of the editor's first text line. The dialogs are
+# kept away from it, since they would be captured along with it.
+editor_first_line_digest() {
+    local image="$CASE_DIR/first-line.png"
+    timeout 10 import -display "$DISPLAY" -window "$KELVRA_WIN" "$image" 2>/dev/null || return 1
+    convert "$image" -crop "$((GEO_W - LAYOUT_PANEL - 8))x30+$((LAYOUT_PANEL + 4))+$((LAYOUT_MENU + 3))" \
+        +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+first_line_differs_from() {
+    local now
+    now=$(editor_first_line_digest) && [[ $now != "$1" ]]
+}
+
+first_line_is() {
+    [[ $(editor_first_line_digest) == "$1" ]]
+}
+
+move_dialog_down() {
+    read_screen_size
+    xdotool windowmove --sync "$OTHER_WIN" 0 $((SCREEN_H - 470)) 2>/dev/null
+    poll_until 3000 window_has_focus "$OTHER_WIN" || xdotool windowactivate --sync "$OTHER_WIN" 2>/dev/null
+}
+
+# The real font dialog by keyboard: a face typed into its face box and
+# applied shows in the editor behind the open dialog; Cancel then keeps it;
+# and the next Edit > Font opens on it.
+case_font_dialog_apply_then_cancel_keeps_the_face() {
+    start_kelvra
+    wait_for_window
+    poll_until 5000 measure_layout "$KELVRA_WIN" || fail "cannot measure the layout: $LAYOUT_PROBLEM"
+    type_text "Kelvra font sample WMW"
+    local before applied
+    before=$(editor_first_line_digest) || fail "cannot capture the editor"
+
+    key_press ctrl+f
+    wait_for_edit_dialog
+    expect_eq "dialog caption" "$(xdotool getwindowname "$OTHER_WIN")" "Font"
+    move_dialog_down
+    type_text "DejaVu Serif"  # the face box has the focus, its text selected
+    key_press alt+a
+    poll_until 5000 first_line_differs_from "$before" || fail "Apply did not change the editor's font"
+    applied=$(editor_first_line_digest)
+    find_other_window yes || fail "the dialog closed on Apply"
+
+    key_press Escape
+    poll_until 5000 no_edit_dialog || fail "Esc did not close the font dialog"
+    poll_until 3000 first_line_is "$applied" || check_failed "Cancel took the applied font back"
+
+    key_press ctrl+f
+    wait_for_edit_dialog
+    move_dialog_down
+    local face
+    face=$(editor_text) || fail "the face box did not answer Ctrl+A"
+    expect_eq "face offered by the next Edit > Font" "$face" "DejaVu Serif"
+    key_press Escape
+    poll_until 5000 no_edit_dialog || fail "Esc did not close the font dialog"
+}
