@@ -1,0 +1,197 @@
+// How long the Edit and Options commands take on a large document in the real
+// main window: Clear, a word-wrap switch and a font change each up to the end
+// of the editor's first paint afterwards, select-all followed by Copy, and a
+// Paste of 10 MB into the middle of the document up to its first paint. The
+// document is the 100 MB text of file_bench (mostly short lines, some of a few
+// hundred characters, and three of 0.2, 1 and 2 million characters), loaded
+// through the editor's own load; 10 MB and 1 MB documents of the same kind
+// show how each figure grows. Times are the median of a few runs.
+//
+//   edit_bench [MB ...]    document sizes in megabytes (default 1 10 100)
+//
+// Run it with QT_QPA_PLATFORM=offscreen (scripts/bench does) or on a desktop.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "platform/qt/native.h"
+
+namespace {
+
+// The same recipe as file_bench's document, with LF line breaks.
+std::string MakeText(std::size_t size) {
+    std::mt19937 random(12345);
+    static const char* const kExtras[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+    const std::size_t longLineAt[] = {size / 10, size / 2, size * 9 / 10};
+    const std::size_t longLineLength[] = {200'000, 1'000'000, 2'000'000};
+    int nextLongLine = 0;
+    std::string text;
+    text.reserve(size + 64);
+    while (text.size() < size) {
+        std::size_t length;
+        if (nextLongLine < 3 && text.size() >= longLineAt[nextLongLine])
+            length = std::min(longLineLength[nextLongLine++], size / 5);
+        else if (random() % 10 == 0)
+            length = 100 + random() % 900;
+        else
+            length = random() % 100;
+        const std::size_t lineEnd = std::min(size, text.size() + length);
+        while (text.size() < lineEnd) {
+            const unsigned r = random() % 64;
+            if (r == 0) text += kExtras[random() % 4];
+            else if (r < 10) text += ' ';
+            else text += char('a' + r % 26);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+QPlainTextEdit* EditorOf(TForm1& form) { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form.RichEdit1)); }
+
+// Waits until the editor's view has been painted once after this call.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* view) : view_(view) { view_->installEventFilter(this); }
+    ~PaintWatch() override { view_->removeEventFilter(this); }
+    void Reset() { painted_ = false; }
+    bool WaitForPaint(int timeoutMs = 600'000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!painted_ && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return painted_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::Paint) painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* view_;
+    bool painted_ = false;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+    return -1;
+}
+
+struct Bench {
+    TForm1& form;
+    PaintWatch& watch;
+    std::string path;
+
+    void Load() {
+        form.RichEdit1->Lines()->LoadFromFile(path);
+        watch.Reset();
+        EditorOf(form)->viewport()->update();
+        watch.WaitForPaint();
+    }
+
+    // The step's time up to the end of the first paint after it.
+    double ToFirstPaint(const std::function<void()>& step) {
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        watch.Reset();
+        timer.start();
+        step();
+        if (!watch.WaitForPaint()) std::fprintf(stderr, "no paint came\n");
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+    double Timed(const std::function<void()>& step) {
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::size_t(std::atol(argv[i])));
+    if (sizes.empty()) sizes = {1, 10, 100};
+
+    auto application = std::make_unique<TApplication>();
+    QTemporaryDir folder;
+    const std::string path = QFile::encodeName(folder.filePath("document.txt")).toStdString();
+    auto form = std::make_unique<TForm1>(Application);
+    Form1 = form.get();
+    form->Show();
+    QPlainTextEdit* editor = EditorOf(*form);
+    PaintWatch watch(editor->viewport());
+    watch.WaitForPaint();
+    const std::string pasted = MakeText(10u << 20);
+    const QString pastedText = QString::fromStdString(pasted);
+
+    std::printf("%-8s %10s %10s %12s %12s %12s %12s %14s %12s %9s\n", "document", "load", "Clear", "wrap on",
+                "wrap off", "font", "font back", "select+Copy", "Paste 10MB", "peak RSS");
+    for (std::size_t megabytes : sizes) {
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << MakeText(megabytes << 20);
+        }
+        Bench bench{*form, watch, path};
+        const int runs = megabytes >= 50 ? 3 : 5;
+        std::vector<double> load, clear, wrapOn, wrapOff, font, fontBack, copy, paste;
+        TFont other = form->RichEdit1->Font();
+        other.Name = "DejaVu Serif";
+        other.Height = -15;
+        const TFont original = form->RichEdit1->Font();
+        for (int run = 0; run < runs; ++run) {
+            load.push_back(bench.Timed([&] { bench.Load(); }));
+            wrapOn.push_back(bench.ToFirstPaint([&] { form->WordWrap1->Click(); }));
+            wrapOff.push_back(bench.ToFirstPaint([&] { form->WordWrap1->Click(); }));
+            // The font as the dialog's Apply sets it.
+            form->FontDialog1->SetFont(other);
+            font.push_back(bench.ToFirstPaint([&] { form->FontDialog1->OnApply(form->FontDialog1, 0); }));
+            form->FontDialog1->SetFont(original);
+            fontBack.push_back(bench.ToFirstPaint([&] { form->FontDialog1->OnApply(form->FontDialog1, 0); }));
+            copy.push_back(bench.Timed([&] {
+                editor->selectAll();
+                form->Copy1->Click();
+            }));
+            QGuiApplication::clipboard()->setText(pastedText);
+            QTextCursor middle(editor->document());
+            middle.setPosition(editor->document()->characterCount() / 2);
+            editor->setTextCursor(middle);
+            paste.push_back(bench.ToFirstPaint([&] { form->Paste1->Click(); }));
+            clear.push_back(bench.ToFirstPaint([&] { form->Clear1->Click(); }));
+        }
+        char label[16];
+        std::snprintf(label, sizeof label, "%zu MB", megabytes);
+        std::printf("%-8s %8.0f ms %7.0f ms %9.0f ms %9.0f ms %9.0f ms %9.0f ms %11.0f ms %9.0f ms %6ld MB\n", label,
+                    Median(load), Median(clear), Median(wrapOn), Median(wrapOff), Median(font), Median(fontBack),
+                    Median(copy), Median(paste), PeakRssMb());
+        std::fflush(stdout);
+    }
+    QGuiApplication::clipboard()->clear();
+    form.reset();
+    return 0;
+}
