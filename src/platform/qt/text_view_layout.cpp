@@ -1,0 +1,737 @@
+#include "platform/qt/text_view_layout.h"
+
+#include <QElapsedTimer>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qtplatform {
+
+namespace {
+
+// Layouts kept beyond the ones in use: enough for several screens of short lines
+// and a few of long ones, so that scrolling back and forth lays nothing out again.
+constexpr std::size_t kKeptLayouts = 600;
+constexpr std::size_t kKeptLayoutBytes = 1 << 20;
+constexpr std::size_t kKeptPartitions = 64;
+// The width scan reads the text in runs of at most this many bytes, so that it
+// can look at the clock often enough to keep within its time.
+constexpr std::size_t kScanStep = 1 << 20;
+
+// What a character is shown as. Control characters and the line and paragraph
+// separators would be taken by the layout for breaks or shown as nothing; they
+// appear as their control pictures instead, one UTF-16 unit for one.
+char32_t Shown(char32_t c) {
+    if (c < 0x20 && c != '\t') return 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    if (c == 0x2028 || c == 0x2029) return 0x2424;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    return c;
+}
+
+unsigned SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+// The character at bytes[i], read as the store counts characters: a lead byte
+// with the continuation bytes it announces, or a byte alone (shown as U+FFFD).
+char32_t Decode(std::string_view bytes, std::size_t i, unsigned& length) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    length = SequenceLength(lead);
+    if (length == 1) return lead < 0x80 ? char32_t(lead) : 0xFFFD;
+    if (i + length > bytes.size()) {
+        length = 1;
+        return 0xFFFD;
+    }
+    static constexpr unsigned char kMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = lead & kMask[length];
+    for (unsigned k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[i + k]);
+        if ((byte & 0xC0) != 0x80) {
+            length = 1;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte & 0x3F);
+    }
+    return c;
+}
+
+// The width a row's text takes for its alignment. A row that wrapping ended
+// leaves out the blanks at which it was wrapped; the last row of a piece keeps
+// its trailing blanks, so that a caret after them stays inside the row.
+qreal RowTextWidth(const QTextLine& line, bool last) {
+    if (!last) return line.naturalTextWidth();
+    const qreal run = std::abs(line.cursorToX(line.textStart() + line.textLength()) - line.cursorToX(line.textStart()));
+    return std::max(line.naturalTextWidth(), run);
+}
+
+}  // namespace
+
+FontAdvances::FontAdvances(const QFont& font) : metrics_(font) {
+    for (char32_t c = 0; c < 128; ++c) {
+        const char32_t shown = Shown(c);
+        ascii_[c] = float(metrics_.horizontalAdvance(QString::fromUcs4(&shown, 1)));
+    }
+    tab_ = float(8 * metrics_.horizontalAdvance(QLatin1Char(' ')));
+}
+
+float FontAdvances::Advance(char32_t character) {
+    auto found = others_.find(character);
+    if (found != others_.end()) return found->second;
+    const char32_t shown = Shown(character);
+    const auto advance = float(metrics_.horizontalAdvance(QString::fromUcs4(&shown, 1)));
+    others_.emplace(character, advance);
+    return advance;
+}
+
+PieceLayout::PieceLayout(std::string_view bytes, const QFont& font, const QTextOption& option, bool wrap,
+                         qreal wrapWidth, platform::RowAlignment alignment, int rowHeight, const Preedit* preedit)
+    : bytes_(bytes.size()) {
+    QString text;
+    text.reserve(qsizetype(bytes.size() + (preedit ? std::size_t(preedit->text.size()) : 0)));
+    auto startMap = [&] {
+        if (!byteOfUnit_.empty()) return;
+        byteOfUnit_.reserve(bytes.size() + 1);
+        for (qsizetype unit = 0; unit < text.size(); ++unit) byteOfUnit_.push_back(std::uint32_t(unit));
+    };
+    auto addPreedit = [&](std::size_t at) {
+        startMap();
+        preeditUnit_ = int(text.size());
+        preeditLength_ = int(preedit->text.size());
+        text += preedit->text;
+        byteOfUnit_.insert(byteOfUnit_.end(), std::size_t(preeditLength_), std::uint32_t(at));
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (preedit && preedit->offset == i) addPreedit(i);
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            text += QChar(char16_t(Shown(byte)));
+            if (!byteOfUnit_.empty()) byteOfUnit_.push_back(std::uint32_t(i));
+            ++i;
+            continue;
+        }
+        startMap();
+        unsigned length = 1;
+        const char32_t shown = Shown(Decode(bytes, i, length));
+        if (shown > 0xFFFF) {
+            text += QChar(QChar::highSurrogate(shown));
+            text += QChar(QChar::lowSurrogate(shown));
+            byteOfUnit_.push_back(std::uint32_t(i));
+        } else {
+            text += QChar(char16_t(shown));
+        }
+        byteOfUnit_.push_back(std::uint32_t(i));
+        i += length;
+    }
+    if (preedit && preedit->offset >= bytes.size()) addPreedit(bytes.size());
+    if (!byteOfUnit_.empty()) byteOfUnit_.push_back(std::uint32_t(bytes.size()));
+
+    layout_.setText(text);
+    layout_.setFont(font);
+    layout_.setTextOption(option);
+    layout_.setCacheEnabled(true);
+    layout_.beginLayout();
+    if (!wrap) {
+        QTextLine line = layout_.createLine();
+        line.setPosition(QPointF(0, 0));
+    } else {
+        for (int index = 0;; ++index) {
+            QTextLine line = layout_.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(std::max<qreal>(1, wrapWidth));
+            line.setPosition(QPointF(0, qreal(index) * rowHeight));
+        }
+    }
+    layout_.endLayout();
+    if (!wrap) {
+        width_ = layout_.lineAt(0).naturalTextWidth();
+        return;
+    }
+    // Each row sits between the view's edges as the alignment says.
+    for (int index = 0; index < layout_.lineCount(); ++index) {
+        QTextLine line = layout_.lineAt(index);
+        const qreal width = RowTextWidth(line, index + 1 == layout_.lineCount());
+        line.setPosition(QPointF(platform::AlignedLeft(alignment, wrapWidth, width), line.y()));
+    }
+}
+
+int PieceLayout::UnitAt(std::size_t byte) const {
+    if (byteOfUnit_.empty()) return int(std::min(byte, bytes_));
+    return int(std::lower_bound(byteOfUnit_.begin(), byteOfUnit_.end(), std::uint32_t(byte)) - byteOfUnit_.begin());
+}
+
+std::size_t PieceLayout::ByteAt(int unit) const {
+    if (unit < 0) return 0;
+    if (byteOfUnit_.empty()) return std::min(std::size_t(unit), bytes_);
+    return byteOfUnit_[std::min(std::size_t(unit), byteOfUnit_.size() - 1)];
+}
+
+double TextViewLayout::Partition::Width() const {
+    double width = 0;
+    for (const Span& span : spans) width += span.width;
+    return width;
+}
+
+TextViewLayout::TextViewLayout(const platform::TextStore& store) : store_(store) { SetFont(QFont()); }
+
+void TextViewLayout::SetFont(const QFont& font) {
+    font_ = font;
+    advances_ = std::make_unique<FontAdvances>(font_);
+    rowHeight_ = std::max(1, qCeil(QFontMetricsF(font_).lineSpacing()));
+    Reset();
+}
+
+void TextViewLayout::SetWrap(bool wrap) {
+    if (wrap == wrap_) return;
+    wrap_ = wrap;
+    Flush();
+}
+
+void TextViewLayout::SetAvailableWidth(qreal width) {
+    width = std::max<qreal>(1, width);
+    if (width == width_) return;
+    width_ = width;
+    if (wrap_) Flush();
+}
+
+void TextViewLayout::SetAlignment(platform::RowAlignment alignment) {
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    if (wrap_) Flush();
+}
+
+void TextViewLayout::SetPreedit(std::size_t offset, const QString& text) {
+    preeditLayout_.reset();
+    if (text.isEmpty()) preedit_.reset();
+    else preedit_ = PieceLayout::Preedit{offset, text};
+}
+
+qreal TextViewLayout::PreeditX(int cursor) {
+    if (!preedit_) return 0;
+    const TextPiece piece = PieceAt(preedit_->offset);
+    PieceLayout& layout = LayoutOf(piece);
+    const int unit = layout.PreeditUnit() + cursor;
+    const QTextLine line = layout.Layout().lineForTextPosition(unit);
+    const qreal x = line.isValid() ? line.cursorToX(unit) : 0;
+    return wrap_ ? x : PieceLeft(piece) + x;
+}
+
+QTextOption TextViewLayout::Option() const {
+    QTextOption option;
+    option.setWrapMode(wrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    // Rows are placed by the alignment rule here, never by the layout, whose
+    // own alignment would mirror for right-to-left text.
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setTabStopDistance(advances_->TabDistance());
+    return option;
+}
+
+void TextViewLayout::Flush() {
+    layouts_.clear();
+    layoutBytes_ = 0;
+    preeditLayout_.reset();
+}
+
+void TextViewLayout::Reset() {
+    Flush();
+    partitions_.clear();
+    preedit_.reset();
+    widest_ = 0;
+    scanQueue_.clear();
+    if (store_.Length() > 0) scanQueue_.push_back({0, store_.Length()});
+    scanAt_ = scanLineStart_ = 0;
+    scanner_ = std::make_unique<platform::LineWidthScanner>(*advances_);
+}
+
+void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+    preedit_.reset();
+    preeditLayout_.reset();
+    // A layout shows its bytes and nothing else, so any layout whose bytes the
+    // edit left alone stays right, only moved.
+    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    decltype(layouts_) kept;
+    while (!layouts_.empty()) {
+        auto node = layouts_.extract(layouts_.begin());
+        auto [start, end] = node.key();
+        if (start < offset && end <= offset) {
+            kept.insert(std::move(node));
+        } else if (start >= offset + removed) {
+            node.key() = {std::size_t(std::ptrdiff_t(start) + delta), std::size_t(std::ptrdiff_t(end) + delta)};
+            kept.insert(std::move(node));
+        } else {
+            layoutBytes_ -= node.mapped()->Bytes();
+        }
+    }
+    layouts_ = std::move(kept);
+    UpdatePartitions(offset, removed, inserted, linesChanged);
+    UpdateScan(offset, removed, inserted, linesChanged);
+    if (store_.Length() == 0) {
+        widest_ = 0;
+        scanQueue_.clear();
+    }
+}
+
+void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted,
+                                      bool linesChanged) {
+    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    std::map<std::size_t, Partition> updated;
+    for (auto& [start, partition] : partitions_) {
+        std::size_t length = 0;
+        for (const Span& span : partition.spans) length += span.length;
+        if (start + length < offset) {
+            updated.emplace(start, std::move(partition));
+            continue;
+        }
+        if (start > offset + removed) {
+            updated.emplace(std::size_t(std::ptrdiff_t(start) + delta), std::move(partition));
+            continue;
+        }
+        // The edit touched this line. One that joined or split lines leaves it to
+        // be cut anew; one inside the line changes only the pieces it touched.
+        if (linesChanged || offset < start) continue;
+        const std::size_t from = offset - start, to = from + removed;
+        auto& spans = partition.spans;
+        std::size_t first = spans.size() - 1, last = spans.size() - 1, firstStart = 0, at = 0;
+        bool foundFirst = false;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const std::size_t end = at + spans[i].length;
+            if (!foundFirst && from < end) {
+                first = i;
+                firstStart = at;
+                foundFirst = true;
+            }
+            if (removed > 0 && to <= end) {
+                last = i;
+                break;
+            }
+            at = end;
+        }
+        if (!foundFirst) {
+            firstStart = length - spans.back().length;
+        }
+        if (removed == 0) last = first;
+        last = std::max(last, first);
+        std::size_t merged = 0;
+        for (std::size_t i = first; i <= last; ++i) merged += spans[i].length;
+        merged = merged + inserted - removed;
+        spans.erase(spans.begin() + std::ptrdiff_t(first) + 1, spans.begin() + std::ptrdiff_t(last) + 1);
+        spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false};
+        if (std::size_t(std::ptrdiff_t(length) + delta) <= platform::kWholeLineBytes) continue;
+        ReshapeSpans(spans, start, first);
+        updated.emplace(start, std::move(partition));
+    }
+    partitions_ = std::move(updated);
+}
+
+void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t index) {
+    auto startOf = [&](std::size_t i) {
+        std::size_t at = lineStart;
+        for (std::size_t k = 0; k < i; ++k) at += spans[k].length;
+        return at;
+    };
+    if (spans[index].length < platform::kSmallestPieceBytes && spans.size() > 1) {
+        const std::size_t keep = index + 1 < spans.size() ? index : index - 1;
+        const std::uint32_t length = spans[keep].length + spans[keep + 1].length;
+        spans.erase(spans.begin() + std::ptrdiff_t(keep) + 1);
+        spans[keep] = {length, SpanEstimate(startOf(keep), length), false};
+        index = keep;
+    }
+    if (spans[index].length > platform::kLargestPieceBytes) {
+        const std::size_t start = startOf(index);
+        const std::vector<std::uint32_t> ends = platform::PieceEnds(store_, start, spans[index].length);
+        std::vector<Span> pieces;
+        std::uint32_t from = 0;
+        for (std::uint32_t end : ends) {
+            pieces.push_back({end - from, SpanEstimate(start + from, end - from), false});
+            from = end;
+        }
+        spans.erase(spans.begin() + std::ptrdiff_t(index));
+        spans.insert(spans.begin() + std::ptrdiff_t(index), pieces.begin(), pieces.end());
+    }
+}
+
+void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    auto shiftStart = [&](std::size_t x) {
+        if (x <= offset) return x;
+        if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
+        return offset;
+    };
+    auto shiftEnd = [&](std::size_t x) {
+        if (x < offset) return x;
+        if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
+        return offset + inserted;
+    };
+    for (std::size_t i = 0; i < scanQueue_.size(); ++i) {
+        ScanRange& range = scanQueue_[i];
+        range.to = shiftEnd(range.to);
+        if (i > 0) {
+            range.from = store_.LineStart(store_.LineOfOffset(shiftStart(range.from)));
+            continue;
+        }
+        // The range being scanned: an edit after what is measured leaves the
+        // measure alone; one that touches the line being measured starts it again.
+        if (offset >= scanAt_) continue;
+        if (offset + removed < scanLineStart_) {
+            scanAt_ = std::size_t(std::ptrdiff_t(scanAt_) + delta);
+            scanLineStart_ = std::size_t(std::ptrdiff_t(scanLineStart_) + delta);
+            continue;
+        }
+        scanner_->RestartLine();
+        scanAt_ = scanLineStart_ = store_.LineStart(store_.LineOfOffset(std::min(offset, scanLineStart_)));
+        range.to = std::max(range.to, scanAt_);
+    }
+    if (linesChanged && inserted > 0) {
+        const std::size_t lastLine = store_.LineOfOffset(offset + inserted);
+        const std::size_t from = store_.LineStart(store_.LineOfOffset(offset));
+        const std::size_t to = store_.LineStart(lastLine) + store_.LineLength(lastLine);
+        if (scanQueue_.empty()) scanAt_ = scanLineStart_ = from;
+        scanQueue_.push_back({from, to});
+    }
+}
+
+bool TextViewLayout::Scan(std::int64_t nanoseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!scanQueue_.empty()) {
+        ScanRange& range = scanQueue_.front();
+        while (scanAt_ < range.to) {
+            std::string_view chunk = store_.ChunkAt(scanAt_);
+            chunk = chunk.substr(0, std::min({chunk.size(), range.to - scanAt_, kScanStep}));
+            if (chunk.empty()) break;
+            scanner_->Feed(chunk);
+            // Remember where the line being measured began, for an edit to restart it.
+            for (std::size_t end = chunk.size(); end > 0;) {
+                const void* found = memrchr(chunk.data(), '\n', end);
+                if (!found) break;
+                const std::size_t at = std::size_t(static_cast<const char*>(found) - chunk.data());
+                const bool paired = at > 0 ? chunk[at - 1] == '\r' : scanAt_ > 0 && store_.ByteAt(scanAt_ - 1) == '\r';
+                if (paired) {
+                    scanLineStart_ = scanAt_ + at + 1;
+                    break;
+                }
+                end = at;
+            }
+            scanAt_ += chunk.size();
+            if (clock.nsecsElapsed() > nanoseconds) {
+                NoteWidth(scanner_->Widest());
+                return true;
+            }
+        }
+        scanner_->EndLine();
+        NoteWidth(scanner_->Widest());
+        scanQueue_.erase(scanQueue_.begin());
+        if (!scanQueue_.empty()) scanAt_ = scanLineStart_ = scanQueue_.front().from;
+    }
+    return false;
+}
+
+void TextViewLayout::NoteWidth(double width) { widest_ = std::max(widest_, qreal(width)); }
+
+float TextViewLayout::SpanEstimate(std::size_t start, std::size_t length) {
+    return float(platform::EstimatedWidth(store_.Text(start, length), *advances_));
+}
+
+TextViewLayout::Partition TextViewLayout::MakePartition(std::size_t lineStart, std::size_t lineLength) {
+    Partition partition;
+    std::uint32_t from = 0;
+    for (std::uint32_t end : platform::PieceEnds(store_, lineStart, lineLength)) {
+        Span span{end - from, 0, false};
+        auto laid = wrap_ ? layouts_.end() : layouts_.find({lineStart + from, lineStart + end});
+        if (laid != layouts_.end()) {
+            span.width = float(laid->second->Width());
+            span.exact = true;
+        } else {
+            span.width = SpanEstimate(lineStart + from, span.length);
+        }
+        partition.spans.push_back(span);
+        from = end;
+    }
+    return partition;
+}
+
+TextViewLayout::Partition* TextViewLayout::PartitionOf(std::size_t line, std::size_t lineStart,
+                                                       std::size_t lineLength) {
+    auto found = partitions_.find(lineStart);
+    if (lineLength <= platform::kWholeLineBytes) {
+        if (found != partitions_.end()) partitions_.erase(found);
+        return nullptr;
+    }
+    if (found != partitions_.end()) {
+        std::size_t length = 0;
+        for (const Span& span : found->second.spans) length += span.length;
+        if (length != lineLength) {
+            partitions_.erase(found);
+            found = partitions_.end();
+        }
+    }
+    if (found == partitions_.end()) {
+        found = partitions_.emplace(lineStart, MakePartition(lineStart, lineLength)).first;
+        NoteWidth(found->second.Width());
+    }
+    found->second.lastUse = ++useClock_;
+    return &found->second;
+}
+
+std::vector<TextPiece> TextViewLayout::Pieces(std::size_t line) {
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    const Partition* partition = PartitionOf(line, start, length);
+    if (!partition) return {{start, start + length, start, 0}};
+    std::vector<TextPiece> pieces;
+    pieces.reserve(partition->spans.size());
+    std::size_t at = start;
+    for (const Span& span : partition->spans) {
+        pieces.push_back({at, at + span.length, start, pieces.size()});
+        at += span.length;
+    }
+    return pieces;
+}
+
+TextPiece TextViewLayout::PieceAt(std::size_t offset) {
+    offset = std::min(offset, store_.Length());
+    const std::vector<TextPiece> pieces = Pieces(store_.LineOfOffset(offset));
+    for (const TextPiece& piece : pieces)
+        if (offset < piece.end) return piece;
+    return pieces.back();
+}
+
+PieceLayout& TextViewLayout::LayoutOf(const TextPiece& piece) {
+    if (preedit_) {
+        if (!preeditLayout_) {
+            preeditPiece_ = PieceAt(preedit_->offset);
+            const PieceLayout::Preedit inPiece{preedit_->offset - preeditPiece_.start, preedit_->text};
+            preeditLayout_ = std::make_unique<PieceLayout>(
+                store_.Text(preeditPiece_.start, preeditPiece_.end - preeditPiece_.start), font_, Option(), wrap_,
+                width_, alignment_, rowHeight_, &inPiece);
+        }
+        if (piece == preeditPiece_) return *preeditLayout_;
+    }
+    const auto key = std::make_pair(piece.start, piece.end);
+    auto found = layouts_.find(key);
+    if (found == layouts_.end()) {
+        auto layout = std::make_unique<PieceLayout>(store_.Text(piece.start, piece.end - piece.start), font_,
+                                                    Option(), wrap_, width_, alignment_, rowHeight_);
+        layoutBytes_ += layout->Bytes();
+        found = layouts_.emplace(key, std::move(layout)).first;
+        if (!wrap_) {
+            const qreal width = found->second->Width();
+            auto partition = partitions_.find(piece.lineStart);
+            if (partition != partitions_.end() && piece.index < partition->second.spans.size() &&
+                partition->second.spans[piece.index].length == piece.end - piece.start) {
+                Span& span = partition->second.spans[piece.index];
+                span.width = float(width);
+                span.exact = true;
+                NoteWidth(partition->second.Width());
+            } else {
+                NoteWidth(width);
+            }
+        }
+    }
+    found->second->lastUse = ++useClock_;
+    return *found->second;
+}
+
+TextRow TextViewLayout::MakeRow(std::size_t line, const TextPiece& piece, PieceLayout& layout, int lineInPiece) {
+    const QTextLine textLine = layout.Layout().lineAt(lineInPiece);
+    TextRow row;
+    row.line = line;
+    row.piece = piece;
+    row.lineInPiece = lineInPiece;
+    row.start = piece.start + layout.ByteAt(textLine.textStart());
+    row.end = lineInPiece + 1 < layout.Rows()
+                  ? piece.start + layout.ByteAt(layout.Layout().lineAt(lineInPiece + 1).textStart())
+                  : piece.end;
+    return row;
+}
+
+TextRow TextViewLayout::RowAt(std::size_t offset) {
+    offset = std::min(offset, store_.Length());
+    const std::size_t line = store_.LineOfOffset(offset);
+    if (!wrap_) {
+        const std::size_t start = store_.LineStart(line), end = start + store_.LineLength(line);
+        return {line, start, end, {start, end, start, 0}, 0};
+    }
+    const TextPiece piece = PieceAt(offset);
+    PieceLayout& layout = LayoutOf(piece);
+    const QTextLine textLine = layout.Layout().lineForTextPosition(layout.UnitAt(offset - piece.start));
+    const int index = textLine.isValid() ? textLine.lineNumber() : layout.Rows() - 1;
+    return MakeRow(line, piece, layout, index);
+}
+
+TextRow TextViewLayout::FirstRow(std::size_t line) {
+    if (!wrap_) return RowAt(store_.LineStart(line));
+    const TextPiece piece = Pieces(line).front();
+    return MakeRow(line, piece, LayoutOf(piece), 0);
+}
+
+TextRow TextViewLayout::LastRow(std::size_t line) {
+    if (!wrap_) return RowAt(store_.LineStart(line));
+    const TextPiece piece = Pieces(line).back();
+    PieceLayout& layout = LayoutOf(piece);
+    return MakeRow(line, piece, layout, layout.Rows() - 1);
+}
+
+std::optional<TextRow> TextViewLayout::NextRow(const TextRow& row) {
+    if (!wrap_) {
+        if (row.line + 1 >= store_.LineCount()) return std::nullopt;
+        return FirstRow(row.line + 1);
+    }
+    PieceLayout& layout = LayoutOf(row.piece);
+    if (row.lineInPiece + 1 < layout.Rows()) return MakeRow(row.line, row.piece, layout, row.lineInPiece + 1);
+    return NextPieceRow(row);
+}
+
+std::optional<TextRow> TextViewLayout::NextPieceRow(const TextRow& row) {
+    const std::size_t lineEnd = store_.LineStart(row.line) + store_.LineLength(row.line);
+    if (row.piece.end < lineEnd) {
+        const std::vector<TextPiece> pieces = Pieces(row.line);
+        if (row.piece.index + 1 < pieces.size()) {
+            const TextPiece& next = pieces[row.piece.index + 1];
+            return MakeRow(row.line, next, LayoutOf(next), 0);
+        }
+    }
+    if (row.line + 1 >= store_.LineCount()) return std::nullopt;
+    return FirstRow(row.line + 1);
+}
+
+std::optional<TextRow> TextViewLayout::PreviousRow(const TextRow& row) {
+    if (wrap_ && row.lineInPiece > 0) return MakeRow(row.line, row.piece, LayoutOf(row.piece), row.lineInPiece - 1);
+    if (wrap_ && row.piece.index > 0) {
+        const std::vector<TextPiece> pieces = Pieces(row.line);
+        if (row.piece.index <= pieces.size()) {
+            const TextPiece& previous = pieces[row.piece.index - 1];
+            PieceLayout& layout = LayoutOf(previous);
+            return MakeRow(row.line, previous, layout, layout.Rows() - 1);
+        }
+    }
+    if (row.line == 0) return std::nullopt;
+    return LastRow(row.line - 1);
+}
+
+bool TextViewLayout::IsLastRowOfLine(const TextRow& row) {
+    return row.end == store_.LineStart(row.line) + store_.LineLength(row.line);
+}
+
+qreal TextViewLayout::LineWidth(std::size_t line) {
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    if (const Partition* partition = PartitionOf(line, start, length)) return partition->Width();
+    return LayoutOf({start, start + length, start, 0}).Width();
+}
+
+qreal TextViewLayout::RowLeft(const TextRow& row) {
+    if (!wrap_) return platform::AlignedLeft(alignment_, width_, LineWidth(row.line));
+    return LayoutOf(row.piece).Layout().lineAt(row.lineInPiece).x();
+}
+
+qreal TextViewLayout::RowWidth(const TextRow& row) {
+    if (!wrap_) return LineWidth(row.line);
+    PieceLayout& layout = LayoutOf(row.piece);
+    return RowTextWidth(layout.Layout().lineAt(row.lineInPiece), row.lineInPiece + 1 == layout.Rows());
+}
+
+std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size_t line, qreal from, qreal to) {
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    Partition* partition = PartitionOf(line, start, length);
+    if (!partition) {
+        const TextPiece piece{start, start + length, start, 0};
+        return {{piece, platform::AlignedLeft(alignment_, width_, LayoutOf(piece).Width())}};
+    }
+    std::vector<PlacedPiece> placed;
+    qreal x = platform::AlignedLeft(alignment_, width_, partition->Width());
+    std::size_t at = start;
+    for (std::size_t i = 0; i < partition->spans.size() && x < to; ++i) {
+        const TextPiece piece{at, at + partition->spans[i].length, start, i};
+        if (x + partition->spans[i].width > from) {
+            LayoutOf(piece);
+            placed.push_back({piece, x});
+        }
+        x += partition->spans[i].width;
+        at = piece.end;
+    }
+    return placed;
+}
+
+qreal TextViewLayout::XOf(const TextRow& row, std::size_t offset) {
+    if (wrap_) {
+        PieceLayout& layout = LayoutOf(row.piece);
+        return layout.Layout().lineAt(row.lineInPiece).cursorToX(layout.UnitAt(offset - row.piece.start));
+    }
+    const TextPiece piece = PieceAt(offset);
+    const qreal left = PieceLeft(piece);
+    PieceLayout& layout = LayoutOf(piece);
+    return left + layout.Layout().lineAt(0).cursorToX(layout.UnitAt(offset - piece.start));
+}
+
+qreal TextViewLayout::PieceLeft(const TextPiece& piece) {
+    const std::size_t line = store_.LineOfOffset(piece.start);
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    const Partition* partition = PartitionOf(line, start, length);
+    if (!partition) return platform::AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
+    qreal left = platform::AlignedLeft(alignment_, width_, partition->Width());
+    for (std::size_t i = 0; i < piece.index && i < partition->spans.size(); ++i) left += partition->spans[i].width;
+    return left;
+}
+
+std::size_t TextViewLayout::OffsetAt(const TextRow& row, qreal x) {
+    if (wrap_) {
+        PieceLayout& layout = LayoutOf(row.piece);
+        std::size_t offset =
+            row.piece.start + layout.ByteAt(layout.Layout().lineAt(row.lineInPiece).xToCursor(x));
+        // A caret at a wrapped row's end would show at the start of the next row.
+        if (offset >= row.end && !IsLastRowOfLine(row)) offset = store_.PreviousCharBoundary(row.end);
+        return std::clamp(offset, row.start, row.end);
+    }
+    const std::size_t start = store_.LineStart(row.line), length = store_.LineLength(row.line);
+    Partition* partition = PartitionOf(row.line, start, length);
+    TextPiece piece{start, start + length, start, 0};
+    qreal left = 0;
+    if (!partition) {
+        left = platform::AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
+    } else {
+        left = platform::AlignedLeft(alignment_, width_, partition->Width());
+        std::size_t at = start;
+        for (std::size_t i = 0; i < partition->spans.size(); ++i) {
+            piece = {at, at + partition->spans[i].length, start, i};
+            if (x < left + partition->spans[i].width || i + 1 == partition->spans.size()) break;
+            left += partition->spans[i].width;
+            at = piece.end;
+        }
+    }
+    PieceLayout& layout = LayoutOf(piece);
+    return piece.start + layout.ByteAt(layout.Layout().lineAt(0).xToCursor(x - left));
+}
+
+void TextViewLayout::Trim() {
+    if (layouts_.size() > kKeptLayouts || layoutBytes_ > kKeptLayoutBytes) {
+        std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> idle;
+        for (const auto& [key, layout] : layouts_)
+            if (layout->lastUse <= trimmedAt_) idle.emplace_back(layout->lastUse, key);
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [use, key] : idle) {
+            if (layouts_.size() <= kKeptLayouts && layoutBytes_ <= kKeptLayoutBytes) break;
+            auto found = layouts_.find(key);
+            layoutBytes_ -= found->second->Bytes();
+            layouts_.erase(found);
+        }
+    }
+    if (partitions_.size() > kKeptPartitions) {
+        std::vector<std::pair<std::uint64_t, std::size_t>> idle;
+        for (const auto& [start, partition] : partitions_)
+            if (partition.lastUse <= trimmedAt_) idle.emplace_back(partition.lastUse, start);
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [use, start] : idle) {
+            if (partitions_.size() <= kKeptPartitions) break;
+            partitions_.erase(start);
+        }
+    }
+    trimmedAt_ = useClock_;
+}
+
+}  // namespace qtplatform

@@ -1,0 +1,101 @@
+#pragma once
+// Rules for showing a text in rows, free of any toolkit: where a row sits between
+// the edges of the view, where a very long line is cut into pieces that are laid
+// out one at a time, how wide lines are before anything is laid out, and how the
+// rows of a wrapped text are numbered before they are counted.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class TextStore;
+
+enum class RowAlignment { Left, Centre, Right };
+
+// The left edge of a row `width` wide in a view `available` wide. A row wider than
+// the view starts at the view's left edge whatever the alignment, so that scrolling
+// to the right reaches every character of it and nothing lies left of the view.
+double AlignedLeft(RowAlignment alignment, double available, double width);
+
+// A line is laid out whole up to this many bytes. Laying text out costs time in
+// proportion to its length (about 0.15 µs a character), so a longer line is laid
+// out in pieces of about kPieceBytes, and only the pieces on screen are laid out.
+inline constexpr std::size_t kWholeLineBytes = 8192;
+inline constexpr std::size_t kPieceBytes = 2048;
+// Editing makes pieces grow and shrink; a piece is cut again beyond the first
+// and joined to its neighbour below the second.
+inline constexpr std::size_t kLargestPieceBytes = 2 * kPieceBytes;
+inline constexpr std::size_t kSmallestPieceBytes = kPieceBytes / 8;
+// How far past its nominal end a piece looks for a good place to end.
+inline constexpr std::size_t kPieceCutWindow = 256;
+
+// Where in `window` (bytes of a line from a piece's nominal end on) the piece may
+// end: just after the first blank, so that words stay whole; else at the first
+// character boundary that starts no combining mark or joined sequence; else at
+// the window's end.
+std::size_t PieceCutIn(std::string_view window);
+
+// The ends, relative to `start`, of the pieces that `length` bytes of a line from
+// `start` on are cut into: each about kPieceBytes, the last one up to half as long
+// again, the last end being `length`.
+std::vector<std::uint32_t> PieceEnds(const TextStore& store, std::size_t start, std::size_t length);
+
+// The width of text from the advances of its characters alone, without laying it
+// out: exact for simple scripts without kerning, an estimate otherwise. It tells
+// how wide a line is before it is ever shown, so that the scroll range reaches it.
+class CharacterAdvances {
+public:
+    virtual ~CharacterAdvances() = default;
+    // Advances of the ASCII characters, indexed by their code.
+    const std::array<float, 128>& Ascii() const { return ascii_; }
+    // The distance between tab stops, counted from a line's start.
+    float TabDistance() const { return tab_; }
+    // The advance of a character beyond ASCII, or of an invalid byte (U+FFFD).
+    virtual float Advance(char32_t character) = 0;
+
+protected:
+    std::array<float, 128> ascii_{};
+    float tab_ = 0;
+};
+
+// Measures lines fed to it in consecutive runs of bytes (any cut, even inside a
+// character or a CR LF pair), remembering the widest line it has seen.
+class LineWidthScanner {
+public:
+    explicit LineWidthScanner(CharacterAdvances& advances) : advances_(advances) {}
+    void Feed(std::string_view bytes);
+    // Ends the line in progress, as the end of the text does.
+    void EndLine();
+    // Starts over with the line in progress, forgetting its width so far.
+    void RestartLine();
+    double Widest() const { return widest_; }
+    void ForgetWidest() { widest_ = 0; }
+
+private:
+    void Character(char32_t character);
+    CharacterAdvances& advances_;
+    double x_ = 0;
+    double widest_ = 0;
+    bool pendingCr_ = false;
+    char32_t partial_ = 0;         // a multi-byte character begun in an earlier run
+    unsigned partialLeft_ = 0;     // continuation bytes it still needs
+    unsigned partialLength_ = 0;   // bytes it had so far
+};
+
+// The width of one run of a line (no line break inside), measured as above.
+double EstimatedWidth(std::string_view bytes, CharacterAdvances& advances);
+
+// Rows of a wrapped text before they are counted. Line n is taken to begin at
+// row n + LineStart(n) * rowsPerByte, a row for each line and as many more as its
+// bytes would fill at an average character width; a scroll bar can then cover
+// every line of any text, and a position inside a line moves it in proportion.
+// The estimate grows with the offset and puts every line at least one row below
+// the line before.
+double EstimatedRow(const TextStore& store, std::size_t offset, double rowsPerByte);
+// The offset that EstimatedRow takes to row, the nearest one at or before it.
+std::size_t OffsetAtEstimatedRow(const TextStore& store, double row, double rowsPerByte);
+
+}  // namespace platform
