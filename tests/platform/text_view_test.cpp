@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -479,6 +480,27 @@ private slots:
         QTest::keyClick(inside, Qt::Key_Tab);
         QCOMPARE(inside->Text(), std::string("\t"));
         QTRY_VERIFY(next->hasFocus());
+    }
+
+    // Alt with a letter belongs to the menu bar's mnemonics; a view that
+    // claimed it once kept Alt+F from opening the File menu.
+    void altLettersAreLeftToShortcuts() {
+        QWidget window;
+        auto* inside = new TextView(&window);
+        int activated = 0;
+        auto* shortcut = new QShortcut(QKeySequence("Alt+F"), &window);
+        connect(shortcut, &QShortcut::activated, [&] { ++activated; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        inside->setFocus();
+        QTRY_VERIFY(inside->hasFocus());
+        QTest::keyClick(inside, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(activated, 1);
+        QCOMPARE(inside->Text(), std::string());
+        QTest::keyClick(inside, Qt::Key_F);
+        QCOMPARE(inside->Text(), std::string("f"));
+        QCOMPARE(activated, 1);
     }
 
     // Undo and redo are the view's own keys.

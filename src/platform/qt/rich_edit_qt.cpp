@@ -1,67 +1,32 @@
 #include <QApplication>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextOption>
+#include <QFrame>
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/qt/native.h"
 #include "platform/qt/rich_edit_impl.h"
 #include "platform/qt/text_printer.h"
-
-namespace qtplatform {
-
-EditorWidget::EditorWidget(QWidget* parent) : QPlainTextEdit(parent) {
-    setFrameShape(QFrame::StyledPanel);
-}
-
-void EditorWidget::SetAlignment(Qt::Alignment alignment) {
-    QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment);
-    document()->setDefaultTextOption(option);
-}
+#include "platform/qt/text_view.h"
 
 namespace {
 
-// The text inside the widget separates lines by a bare "\n"; the control's text
-// has CR LF. Both conversions are byte passes, cheap even at a hundred megabytes.
-QString ToWidgetText(const std::string& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        bytes += text[i];
+platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
+    switch (alignment) {
+    case TAlignment::taLeftJustify: return platform::RowAlignment::Left;
+    case TAlignment::taRightJustify: return platform::RowAlignment::Right;
+    case TAlignment::taCenter: return platform::RowAlignment::Centre;
     }
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-std::string FromWidgetText(const QString& raw) {
-    // The raw text keeps every character as typed; paragraphs end in U+2029.
-    QByteArray utf8 = raw.toUtf8();
-    std::string text;
-    text.reserve(std::size_t(utf8.size()) + std::size_t(utf8.size()) / 16);
-    static constexpr char kParagraph[] = "\xE2\x80\xA9";
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        char c = utf8[i];
-        if (c == '\xE2' && i + 2 < utf8.size() && utf8[i + 1] == kParagraph[1] && utf8[i + 2] == kParagraph[2]) {
-            text += "\r\n";
-            i += 2;
-        } else if (c == '\n') {
-            text += "\r\n";
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    return platform::RowAlignment::Left;
 }
 
 }  // namespace
-}  // namespace qtplatform
 
 TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->editor = new qtplatform::EditorWidget();
+    impl_->editor = new qtplatform::TextView();
+    impl_->editor->setFrameShape(QFrame::StyledPanel);
     SetTabStopDefault(true);
-    QObject::connect(impl_->editor, &QPlainTextEdit::textChanged, [this] { platform::RaiseEvent(OnChange, this); });
+    QObject::connect(impl_->editor, &qtplatform::TextView::textChanged,
+                     [this] { platform::RaiseEvent(OnChange, this); });
     AttachNative(qtplatform::FromQt(impl_->editor));
 }
 
@@ -78,13 +43,9 @@ void TRichEdit::ApplySettings() {
     bool vertical = scrollBars_ == TScrollStyle::ssVertical || scrollBars_ == TScrollStyle::ssBoth;
     editor->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    editor->setTabChangesFocus(!wantTabs_);
-    editor->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    switch (alignment_) {
-    case TAlignment::taLeftJustify: editor->SetAlignment(Qt::AlignLeft); break;
-    case TAlignment::taRightJustify: editor->SetAlignment(Qt::AlignRight); break;
-    case TAlignment::taCenter: editor->SetAlignment(Qt::AlignHCenter); break;
-    }
+    editor->SetTabChangesFocus(!wantTabs_);
+    editor->SetWordWrap(wordWrap_);
+    editor->SetAlignment(RowAlignmentOf(alignment_));
 }
 
 void TRichEdit::FontChanged() {
@@ -94,20 +55,20 @@ void TRichEdit::FontChanged() {
     TWinControl::FontChanged();
 }
 
-std::string TRichEdit::Text() const { return qtplatform::FromWidgetText(impl_->editor->document()->toRawText()); }
+std::string TRichEdit::Text() const { return impl_->editor->Text(); }
 
-void TRichEdit::SetText(const std::string& text) { impl_->editor->setPlainText(qtplatform::ToWidgetText(text)); }
+void TRichEdit::SetText(const std::string& text) { impl_->editor->SetText(text); }
 
 void TRichEdit::Clear() {
     // Emptying an empty editor changes nothing, so it raises no change either.
-    if (impl_->editor->document()->isEmpty()) return;
-    impl_->editor->clear();
+    if (impl_->editor->Store().Length() == 0) return;
+    impl_->editor->Clear();
     impl_->encoding = platform::TextEncoding::Utf8;
 }
 
-void TRichEdit::CutToClipboard() { impl_->editor->cut(); }
-void TRichEdit::CopyToClipboard() { impl_->editor->copy(); }
-void TRichEdit::PasteFromClipboard() { impl_->editor->paste(); }
+void TRichEdit::CutToClipboard() { impl_->editor->Cut(); }
+void TRichEdit::CopyToClipboard() { impl_->editor->Copy(); }
+void TRichEdit::PasteFromClipboard() { impl_->editor->Paste(); }
 
 void TRichEdit::SetWordWrap(bool wordWrap) {
     if (wordWrap == wordWrap_) return;
@@ -120,20 +81,26 @@ void TRichEdit::Print(const std::string& title) {
     Qt::Alignment alignment = alignment_ == TAlignment::taCenter        ? Qt::AlignHCenter
                               : alignment_ == TAlignment::taRightJustify ? Qt::AlignRight
                                                                          : Qt::AlignLeft;
-    qtplatform::PrintPlainText(impl_->editor->toPlainText(), qtplatform::ToQFont(Font()),
+    qtplatform::PrintPlainText(qtplatform::ToQString(Text()), qtplatform::ToQFont(Font()),
                                qtplatform::ToQColor(Font().Color, QPalette(), QPalette::Text),
                                qtplatform::ToQString(title), alignment);
 }
 
 void TRichEditStrings::LoadFromFile(const std::string& fileName) {
     platform::DecodedText decoded = platform::DecodeText(platform::ReadFileBytes(fileName));
-    owner_.SetText(decoded.text);
+    // The decoded bytes become the editor's text as they are, without a copy.
+    owner_.impl_->editor->SetText(std::move(decoded.text));
     owner_.impl_->encoding = decoded.encoding;
 }
 
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
-    std::string text = owner_.Text();
+    const std::string text = owner_.Text();
     platform::TextEncoding encoding = owner_.impl_->encoding;
+    if (encoding == platform::TextEncoding::Utf8) {
+        // The text is held in UTF-8 already: it is written as it is.
+        platform::WriteFileAtomically(fileName, text);
+        return;
+    }
     std::optional<std::string> bytes = platform::EncodeText(text, encoding);
     if (!bytes) {
         // Text typed into a single-byte document that its code page cannot hold:

@@ -488,7 +488,9 @@ bool TextView::IsEditingKey(QKeyEvent* event) const {
         Key::MoveToEndOfDocument, Key::SelectStartOfDocument, Key::SelectEndOfDocument};
     for (Key::StandardKey key : kKeys)
         if (event->matches(key)) return true;
-    return IsRedo(event) || IsTypedText(event) || event->key() == Qt::Key_Backspace;
+    // Text typed with Alt is left to the menu bar's mnemonics and to shortcuts.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return IsRedo(event) || (modifiers == Qt::NoModifier && (IsTypedText(event) || event->key() == Qt::Key_Backspace));
 }
 
 // Rows and scrolling
