@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -16,7 +16,9 @@
 
 namespace {
 QMainWindow* WindowOf(TForm1& form) { return static_cast<QMainWindow*>(qtplatform::WidgetOf(form)); }
-QPlainTextEdit* EditorOf(TForm1& form) { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form.RichEdit1)); }
+QAbstractScrollArea* EditorOf(TForm1& form) {
+    return qobject_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form.RichEdit1));
+}
 QRect GeometryOf(TControl& control) { return qtplatform::WidgetOf(control)->geometry(); }
 }  // namespace
 
@@ -42,10 +44,12 @@ private slots:
         QCOMPARE(qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(), QString("Untitled"));
         QVERIFY(form->RichEdit1->Focused());
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QCOMPARE(EditorOf(*form)->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(EditorOf(*form));
+        QVERIFY(!form->RichEdit1->WordWrap());
+        QVERIFY(form->RichEdit1->PlainText());
+        QCOMPARE(form->RichEdit1->Alignment(), TAlignment::taCenter);
         QCOMPARE(EditorOf(*form)->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(EditorOf(*form)->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QVERIFY(EditorOf(*form)->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
         QCOMPARE(EditorOf(*form)->font().pixelSize(), 11);
         QVERIFY(!window->windowIcon().isNull());
         QCOMPARE(window->windowIcon().availableSizes().value(0), QSize(16, 16));

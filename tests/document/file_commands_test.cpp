@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +44,7 @@ class FileCommandsTest : public QObject {
     QString Path(const QString& name) const { return dir->filePath(name); }
     std::string StdPath(const QString& name) const { return QFile::encodeName(Path(name)).toStdString(); }
     QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
-    QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form->RichEdit1)); }
+    QWidget* Editor() const { return qtplatform::WidgetOf(*form->RichEdit1); }
     void Type(const QString& text) { QTest::keyClicks(Editor(), text); }
 
     // Opens a file through the real open dialog, typing its name.

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,7 +67,7 @@ class FileSelectorTest : public QObject {
 
     QByteArray Path(const QByteArray& name) const { return dir + "/" + name; }
     QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
-    QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form->RichEdit1)); }
+    QWidget* Editor() const { return qtplatform::WidgetOf(*form->RichEdit1); }
 
     void DoubleClickFile(const QByteArray& name) {
         const int row = RowNamed(*form->FileListBox1, name);
