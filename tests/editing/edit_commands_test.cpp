@@ -10,11 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QScrollBar>
 
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
@@ -54,7 +53,10 @@ class EditCommandsTest : public QObject {
 
     QString Path(const QString& name) const { return dir->filePath(name); }
     QMainWindow* Window() const { return static_cast<QMainWindow*>(qtplatform::WidgetOf(*form)); }
-    QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form->RichEdit1)); }
+    // The editor is seen as a user sees it: a scrolling view that takes keys.
+    QAbstractScrollArea* Editor() const {
+        return static_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form->RichEdit1));
+    }
     QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
     bool Modified() const { return TForm1Probe::Modified(*form); }
 
@@ -87,11 +89,11 @@ class EditCommandsTest : public QObject {
         QTRY_VERIFY(Editor()->hasFocus());
     }
 
+    // Selects by keys from the start of the text; a line break is one step.
     void Select(int start, int length) {
-        QTextCursor cursor(Editor()->document());
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-        Editor()->setTextCursor(cursor);
+        QTest::keyClick(Editor(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < start; ++i) QTest::keyClick(Editor(), Qt::Key_Right);
+        for (int i = 0; i < length; ++i) QTest::keyClick(Editor(), Qt::Key_Right, Qt::ShiftModifier);
     }
 
     void Give(Way way, Qt::Key key, Qt::KeyboardModifiers modifiers, TMenuItem* item) {
@@ -280,17 +282,18 @@ private slots:
         TFont font = form->RichEdit1->Font();
         QAction* item = MenuAction("Word wrap");
         QVERIFY(item);
-        auto displayLines = [this] { return Editor()->document()->firstBlock().layout()->lineCount(); };
+        // A long line that is not wrapped is reached by scrolling sideways.
+        auto sideways = [this] { return Editor()->horizontalScrollBar()->maximum(); };
         QVERIFY(!form->WordWrap1->Checked());
-        QCOMPARE(displayLines(), 1);
+        QTRY_VERIFY(sideways() > 0);
 
         for (bool wrapped : {true, false}) {
             form->WordWrap1->Click();
             QCOMPARE(form->WordWrap1->Checked(), wrapped);
             QCOMPARE(item->isChecked(), wrapped);
             QCOMPARE(form->RichEdit1->WordWrap(), wrapped);
-            if (wrapped) QTRY_VERIFY(displayLines() > 1);
-            else QTRY_COMPARE(displayLines(), 1);
+            if (wrapped) QTRY_COMPARE(sideways(), 0);
+            else QTRY_VERIFY(sideways() > 0);
             QCOMPARE(form->RichEdit1->Text(), std::string(longLine + "\r\nshort"));
             QCOMPARE(form->RichEdit1->Font(), font);
             QVERIFY(Editor()->hasFocus());

@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,7 +75,9 @@ class FontDialogTest : public QObject {
     QString faceA, faceB;  // two screen faces, neither of them the editor's
 
     QMainWindow* Window() const { return static_cast<QMainWindow*>(qtplatform::WidgetOf(*form)); }
-    QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form->RichEdit1)); }
+    QAbstractScrollArea* Editor() const {
+        return static_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form->RichEdit1));
+    }
 
     // Runs Edit > Font with one answer for the dialog.
     void RunFont(DialogScript::Answer answer) {
@@ -285,26 +288,29 @@ private slots:
         });
         form->WordWrap1->Click();
         const TFont chosen = form->RichEdit1->Font();
+        const QByteArray longLine = QByteArray("a long line ").repeated(80);
 
         DialogScript script;
         if (open) {
             QFile file(dir->filePath("other.txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("other text");
+            file.write(longLine);
             file.close();
             script.Expect(ModalKind::Open, answers::ChooseFile(file.fileName()));
             form->Open1->Click();
         } else {
             script.Expect(ModalKind::Message, answers::ClickButton("&No"));  // the typed sample
             form->New1->Click();
+            QTest::keyClicks(Editor(), QString::fromLatin1(longLine));
         }
         VERIFY_DIALOGS(script);
-        QCOMPARE(form->RichEdit1->Text(), std::string(open ? "other text" : ""));
+        QCOMPARE(form->RichEdit1->Text(), longLine.toStdString());
         QCOMPARE(form->RichEdit1->Font(), chosen);
         QCOMPARE(Editor()->font().family(), faceB);
         QVERIFY(form->WordWrap1->Checked());
         QVERIFY(form->RichEdit1->WordWrap());
-        QCOMPARE(Editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        // Wrapped, the long line needs no sideways scrolling.
+        QTRY_COMPARE(Editor()->horizontalScrollBar()->maximum(), 0);
     }
 };
 
