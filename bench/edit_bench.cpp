@@ -5,17 +5,22 @@
 // document is the 100 MB text of file_bench (mostly short lines, some of a few
 // hundred characters, and three of 0.2, 1 and 2 million characters), loaded
 // through the editor's own load; 10 MB and 1 MB documents of the same kind
-// show how each figure grows. Times are the median of a few runs.
+// show how each figure grows. The 10 MB are pasted a page below the top of
+// the document, where the caret gets to by keys. Times are the median of a
+// few runs. The editor is driven through the main window's commands and the
+// keys a user presses, so that the figures hold for whichever widget stands
+// behind the editor control.
 //
 //   edit_bench [MB ...]    document sizes in megabytes (default 1 10 100)
 //
 // Run it with QT_QPA_PLATFORM=offscreen (scripts/bench does) or on a desktop.
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
-#include <QTextCursor>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,13 +65,24 @@ std::string MakeText(std::size_t size) {
     return text;
 }
 
-QPlainTextEdit* EditorOf(TForm1& form) { return static_cast<QPlainTextEdit*>(qtplatform::WidgetOf(*form.RichEdit1)); }
+QAbstractScrollArea* EditorOf(TForm1& form) {
+    return static_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form.RichEdit1));
+}
+
+void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
 
 // Waits until the editor's view has been painted once after this call.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* view) : view_(view) { view_->installEventFilter(this); }
-    ~PaintWatch() override { view_->removeEventFilter(this); }
+    ~PaintWatch() override {
+        if (view_) view_->removeEventFilter(this);
+    }
     void Reset() { painted_ = false; }
     bool WaitForPaint(int timeoutMs = 600'000) {
         QElapsedTimer timer;
@@ -82,7 +98,7 @@ protected:
     }
 
 private:
-    QWidget* view_;
+    QPointer<QWidget> view_;  // the form may go first
     bool painted_ = false;
 };
 
@@ -144,7 +160,7 @@ int main(int argc, char** argv) {
     auto form = std::make_unique<TForm1>(Application);
     Form1 = form.get();
     form->Show();
-    QPlainTextEdit* editor = EditorOf(*form);
+    QAbstractScrollArea* editor = EditorOf(*form);
     PaintWatch watch(editor->viewport());
     watch.WaitForPaint();
     const std::string pasted = MakeText(10u << 20);
@@ -174,14 +190,18 @@ int main(int argc, char** argv) {
             form->FontDialog1->SetFont(original);
             fontBack.push_back(bench.ToFirstPaint([&] { form->FontDialog1->OnApply(form->FontDialog1, 0); }));
             copy.push_back(bench.Timed([&] {
-                editor->selectAll();
+                PressKey(editor, Qt::Key_A, Qt::ControlModifier);
                 form->Copy1->Click();
             }));
+            // A copy that took nothing would time nothing.
+            if (run == 0 && QGuiApplication::clipboard()->text().size() < qsizetype(megabytes << 19))
+                std::fprintf(stderr, "Copy left the clipboard without the document\n");
             QGuiApplication::clipboard()->setText(pastedText);
-            QTextCursor middle(editor->document());
-            middle.setPosition(editor->document()->characterCount() / 2);
-            editor->setTextCursor(middle);
+            PressKey(editor, Qt::Key_Home, Qt::ControlModifier);
+            PressKey(editor, Qt::Key_PageDown);
             paste.push_back(bench.ToFirstPaint([&] { form->Paste1->Click(); }));
+            if (run == 0 && form->RichEdit1->Text().size() < (megabytes << 20) + pasted.size())
+                std::fprintf(stderr, "Paste did not add the 10 MB\n");
             clear.push_back(bench.ToFirstPaint([&] { form->Clear1->Click(); }));
         }
         char label[16];
