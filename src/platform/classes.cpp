@@ -70,6 +70,25 @@ std::string ReadIdentifier(const DefinitionProperty& property) {
     return property.value.text;
 }
 
+bool ReadFontProperty(TFont& font, const DefinitionProperty& property) {
+    const std::string& name = property.name;
+    if (name == "Font.Name") font.Name = ReadString(property);
+    else if (name == "Font.Height") font.Height = ReadInt(property);
+    else if (name == "Font.Size") font.SetSize(ReadInt(property));
+    else if (name == "Font.Color") {
+        auto color = ColorFromName(ReadIdentifier(property));
+        if (!color) InvalidPropertyValue(property, "unknown colour");
+        font.Color = *color;
+    } else if (name == "Font.Style") {
+        auto styles = FontStylesFromNames(ReadSet(property));
+        if (!styles) InvalidPropertyValue(property, "unknown font style");
+        font.Style = *styles;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> ReadSet(const DefinitionProperty& property) {
     ExpectKind(property, DefinitionValue::Kind::Set, "a set");
     return property.value.items;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/definition.h"
+#include "platform/graphics.h"
 
 class TObject {
 public:
@@ -88,6 +89,27 @@ E ReadEnum(const DefinitionProperty& property, const EnumName<E> (&names)[N]) {
         if (id == entry.name) return entry.value;
     InvalidPropertyValue(property, "unknown value " + id);
 }
+
+// A set of flag identifiers as the bits of their values; an unknown one is an error.
+template <class E, std::size_t N>
+std::uint32_t ReadFlags(const DefinitionProperty& property, const EnumName<E> (&names)[N]) {
+    std::uint32_t flags = 0;
+    for (const std::string& item : ReadSet(property)) {
+        bool known = false;
+        for (const auto& entry : names) {
+            if (item == entry.name) {
+                flags |= std::uint32_t(entry.value);
+                known = true;
+            }
+        }
+        if (!known) InvalidPropertyValue(property, "unknown value " + item);
+    }
+    return flags;
+}
+
+// Reads Font.Name, Font.Height, Font.Size, Font.Color and Font.Style into the
+// font; false for any other property.
+bool ReadFontProperty(TFont& font, const DefinitionProperty& property);
 
 }  // namespace platform
 

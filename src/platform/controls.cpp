@@ -8,28 +8,6 @@
 
 using platform::DefinitionProperty;
 
-namespace {
-
-bool ReadFontProperty(TFont& font, const DefinitionProperty& property) {
-    const std::string& name = property.name;
-    if (name == "Font.Name") font.Name = platform::ReadString(property);
-    else if (name == "Font.Height") font.Height = platform::ReadInt(property);
-    else if (name == "Font.Size") font.SetSize(platform::ReadInt(property));
-    else if (name == "Font.Color") {
-        auto color = platform::ColorFromName(platform::ReadIdentifier(property));
-        if (!color) platform::InvalidPropertyValue(property, "unknown colour");
-        font.Color = *color;
-    } else if (name == "Font.Style") {
-        auto styles = platform::FontStylesFromNames(platform::ReadSet(property));
-        if (!styles) platform::InvalidPropertyValue(property, "unknown font style");
-        font.Style = *styles;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& context) {
     static const platform::EnumName<TAlign> aligns[] = {
@@ -49,7 +27,7 @@ bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& con
     else if (name == "ParentShowHint") parentShowHint_ = platform::ReadBool(property);
     else if (name == "TabOrder") tabOrder_ = platform::ReadInt(property);
     else if (name == "TabStop") tabStop_ = platform::ReadBool(property);
-    else if (ReadFontProperty(font_, property)) {
+    else if (platform::ReadFontProperty(font_, property)) {
         fontSetHere_ = true;
         parentFont_ = false;
     } else {

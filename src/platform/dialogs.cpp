@@ -17,17 +17,7 @@ bool TOpenDialog::ReadProperty(const platform::DefinitionProperty& property, Rea
     else if (name == "DefaultExt") defaultExt_ = platform::ReadString(property);
     else if (name == "InitialDir") initialDir_ = platform::ReadString(property);
     else if (name == "Title") title_ = platform::ReadString(property);
-    else if (name == "Options") {
-        options_ = 0;
-        for (const std::string& item : platform::ReadSet(property)) {
-            bool known = false;
-            for (const auto& option : options)
-                if (item == option.name) {
-                    options_ |= std::uint32_t(option.value);
-                    known = true;
-                }
-            if (!known) platform::InvalidPropertyValue(property, "unknown option " + item);
-        }
-    } else return TComponent::ReadProperty(property, context);
+    else if (name == "Options") options_ = platform::ReadFlags(property, options);
+    else return TComponent::ReadProperty(property, context);
     return true;
 }

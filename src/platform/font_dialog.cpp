@@ -16,28 +16,11 @@ bool TFontDialog::ReadProperty(const DefinitionProperty& property, ReadContext& 
         {"fdLimitSize", TFontDialogOption::fdLimitSize},
         {"fdApplyButton", TFontDialogOption::fdApplyButton}};
     const std::string& name = property.name;
-    if (name == "Font.Name") font_.Name = platform::ReadString(property);
-    else if (name == "Font.Height") font_.Height = platform::ReadInt(property);
-    else if (name == "Font.Size") font_.SetSize(platform::ReadInt(property));
-    else if (name == "Font.Color") {
-        auto color = platform::ColorFromName(platform::ReadIdentifier(property));
-        if (!color) platform::InvalidPropertyValue(property, "unknown colour");
-        font_.Color = *color;
-    } else if (name == "Font.Style") {
-        auto styles = platform::FontStylesFromNames(platform::ReadSet(property));
-        if (!styles) platform::InvalidPropertyValue(property, "unknown font style");
-        font_.Style = *styles;
-    } else if (name == "MinFontSize") minFontSize_ = platform::ReadInt(property);
+    if (platform::ReadFontProperty(font_, property)) return true;
+    if (name == "MinFontSize") minFontSize_ = platform::ReadInt(property);
     else if (name == "MaxFontSize") maxFontSize_ = platform::ReadInt(property);
-    else if (name == "Options") {
-        options_ = 0;
-        for (const std::string& item : platform::ReadSet(property)) {
-            const auto* known = std::find_if(std::begin(options), std::end(options),
-                                             [&](const auto& option) { return item == option.name; });
-            if (known == std::end(options)) platform::InvalidPropertyValue(property, "unknown option " + item);
-            options_ |= std::uint32_t(known->value);
-        }
-    } else if (name == "OnApply") OnApply = context.ApplyHandler(property);
+    else if (name == "Options") options_ = platform::ReadFlags(property, options);
+    else if (name == "OnApply") OnApply = context.ApplyHandler(property);
     else return TComponent::ReadProperty(property, context);
     return true;
 }
