@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -227,6 +228,57 @@ private slots:
             }
         QVERIFY2(right > left, "no text drawn in the text colour");
         QVERIFY(qAbs((left + right + 1) / 2.0 - image.width() / 2.0) <= 2);
+    }
+
+    // After an edit only part of the view is painted again; what is on screen
+    // then must be what painting all of it shows.
+    void partialRepaintsLeaveWhatAFullOneShows_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("keys");
+        const QByteArray lines("one\r\ntwo words\r\nthree");
+        const QByteArray paragraph = Bytes(Words(700) + "\r\nafter");
+        QTest::newRow("typing in a short line") << lines << false << 7 << "text:xyz";
+        QTest::newRow("typing in a short line, wrapped") << lines << true << 7 << "text:xyz";
+        QTest::newRow("typing rewraps a paragraph") << paragraph << true << 300 << "text:abcdefghijklmn";
+        QTest::newRow("Backspace takes words back up a row") << paragraph << true << 320 << "Backspace,Backspace,Backspace,Backspace,Backspace,Backspace,Backspace";
+        QTest::newRow("Enter splits a line") << lines << false << 7 << "Return";
+        QTest::newRow("Backspace joins lines") << lines << true << 5 << "Backspace";
+        QTest::newRow("typing in a line laid out in pieces") << Bytes(Words(30000)) << false << 15000 << "text:abc";
+        QTest::newRow("typing in a line laid out in pieces, wrapped") << Bytes(Words(30000)) << true << 15000 << "text:abc";
+        const QByteArray many = Bytes(NumberedLines(100, 3, Words(2000)));
+        for (bool wrap : {false, true}) {
+            const char* mode = wrap ? ", wrapped" : "";
+            QTest::addRow("Page Down%s", mode) << many << wrap << 0 << "PgDown";
+            QTest::addRow("Page Up%s", mode) << many << wrap << int(many.size()) << "PgUp";
+            QTest::addRow("Ctrl+End%s", mode) << many << wrap << 0 << "Ctrl+End";
+            QTest::addRow("Down past the bottom%s", mode) << many << wrap << 0 << QString("Down,").repeated(20) + "Down";
+            QTest::addRow("Shift+Down selects%s", mode) << many << wrap << 0 << "Shift+Down,Shift+Down";
+            QTest::addRow("Left ends a selection%s", mode) << many << wrap << 0 << "Shift+Down,Left";
+            QTest::addRow("End of a wide line%s", mode) << many << wrap << int(many.indexOf("alpha")) << "End";
+            QTest::addRow("typing at the end of a wide line%s", mode) << many << wrap << int(many.indexOf("alpha")) << "End,text:xyz";
+        }
+    }
+    void partialRepaintsLeaveWhatAFullOneShows() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, wrap);
+        QFETCH(int, caret);
+        QFETCH(QString, keys);
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);  // a caret that does not blink between the two pictures
+        view->SetWordWrap(wrap);
+        view->SetText(Str(text));
+        view->SetSelection(std::size_t(caret), std::size_t(caret));
+        QApplication::processEvents();
+        Press(view.get(), keys);
+        QApplication::processEvents();
+        const QPoint at = Viewport()->mapTo(view.get(), QPoint(0, 0));
+        const QImage onScreen = view->screen()->grabWindow(view->winId(), at.x(), at.y(), Viewport()->width(),
+                                                           Viewport()->height()).toImage();
+        const QImage painted = Viewport()->grab().toImage();
+        QApplication::setCursorFlashTime(flashTime);
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32));
     }
 
     // Without wrap a line wider than the view starts at its left edge, and

@@ -176,6 +176,7 @@ TextView::~TextView() = default;
 void TextView::SetText(std::string text) {
     store_ = platform::TextStore(std::move(text));
     preedit_.clear();
+    prefetched_ = false;
     layout_.Reset();
     caret_ = anchor_ = 0;
     goalX_.reset();
@@ -270,6 +271,7 @@ void TextView::Redo() {
 void TextView::SetWordWrap(bool wordWrap) {
     if (wordWrap == layout_.Wrap()) return;
     layout_.SetWrap(wordWrap);
+    prefetched_ = false;
     syncingBars_ = true;
     horizontalScrollBar()->setValue(0);
     syncingBars_ = false;
@@ -280,6 +282,7 @@ void TextView::SetWordWrap(bool wordWrap) {
 
 void TextView::SetAlignment(platform::RowAlignment alignment) {
     alignment_ = alignment;
+    prefetched_ = false;
     layout_.SetAlignment(alignment);
     viewport()->update();
 }
@@ -302,7 +305,9 @@ void TextView::ReplaceSelection(std::string_view bytes, platform::UndoGrouping g
 void TextView::Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret) {
     const bool linesChanged = store_.LineCount() != linesBefore ||
                               store_.LineOfOffset(change.offset + change.insertedLength) != store_.LineOfOffset(change.offset);
+    const bool wholeView = HasSelection() || !preedit_.isEmpty() || linesChanged;
     preedit_.clear();
+    prefetched_ = false;
     layout_.TextReplaced(change.offset, change.removedLength, change.insertedLength, linesChanged);
     // The top row keeps its place in the text.
     if (topOffset_ > change.offset)
@@ -314,7 +319,12 @@ void TextView::Changed(const platform::TextChange& change, std::size_t linesBefo
     EnsureCaretVisible();
     RestartBlink();
     if (linesChanged) ScheduleScan();
-    viewport()->update();
+    // Repainting only what the edit can have changed keeps typing cheap: the
+    // row of the line without wrap, the rows from the line's first one down
+    // with it (a row above the edit may take a word back). Scrolling repaints
+    // the whole view anyway.
+    if (wholeView) viewport()->update();
+    else viewport()->update(AreaOfLine(store_.LineOfOffset(change.offset)));
     updateMicroFocus();
     emit textChanged();
     emit selectionChanged();
@@ -324,11 +334,12 @@ void TextView::MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal)
     store_.CloseUndoStep();
     if (!keepGoal) goalX_.reset();
     const bool hadSelection = HasSelection();
+    UpdateCaretArea();
     caret_ = std::min(offset, store_.Length());
     if (selecting == Selecting::Move) anchor_ = caret_;
     EnsureCaretVisible();
     RestartBlink();
-    viewport()->update();
+    if (hadSelection || HasSelection() || !preedit_.isEmpty()) viewport()->update();
     updateMicroFocus();
     if (hadSelection || HasSelection()) emit selectionChanged();
 }
@@ -643,6 +654,8 @@ void TextView::UpdateScrollBars() {
         if (!barsDirty_) break;
     }
     updatingBars_ = false;
+    // Whatever moved the text in the view, the whole view shows it anew.
+    if (topOffset_ != paintedTop_ || horizontalScrollBar()->value() != paintedScroll_) viewport()->update();
 }
 
 void TextView::scrollContentsBy(int, int dy) {
@@ -749,6 +762,8 @@ void TextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     PaintPieces(painter, event->rect());
+    paintedTop_ = topOffset_;
+    paintedScroll_ = horizontalScrollBar()->value();
     if ((caretOn_ && hasFocus()) || !preedit_.isEmpty()) {
         const QRectF caret = CaretRect();
         if (caret.intersects(event->rect())) painter.fillRect(caret, palette().brush(QPalette::Text));
@@ -758,8 +773,16 @@ void TextView::paintEvent(QPaintEvent* event) {
     // waits for nothing but its first screen; and lines that painting laid out
     // for the first time may widen the scroll range, which must not change
     // while painting.
-    if ((layout_.ScanPending() || layout_.Widest() != barsWidest_) && !idleTimer_.isActive())
+    if ((layout_.ScanPending() || layout_.Widest() != barsWidest_ || !Prefetched()) && !idleTimer_.isActive())
         idleTimer_.start(0, this);
+}
+
+QRect TextView::AreaOfLine(std::size_t line) {
+    const int width = viewport()->width(), height = viewport()->height();
+    const TextRow first = layout_.FirstRow(line);
+    if (!layout_.Wrap()) return {0, RowY(first).value_or(0), width, layout_.RowHeight()};
+    const int top = first.start < TopRow().start ? 0 : RowY(first).value_or(0);
+    return {0, top, width, height - top};
 }
 
 QRectF TextView::CaretRect() {
@@ -948,6 +971,7 @@ void TextView::focusOutEvent(QFocusEvent* event) {
 void TextView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         layout_.SetFont(font());
+        prefetched_ = false;
         UpdateScrollBars();
         ScheduleScan();
         viewport()->update();
@@ -959,6 +983,7 @@ void TextView::changeEvent(QEvent* event) {
 
 void TextView::resizeEvent(QResizeEvent* event) {
     layout_.SetAvailableWidth(viewport()->width() - 2 * kMargin);
+    prefetched_ = false;
     UpdateScrollBars();
     viewport()->update();
     QAbstractScrollArea::resizeEvent(event);
@@ -969,15 +994,40 @@ void TextView::timerEvent(QTimerEvent* event) {
         caretOn_ = !caretOn_;
         UpdateCaretArea();
     } else if (event->timerId() == idleTimer_.timerId()) {
-        if (layout_.ScanPending()) layout_.Scan(kScanSliceNanoseconds);
+        if (!Prefetched()) Prefetch();
+        else if (layout_.ScanPending()) layout_.Scan(kScanSliceNanoseconds);
         if (layout_.Widest() != barsWidest_) UpdateScrollBars();
-        if (!layout_.ScanPending()) idleTimer_.stop();
+        if (!layout_.ScanPending() && Prefetched()) idleTimer_.stop();
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
         if (dragging_) MoveCaret(OffsetAt(dragPoint_), Selecting::Extend);
         else autoScrollTimer_.stop();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }
+}
+
+bool TextView::Prefetched() const {
+    return prefetched_ && prefetchedTop_ == topOffset_ && prefetchedScroll_ == horizontalScrollBar()->value();
+}
+
+void TextView::Prefetch() {
+    // The page below and the page above are laid out while the user reads this
+    // one, so that paging and scrolling find them ready.
+    const int rows = FullRows() + 1;
+    const TextRow top = TopRow();
+    if (!layout_.Wrap()) {
+        const qreal left = TextLeft();
+        const std::size_t line = top.line, lines = store_.LineCount();
+        const std::size_t from = line - std::min(line, std::size_t(rows));
+        const std::size_t to = std::min(lines, line + 2 * std::size_t(rows));
+        for (std::size_t at = from; at < to; ++at) layout_.PiecesBetween(at, -left, viewport()->width() - left);
+    } else {
+        RowMovedBy(top, 2 * rows);
+        RowMovedBy(top, -rows);
+    }
+    prefetched_ = true;
+    prefetchedTop_ = topOffset_;
+    prefetchedScroll_ = horizontalScrollBar()->value();
 }
 
 void TextView::RestartBlink() {

@@ -139,6 +139,8 @@ private:
     int FullRows() const;
     qreal TextLeft() const;  // the viewport x of the text area's left edge, scrolled
     std::optional<int> RowY(const TextRow& row);
+    // The part of the viewport that an edit of the line can change.
+    QRect AreaOfLine(std::size_t line);
     void SetTop(std::size_t offset);
     void ScrollRows(int rows);
     void UpdateScrollBars();
@@ -151,6 +153,8 @@ private:
     void RestartBlink();
     void UpdateCaretArea();
     void ScheduleScan();
+    bool Prefetched() const;
+    void Prefetch();
     void OfferPrimarySelection();
     QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
 
@@ -168,6 +172,13 @@ private:
     bool updatingBars_ = false;
     bool barsDirty_ = false;
     qreal barsWidest_ = -1;  // the widest line that the horizontal range was made for
+    // Where the view stood when it was last painted: a part of it may be painted
+    // again alone only while the text stands there still.
+    std::size_t paintedTop_ = std::size_t(-1);
+    int paintedScroll_ = -1;
+    bool prefetched_ = false;
+    std::size_t prefetchedTop_ = 0;
+    int prefetchedScroll_ = 0;
 
     QString preedit_;
     int preeditCursor_ = 0;
