@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -841,6 +842,102 @@ private slots:
         QVERIFY(view->Caret() <= middle);
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(view->Caret(), text.size());
+    }
+
+    // Random edits, undo and redo: the layouts kept and moved through every edit
+    // show the text exactly as a view that lays it out afresh. Pieces of lines
+    // too long to lay out whole are cut differently after edits than when cut
+    // afresh, so there the rows are checked for covering their line instead.
+    void editedTextShowsAsAFreshView_data() {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("longLines");
+        QTest::newRow("lines") << false << false;
+        QTest::newRow("wrapped lines") << true << false;
+        QTest::newRow("lines laid out in pieces") << false << true;
+        QTest::newRow("wrapped lines laid out in pieces") << true << true;
+    }
+    void editedTextShowsAsAFreshView() {
+        QFETCH(bool, wrap);
+        QFETCH(bool, longLines);
+        std::mt19937 random(longLines ? 7 : 3);
+        auto pick = [&](std::size_t n) { return n == 0 ? std::size_t(0) : std::size_t(random() % n); };
+        std::string text;
+        for (int i = 0; i < 120; ++i) text += Words(pick(longLines && i % 40 == 5 ? 20000 : 300)) + "\r\n";
+        view->SetWordWrap(wrap);
+        view->SetText(text);
+        TextView fresh;
+        fresh.setFont(view->font());
+        fresh.SetAlignment(RowAlignment::Centre);
+        fresh.SetWordWrap(wrap);
+        fresh.resize(view->size());
+        // The same viewport in both, whatever the scroll ranges.
+        for (TextView* shown : {view.get(), &fresh}) {
+            shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        auto boundary = [&](std::size_t offset) {
+            const platform::TextStore& store = view->Store();
+            offset = std::min(offset, store.Length());
+            return offset > 0 && store.NextCharBoundary(store.PreviousCharBoundary(offset)) != offset
+                       ? store.PreviousCharBoundary(offset) : offset;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const std::size_t length = view->Store().Length();
+            const std::size_t at = boundary(pick(length + 1));
+            switch (pick(8)) {
+            case 7: {
+                // Retyping a line's last character: the line ends where it ended before.
+                view->SetSelection(at, at);
+                QTest::keyClick(view.get(), Qt::Key_End);
+                QTest::keyClick(view.get(), Qt::Key_Backspace);
+                QTest::keyClicks(view.get(), "z");
+                break;
+            }
+            case 0: {
+                view->SetSelection(at, at);
+                QTest::keyClicks(view.get(), "ab c");
+                QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)));
+                QApplication::sendEvent(view.get(), &accented);
+                break;
+            }
+            case 1: view->SetSelection(at, boundary(at + pick(40))); QTest::keyClick(view.get(), Qt::Key_Backspace); break;
+            case 2: view->SetSelection(at, at); QTest::keyClick(view.get(), Qt::Key_Return); break;
+            case 3: view->SetSelection(at, boundary(at + pick(200))); view->InsertText("pasted\nlines " + Words(pick(120))); break;
+            case 4: view->Undo(); break;
+            case 5: view->Redo(); break;
+            default: view->SetSelection(at, at); QTest::keyClick(view.get(), Qt::Key_Backspace); break;
+            }
+            if (step % 8 != 7) continue;
+            QVERIFY(!view->Store().Length() || view->Text() == view->Store().Text());
+            fresh.SetText(view->Text());
+            const std::size_t caret = view->Caret();
+            for (TextView* shown : {view.get(), &fresh}) {
+                QTest::keyClick(shown, Qt::Key_Home, Qt::ControlModifier);
+                shown->horizontalScrollBar()->setValue(0);
+                shown->SetSelection(caret, caret);
+            }
+            const std::vector<TextView::RowGeometry> rows = view->VisibleRows(), expected = fresh.VisibleRows();
+            if (!longLines) {
+                QCOMPARE(rows.size(), expected.size());
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    QCOMPARE(rows[i].start, expected[i].start);
+                    QCOMPARE(rows[i].end, expected[i].end);
+                    QCOMPARE(rows[i].text, expected[i].text);
+                }
+                QCOMPARE(view->CaretRect(), fresh.CaretRect());
+                continue;
+            }
+            const platform::TextStore& store = view->Store();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::size_t line = store.LineOfOffset(rows[i].start);
+                QVERIFY(rows[i].end <= store.LineStart(line) + store.LineLength(line));
+                if (i + 1 < rows.size() && rows[i].end < store.LineStart(line) + store.LineLength(line))
+                    QCOMPARE(rows[i + 1].start, rows[i].end);
+            }
+            QVERIFY(QRectF(Viewport()->rect()).contains(view->CaretRect()));
+        }
     }
 
     // The layout rules
