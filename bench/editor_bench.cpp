@@ -129,12 +129,19 @@ protected:
     }
 };
 
+enum class Repaint { IfChanged, Always };
+
 // The step's time in milliseconds up to the end of the first paint after it.
-double ToPaint(PaintTimes& paint, const std::function<void()>& step) {
+// A step that may change nothing on screen asks for a repaint, so that there
+// is a paint to wait for; a keystroke never needs to, and must not, since how
+// much of the view it repaints is part of what is measured.
+double ToPaint(QAbstractScrollArea& editor, PaintTimes& paint, const std::function<void()>& step,
+               Repaint repaint = Repaint::Always) {
     QCoreApplication::processEvents();
     paint.painted = false;
     const qint64 start = benchClock.nsecsElapsed();
     step();
+    if (repaint == Repaint::Always) editor.viewport()->update();
     while (!paint.painted) QCoreApplication::processEvents();
     return double(paint.end - start) / 1e6;
 }
@@ -347,10 +354,10 @@ std::unique_ptr<Subject> Make(bool stock);
 // opens the file in a fresh editor and prints the figures.
 int MeasureMemoryHere(bool stock, const std::string& path) {
     std::unique_ptr<Subject> subject = Make(stock);
-    ToPaint(subject->Paints(), [] {});
+    ToPaint(subject->Widget(), subject->Paints(), [] {});
     const double idle = ResidentMb();
     ResetPeak();
-    ToPaint(subject->Paints(), [&] { subject->Open(path); });
+    ToPaint(subject->Widget(), subject->Paints(), [&] { subject->Open(path); });
     subject->Settle();
     std::printf("%.1f %.1f %.1f\n", idle, PeakMb(), ResidentMb());
     return 0;
@@ -382,7 +389,7 @@ Results Measure(const std::function<std::unique_ptr<Subject>()>& make, const std
         return Of(Repeat(3, budget, [&] {
             std::unique_ptr<Subject> subject = make();
             QCoreApplication::processEvents();
-            return ToPaint(subject->Paints(), [&] { subject->Open(path); });
+            return ToPaint(subject->Widget(), subject->Paints(), [&] { subject->Open(path); });
         }));
     };
     results.openLf = openTimes(lfPath);
@@ -390,72 +397,71 @@ Results Measure(const std::function<std::unique_ptr<Subject>()>& make, const std
 
     std::unique_ptr<Subject> subject = make();
     QAbstractScrollArea* widget = &subject->Widget();
-    PaintTimes& watch = subject->Paints();
+    PaintTimes& paints = subject->Paints();
+    auto timed = [&](const std::function<void()>& step, Repaint repaint = Repaint::Always) {
+        return ToPaint(*widget, paints, step, repaint);
+    };
     QCoreApplication::processEvents();
-    ToPaint(watch, [&] { subject->Open(crLfPath); });
+    timed([&] { subject->Open(crLfPath); });
     subject->Settle();
 
     const std::size_t where[3] = {places.end, places.middle, places.longLine};
     for (int wrap = 0; wrap < 2; ++wrap) {
-        ToPaint(watch, [&] { subject->SetWrap(wrap == 1); });
+        timed([&] { subject->SetWrap(wrap == 1); });
         for (int place = 0; place < 3; ++place) {
-            ToPaint(watch, [&] { subject->PlaceCaret(where[place]); });
+            timed([&] { subject->PlaceCaret(where[place]); });
             subject->Settle();
-            for (int warm = 0; warm < 3; ++warm) ToPaint(watch, [&] { SendKey(widget, Qt::Key_X, {}, "x"); });
+            for (int warm = 0; warm < 3; ++warm) timed([&] { SendKey(widget, Qt::Key_X, {}, "x"); }, Repaint::IfChanged);
             results.keys[wrap][place] = Of(Repeat(200, slow ? 10'000 : 1e12, [&] {
-                return ToPaint(watch, [&] { SendKey(widget, Qt::Key_X, {}, "x"); });
+                return timed([&] { SendKey(widget, Qt::Key_X, {}, "x"); }, Repaint::IfChanged);
             }));
         }
     }
-    ToPaint(watch, [&] { subject->SetWrap(false); });
-    ToPaint(watch, [&] { SendKey(widget, Qt::Key_Home, Qt::ControlModifier); });
+    timed([&] { subject->SetWrap(false); });
+    timed([&] { SendKey(widget, Qt::Key_Home, Qt::ControlModifier); });
     subject->Settle();
     std::vector<double> on, off;
     for (int i = 0; i < 5 && (i == 0 || !slow); ++i) {
-        on.push_back(ToPaint(watch, [&] { subject->SetWrap(true); }));
-        off.push_back(ToPaint(watch, [&] { subject->SetWrap(false); }));
+        on.push_back(timed([&] { subject->SetWrap(true); }));
+        off.push_back(timed([&] { subject->SetWrap(false); }));
     }
     results.wrapOn = Of(on);
     results.wrapOff = Of(off);
 
     for (int wrap = 0; wrap < 2; ++wrap) {
-        ToPaint(watch, [&] { subject->SetWrap(wrap == 1); });
-        ToPaint(watch, [&] { SendKey(widget, Qt::Key_Home, Qt::ControlModifier); });
+        timed([&] { subject->SetWrap(wrap == 1); });
+        timed([&] { SendKey(widget, Qt::Key_Home, Qt::ControlModifier); });
         results.page[wrap] = Of(Repeat(100, budget, [&] {
-            return ToPaint(watch, [&] { SendKey(widget, Qt::Key_PageDown); });
+            return timed([&] { SendKey(widget, Qt::Key_PageDown); }, Repaint::IfChanged);
         }));
         results.ctrlEnd[wrap] = Of(Repeat(5, budget, [&] {
-            ToPaint(watch, [&] { SendKey(widget, Qt::Key_Home, Qt::ControlModifier); });
-            return ToPaint(watch, [&] { SendKey(widget, Qt::Key_End, Qt::ControlModifier); });
+            timed([&] { SendKey(widget, Qt::Key_Home, Qt::ControlModifier); });
+            return timed([&] { SendKey(widget, Qt::Key_End, Qt::ControlModifier); });
         }));
     }
-    ToPaint(watch, [&] { subject->SetWrap(false); });
+    timed([&] { subject->SetWrap(false); });
 
     results.copy = Of(Repeat(3, budget, [&] {
-        const double ms = ToPaint(watch, [&] {
-            subject->SelectAllAndCopy();
-            widget->viewport()->update();
-        });
-        ToPaint(watch, [&] { subject->PlaceCaret(0); });
+        const double ms = timed([&] { subject->SelectAllAndCopy(); });
+        timed([&] { subject->PlaceCaret(0); });
         return ms;
     }));
 
     results.paste = Of(Repeat(3, budget, [&] {
         QGuiApplication::clipboard()->setText(pasteText);
-        ToPaint(watch, [&] { subject->PlaceCaret(places.middle); });
-        const double ms = ToPaint(watch, [&] { subject->Paste(); });
-        ToPaint(watch, [&] { subject->Undo(); });
+        timed([&] { subject->PlaceCaret(places.middle); });
+        const double ms = timed([&] { subject->Paste(); }, Repaint::IfChanged);
+        timed([&] { subject->Undo(); });
         return ms;
     }));
 
     std::vector<double> clears, undos;
     for (int i = 0; i < 3 && (i == 0 || !slow); ++i) {
-        clears.push_back(ToPaint(watch, [&] { subject->Clear(); }));
-        undos.push_back(ToPaint(watch, [&] { subject->Undo(); }));
-        if (subject->Length() < 1000) {
-            std::puts("  (undo of Clear did not bring the text back)");
-            break;
-        }
+        clears.push_back(timed([&] { subject->Clear(); }, Repaint::IfChanged));
+        const double undo = timed([&] { subject->Undo(); }, Repaint::Always);
+        // QPlainTextEdit's clear() cannot be undone: its figure stays empty.
+        if (subject->Length() < 1000) break;
+        undos.push_back(undo);
     }
     results.clear = Of(clears);
     results.undo = Of(undos);
