@@ -115,7 +115,8 @@ void LineWidthScanner::Feed(std::string_view bytes) {
         if (pendingCr_) {
             pendingCr_ = false;
             if (byte == '\n') {
-                EndLine();
+                FinishLine();
+                lineStart_ = position_ + i + 1;
                 continue;
             }
             Character('\r');
@@ -139,6 +140,15 @@ void LineWidthScanner::Feed(std::string_view bytes) {
         partialLeft_ = length - 1;
         partialLength_ = 1;
     }
+    position_ += size;
+}
+
+void LineWidthScanner::FinishLine() {
+    if (x_ > widest_) {
+        widest_ = x_;
+        widestStart_ = lineStart_;
+    }
+    x_ = 0;
 }
 
 void LineWidthScanner::EndLine() {
@@ -147,15 +157,16 @@ void LineWidthScanner::EndLine() {
     partialLength_ = 0;
     if (pendingCr_) Character('\r');
     pendingCr_ = false;
-    widest_ = std::max(widest_, x_);
-    x_ = 0;
+    FinishLine();
+    lineStart_ = position_;
 }
 
-void LineWidthScanner::RestartLine() {
+void LineWidthScanner::RestartLine(std::size_t offset) {
     x_ = 0;
     pendingCr_ = false;
     partialLeft_ = 0;
     partialLength_ = 0;
+    position_ = lineStart_ = offset;
 }
 
 double EstimatedWidth(std::string_view bytes, CharacterAdvances& advances) {

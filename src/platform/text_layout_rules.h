@@ -62,23 +62,28 @@ protected:
 };
 
 // Measures lines fed to it in consecutive runs of bytes (any cut, even inside a
-// character or a CR LF pair), remembering the widest line it has seen.
+// character or a CR LF pair), remembering the widest line it has seen and the
+// offset at which that line starts.
 class LineWidthScanner {
 public:
     explicit LineWidthScanner(CharacterAdvances& advances) : advances_(advances) {}
     void Feed(std::string_view bytes);
     // Ends the line in progress, as the end of the text does.
     void EndLine();
-    // Starts over with the line in progress, forgetting its width so far.
-    void RestartLine();
+    // Starts over with a line that begins at offset, forgetting the line in progress.
+    void RestartLine(std::size_t offset);
     double Widest() const { return widest_; }
-    void ForgetWidest() { widest_ = 0; }
+    std::size_t WidestStart() const { return widestStart_; }
 
 private:
     void Character(char32_t character);
+    void FinishLine();
     CharacterAdvances& advances_;
     double x_ = 0;
     double widest_ = 0;
+    std::size_t position_ = 0;     // the offset of the next byte fed
+    std::size_t lineStart_ = 0;
+    std::size_t widestStart_ = 0;
     bool pendingCr_ = false;
     char32_t partial_ = 0;         // a multi-byte character begun in an earlier run
     unsigned partialLeft_ = 0;     // continuation bytes it still needs

@@ -336,6 +336,31 @@ private slots:
         QVERIFY(shown.text.right() >= Viewport()->width() / 2);
     }
 
+    // Once the widest line is gone the range shrinks to the widest line left;
+    // an edit elsewhere leaves it alone.
+    void theScrollRangeFollowsTheWidestLine() {
+        const std::string wide = Words(3000), lessWide = Words(1500);
+        view->SetText(NumberedLines(2000, 300, wide) + "\r\n" + lessWide);
+        QScrollBar* scroll = view->horizontalScrollBar();
+        QTRY_VERIFY(view->WidthsMeasured());
+        QTRY_VERIFY(scroll->maximum() > 0);
+        const int widest = scroll->maximum();
+        view->SetSelection(view->Store().LineStart(10), view->Store().LineStart(12));
+        QTest::keyClick(view.get(), Qt::Key_Backspace);  // two short lines go
+        QTRY_VERIFY(view->WidthsMeasured());
+        QCOMPARE(scroll->maximum(), widest);
+        const std::size_t start = view->Store().LineStart(298);  // the wide line, two lines up
+        QCOMPARE(view->Store().Line(298), wide);
+        view->SetSelection(start, start + wide.size() + 2);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);  // the widest line goes
+        QTRY_VERIFY(view->WidthsMeasured());
+        QTRY_VERIFY(scroll->maximum() < widest * 3 / 4);
+        QVERIFY(scroll->maximum() > widest / 3);
+        view->SelectAll();
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTRY_COMPARE(scroll->maximum(), 0);
+    }
+
     void theScrollRangeReachesTheLastRow_data() {
         QTest::addColumn<bool>("wrap");
         QTest::newRow("lines") << false;
@@ -1006,24 +1031,29 @@ private slots:
     void lineWidthsWhateverTheRunsTheyComeIn_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<double>("widest");
-        QTest::newRow("lines") << QByteArray("ab\r\nabcd\r\nW") << 4.0;
-        QTest::newRow("wide characters") << QByteArray("WW\r\nabc") << 6.0;
-        QTest::newRow("tabs stop every 8") << QByteArray("a\tb\r\n\t\t") << 16.0;
-        QTest::newRow("beyond ASCII") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << 6.0;
-        QTest::newRow("a broken sequence is a character per byte") << QByteArray("\xE2\x82" "a") << 11.0;
-        QTest::newRow("a lone CR is a character") << QByteArray("a\rb") << 3.0;
-        QTest::newRow("empty") << QByteArray() << 0.0;
+        QTest::addColumn<int>("widestStart");
+        QTest::newRow("lines") << QByteArray("ab\r\nabcd\r\nW") << 4.0 << 4;
+        QTest::newRow("wide characters") << QByteArray("WW\r\nabc") << 6.0 << 0;
+        QTest::newRow("tabs stop every 8") << QByteArray("a\tb\r\n\t\t") << 16.0 << 5;
+        QTest::newRow("beyond ASCII") << QByteArray("x\r\n\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << 6.0 << 3;
+        QTest::newRow("a broken sequence is a character per byte") << QByteArray("\xE2\x82" "a") << 11.0 << 0;
+        QTest::newRow("a lone CR is a character") << QByteArray("a\rb") << 3.0 << 0;
+        QTest::newRow("the first of equal lines") << QByteArray("ab\r\ncd") << 2.0 << 0;
+        QTest::newRow("empty") << QByteArray() << 0.0 << 0;
     }
     void lineWidthsWhateverTheRunsTheyComeIn() {
         QFETCH(QByteArray, text);
         QFETCH(double, widest);
+        QFETCH(int, widestStart);
         Advances advances;
         for (qsizetype cut = 0; cut <= text.size(); ++cut) {
             platform::LineWidthScanner scanner(advances);
+            scanner.RestartLine(100);  // measuring from offset 100 of some text
             scanner.Feed(Str(text.left(cut)));
             scanner.Feed(Str(text.mid(cut)));
             scanner.EndLine();
             QCOMPARE(scanner.Widest(), widest);
+            if (widest > 0) QCOMPARE(scanner.WidestStart(), std::size_t(100 + widestStart));
         }
     }
 

@@ -244,10 +244,19 @@ void TextViewLayout::Reset() {
     partitions_.clear();
     preedit_.reset();
     widest_ = 0;
+    widestLine_ = kNoLine;
+    StartScan();
+    replacing_ = false;
+}
+
+void TextViewLayout::StartScan() {
     scanQueue_.clear();
     if (store_.Length() > 0) scanQueue_.push_back({0, store_.Length()});
     scanAt_ = scanLineStart_ = 0;
     scanner_ = std::make_unique<platform::LineWidthScanner>(*advances_);
+    scanWidest_ = 0;
+    scanWidestLine_ = kNoLine;
+    replacing_ = true;
 }
 
 void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
@@ -271,9 +280,26 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
     }
     layouts_ = std::move(kept);
     UpdatePartitions(offset, removed, inserted, linesChanged);
-    UpdateScan(offset, removed, inserted, linesChanged);
+    // The widest line taken apart leaves the widest line unknown: the text is
+    // measured again, and until that is done the range stays as it was.
+    auto takenApart = [&](std::size_t lineStart) {
+        if (lineStart == kNoLine) return false;
+        if (offset < lineStart) return removed > 0 && offset + removed >= lineStart;
+        return linesChanged && store_.LineOfOffset(offset) == store_.LineOfOffset(lineStart);
+    };
+    const bool rescan = takenApart(widestLine_) || (replacing_ && takenApart(scanWidestLine_));
+    auto shift = [&](std::size_t mark) {
+        if (mark == kNoLine || mark <= offset) return mark;
+        if (mark >= offset + removed) return std::size_t(std::ptrdiff_t(mark) + delta);
+        return offset;
+    };
+    widestLine_ = shift(widestLine_);
+    scanWidestLine_ = shift(scanWidestLine_);
+    if (rescan) StartScan();
+    else UpdateScan(offset, removed, inserted, linesChanged);
     if (store_.Length() == 0) {
         widest_ = 0;
+        widestLine_ = kNoLine;
         scanQueue_.clear();
     }
 }
@@ -384,15 +410,18 @@ void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::si
             scanLineStart_ = std::size_t(std::ptrdiff_t(scanLineStart_) + delta);
             continue;
         }
-        scanner_->RestartLine();
         scanAt_ = scanLineStart_ = store_.LineStart(store_.LineOfOffset(std::min(offset, scanLineStart_)));
+        scanner_->RestartLine(scanAt_);
         range.to = std::max(range.to, scanAt_);
     }
     if (linesChanged && inserted > 0) {
         const std::size_t lastLine = store_.LineOfOffset(offset + inserted);
         const std::size_t from = store_.LineStart(store_.LineOfOffset(offset));
         const std::size_t to = store_.LineStart(lastLine) + store_.LineLength(lastLine);
-        if (scanQueue_.empty()) scanAt_ = scanLineStart_ = from;
+        if (scanQueue_.empty()) {
+            scanAt_ = scanLineStart_ = from;
+            scanner_->RestartLine(from);
+        }
         scanQueue_.push_back({from, to});
     }
 }
@@ -420,20 +449,47 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
                 end = at;
             }
             scanAt_ += chunk.size();
-            if (clock.nsecsElapsed() > nanoseconds) {
-                NoteWidth(scanner_->Widest());
-                return true;
-            }
+            NoteScanned();
+            if (clock.nsecsElapsed() > nanoseconds) return true;
         }
         scanner_->EndLine();
-        NoteWidth(scanner_->Widest());
+        NoteScanned();
         scanQueue_.erase(scanQueue_.begin());
-        if (!scanQueue_.empty()) scanAt_ = scanLineStart_ = scanQueue_.front().from;
+        if (!scanQueue_.empty()) {
+            scanAt_ = scanLineStart_ = scanQueue_.front().from;
+            scanner_->RestartLine(scanAt_);
+        }
+    }
+    if (replacing_) {
+        // The new measure replaces the old one, with the lines laid out meanwhile.
+        replacing_ = false;
+        widest_ = scanWidest_;
+        widestLine_ = scanWidestLine_;
+        for (const auto& [start, partition] : partitions_) NoteWidth(partition.Width(), start);
+        if (!wrap_)
+            for (const auto& [range, layout] : layouts_) {
+                const std::size_t line = store_.LineOfOffset(range.first);
+                if (store_.LineStart(line) == range.first && range.second == range.first + store_.LineLength(line))
+                    NoteWidth(layout->Width(), range.first);
+            }
     }
     return false;
 }
 
-void TextViewLayout::NoteWidth(double width) { widest_ = std::max(widest_, qreal(width)); }
+void TextViewLayout::NoteScanned() {
+    // Taken at once, while the scanner's offsets are those of the text.
+    if (scanner_->Widest() > scanWidest_) {
+        scanWidest_ = scanner_->Widest();
+        scanWidestLine_ = scanner_->WidestStart();
+    }
+    if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
+}
+
+void TextViewLayout::NoteWidth(double width, std::size_t lineStart) {
+    if (width <= widest_) return;
+    widest_ = qreal(width);
+    widestLine_ = lineStart;
+}
 
 float TextViewLayout::SpanEstimate(std::size_t start, std::size_t length) {
     return float(platform::EstimatedWidth(store_.Text(start, length), *advances_));
@@ -474,7 +530,7 @@ TextViewLayout::Partition* TextViewLayout::PartitionOf(std::size_t line, std::si
     }
     if (found == partitions_.end()) {
         found = partitions_.emplace(lineStart, MakePartition(lineStart, lineLength)).first;
-        NoteWidth(found->second.Width());
+        NoteWidth(found->second.Width(), lineStart);
     }
     found->second.lastUse = ++useClock_;
     return &found->second;
@@ -528,9 +584,9 @@ PieceLayout& TextViewLayout::LayoutOf(const TextPiece& piece) {
                 Span& span = partition->second.spans[piece.index];
                 span.width = float(width);
                 span.exact = true;
-                NoteWidth(partition->second.Width());
+                NoteWidth(partition->second.Width(), piece.lineStart);
             } else {
-                NoteWidth(width);
+                NoteWidth(width, piece.lineStart);
             }
         }
     }

@@ -163,7 +163,9 @@ public:
     qreal PieceLeft(const TextPiece& piece);
 
     // The widest line known: every line measured by the scan so far and every
-    // line laid out. Never less than any of them, so the scroll range reaches them.
+    // line laid out. Never less than any of them, so the scroll range reaches
+    // them; an edit that takes the widest line apart has the text measured
+    // again, after which the range may shrink.
     qreal Widest() const { return widest_; }
     bool ScanPending() const { return !scanQueue_.empty(); }
     // Measures lines for at most the given time; false when nothing is left.
@@ -197,7 +199,10 @@ private:
     void ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t first);
     void UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
     TextRow MakeRow(std::size_t line, const TextPiece& piece, PieceLayout& layout, int lineInPiece);
-    void NoteWidth(double width);
+    void NoteWidth(double width, std::size_t lineStart);
+    void NoteScanned();
+    // Measures the whole text anew; the result replaces the widest line known.
+    void StartScan();
     QTextOption Option() const;
 
     const platform::TextStore& store_;
@@ -218,8 +223,13 @@ private:
     std::unique_ptr<PieceLayout> preeditLayout_;
     TextPiece preeditPiece_;
 
+    static constexpr std::size_t kNoLine = std::size_t(-1);
     qreal widest_ = 0;
+    std::size_t widestLine_ = kNoLine;  // where the widest line starts, kept in place through edits
     std::vector<ScanRange> scanQueue_;
+    bool replacing_ = false;  // the scan measures the whole text, to replace widest_ once done
+    double scanWidest_ = 0;
+    std::size_t scanWidestLine_ = kNoLine;
     std::size_t scanAt_ = 0;
     std::size_t scanLineStart_ = 0;
     std::unique_ptr<platform::LineWidthScanner> scanner_;
