@@ -191,7 +191,7 @@ TextRow TextView::TopRow() {
     return row;
 }
 
-std::optional<TextRow> TextView::RowMovedBy(TextRow row, int rows) {
+TextRow TextView::RowMovedBy(TextRow row, int rows) {
     if (!layout_.Wrap()) {
         const std::size_t last = store_.LineCount() - 1;
         const std::size_t line = rows >= 0 ? std::min(last, row.line + std::size_t(rows))
@@ -213,7 +213,7 @@ std::optional<TextRow> TextView::RowMovedBy(TextRow row, int rows) {
 
 TextRow TextView::MaxTopRow() {
     const std::size_t lastLine = store_.LineCount() - 1;
-    return *RowMovedBy(layout_.LastRow(lastLine), 1 - FullRows());
+    return RowMovedBy(layout_.LastRow(lastLine), 1 - FullRows());
 }
 
 int TextView::FullRows() const { return std::max(1, viewport()->height() / layout_.RowHeight()); }
@@ -251,7 +251,7 @@ void TextView::EnsureCaretVisible() {
     } else {
         const std::optional<int> y = RowY(row);
         if (!y || *y + layout_.RowHeight() > viewport()->height())
-            topOffset_ = RowMovedBy(row, 1 - rows)->start;
+            topOffset_ = RowMovedBy(row, 1 - rows).start;
     }
     int scroll = horizontalScrollBar()->value();
     if (!layout_.Wrap()) {
@@ -272,7 +272,7 @@ void TextView::SetTop(std::size_t offset) {
 }
 
 void TextView::ScrollRows(int rows) {
-    TextRow top = *RowMovedBy(TopRow(), rows);
+    TextRow top = RowMovedBy(TopRow(), rows);
     const TextRow maxTop = MaxTopRow();
     if (top.start > maxTop.start) top = maxTop;
     SetTop(top.start);
@@ -369,7 +369,7 @@ void TextView::OnScrollAction(int action) {
     case QAbstractSlider::SliderPageStepSub: rows = -FullRows(); break;
     default: return;
     }
-    TextRow top = *RowMovedBy(TopRow(), rows);
+    TextRow top = RowMovedBy(TopRow(), rows);
     const TextRow maxTop = MaxTopRow();
     if (top.start > maxTop.start) top = maxTop;
     const int value = EstimatedValue(store_, top.start, RowsPerByte(layout_));
@@ -494,7 +494,7 @@ std::size_t TextView::OffsetAt(QPoint point) {
     // A point above or below the view counts as the row just beyond it, so that
     // a drag held outside the view scrolls one row at a time.
     const int rows = std::clamp(int(std::floor(double(point.y()) / layout_.RowHeight())), -1, FullRows());
-    const TextRow row = *RowMovedBy(TopRow(), rows);
+    const TextRow row = RowMovedBy(TopRow(), rows);
     return layout_.OffsetAt(row, point.x() - TextLeft());
 }
 

@@ -134,7 +134,8 @@ private:
     void MovePage(int direction, Selecting selecting);
 
     TextRow TopRow();
-    std::optional<TextRow> RowMovedBy(TextRow row, int rows);
+    // The row that many rows below (above, when negative), or the last (first) one.
+    TextRow RowMovedBy(TextRow row, int rows);
     TextRow MaxTopRow();
     int FullRows() const;
     qreal TextLeft() const;  // the viewport x of the text area's left edge, scrolled
@@ -167,8 +168,8 @@ private:
     std::size_t anchor_ = 0;
     std::optional<qreal> goalX_;  // kept through Up and Down, so the caret returns to its column
     std::size_t topOffset_ = 0;   // the first byte of the top row
-    std::optional<std::size_t> pendingTop_;
-    bool syncingBars_ = false;
+    std::optional<std::size_t> pendingTop_;  // the top row a scroll bar step chose
+    bool syncingBars_ = false;                // the bars are being set from the view, not the user
     bool updatingBars_ = false;
     bool barsDirty_ = false;
     qreal barsWidest_ = -1;  // the widest line that the horizontal range was made for

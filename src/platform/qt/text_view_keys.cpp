@@ -141,8 +141,8 @@ void TextView::MovePage(int direction, Selecting selecting) {
     const int rows = FullRows();
     const TextRow row = layout_.RowAt(caret_);
     if (!goalX_) goalX_ = layout_.XOf(row, caret_);
-    const TextRow target = *RowMovedBy(row, direction * rows);
-    TextRow top = *RowMovedBy(TopRow(), direction * rows);
+    const TextRow target = RowMovedBy(row, direction * rows);
+    TextRow top = RowMovedBy(TopRow(), direction * rows);
     const TextRow maxTop = MaxTopRow();
     if (top.start > maxTop.start) top = maxTop;
     topOffset_ = top.start;
