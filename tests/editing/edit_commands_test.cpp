@@ -18,22 +18,16 @@
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 #include "support/dialog_script.h"
+#include "support/files.h"
 #include "support/form1_probe.h"
 
 using qtplatform::ModalKind;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testsupport::ReadAll;
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+void WriteAll(const QString& path, const QByteArray& bytes) { QVERIFY(testsupport::WriteAll(path, bytes)); }
 
 QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
 

@@ -1,16 +1,5 @@
 # The file commands through the real dialogs, driven by keyboard.
 
-# Waits for a framed dialog of the program and gives it the keyboard focus.
-wait_for_dialog() {
-    poll_until "${1:-5000}" find_other_window yes || fail "no dialog appeared"
-    poll_until 3000 window_has_focus "$OTHER_WIN" || xdotool windowactivate --sync "$OTHER_WIN" 2>/dev/null
-    poll_until 3000 window_has_focus "$OTHER_WIN" || fail "the dialog did not get the keyboard focus"
-}
-
-dialog_gone() {
-    ! find_other_window yes
-}
-
 file_has_bytes() {
     [[ -f $1 ]] && cmp -s "$1" "$2"
 }

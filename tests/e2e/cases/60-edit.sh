@@ -4,18 +4,6 @@
 
 EDIT_MARKER="<kelvra-e2e: clipboard marker>"
 
-# Waits for a framed dialog of the program and for it to have the keyboard
-# focus; sets OTHER_WIN.
-wait_for_edit_dialog() {
-    poll_until "${1:-5000}" find_other_window yes || fail "no dialog appeared"
-    poll_until 3000 window_has_focus "$OTHER_WIN" || xdotool windowactivate --sync "$OTHER_WIN" 2>/dev/null
-    poll_until 3000 window_has_focus "$OTHER_WIN" || fail "the dialog did not get the keyboard focus"
-}
-
-no_edit_dialog() {
-    ! find_other_window yes
-}
-
 clipboard_is() {
     [[ $(read_clipboard clipboard) == "$1" ]]
 }
@@ -145,7 +133,7 @@ case_font_dialog_apply_then_cancel_keeps_the_face() {
     before=$(editor_first_line_digest) || fail "cannot capture the editor"
 
     key_press ctrl+f
-    wait_for_edit_dialog
+    wait_for_dialog
     expect_eq "dialog caption" "$(xdotool getwindowname "$OTHER_WIN")" "Font"
     move_dialog_down
     type_text "DejaVu Serif"  # the face box has the focus, its text selected
@@ -155,15 +143,15 @@ case_font_dialog_apply_then_cancel_keeps_the_face() {
     find_other_window yes || fail "the dialog closed on Apply"
 
     key_press Escape
-    poll_until 5000 no_edit_dialog || fail "Esc did not close the font dialog"
+    poll_until 5000 dialog_gone || fail "Esc did not close the font dialog"
     poll_until 3000 first_line_is "$applied" || check_failed "Cancel took the applied font back"
 
     key_press ctrl+f
-    wait_for_edit_dialog
+    wait_for_dialog
     move_dialog_down
     local face
     face=$(editor_text) || fail "the face box did not answer Ctrl+A"
     expect_eq "face offered by the next Edit > Font" "$face" "DejaVu Serif"
     key_press Escape
-    poll_until 5000 no_edit_dialog || fail "Esc did not close the font dialog"
+    poll_until 5000 dialog_gone || fail "Esc did not close the font dialog"
 }

@@ -183,6 +183,18 @@ find_other_window() {
     return 1
 }
 
+# Waits for a framed dialog of the program and for it to have the keyboard
+# focus; sets OTHER_WIN.
+wait_for_dialog() {
+    poll_until "${1:-5000}" find_other_window yes || fail "no dialog appeared"
+    poll_until 3000 window_has_focus "$OTHER_WIN" || xdotool windowactivate --sync "$OTHER_WIN" 2>/dev/null
+    poll_until 3000 window_has_focus "$OTHER_WIN" || fail "the dialog did not get the keyboard focus"
+}
+
+dialog_gone() {
+    ! find_other_window yes
+}
+
 # Waits for an open menu of the program; sets OTHER_WIN.
 wait_for_popup() {
     poll_until "${1:-3000}" find_other_window no
