@@ -14,6 +14,8 @@
 //   edit_bench [MB ...]    document sizes in megabytes (default 1 10 100)
 //
 // Run it with QT_QPA_PLATFORM=offscreen (scripts/bench does) or on a desktop.
+#include "bench_documents.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QAbstractScrollArea>
@@ -36,34 +38,7 @@
 
 namespace {
 
-// The same recipe as file_bench's document, with LF line breaks.
-std::string MakeText(std::size_t size) {
-    std::mt19937 random(12345);
-    static const char* const kExtras[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
-    const std::size_t longLineAt[] = {size / 10, size / 2, size * 9 / 10};
-    const std::size_t longLineLength[] = {200'000, 1'000'000, 2'000'000};
-    int nextLongLine = 0;
-    std::string text;
-    text.reserve(size + 64);
-    while (text.size() < size) {
-        std::size_t length;
-        if (nextLongLine < 3 && text.size() >= longLineAt[nextLongLine])
-            length = std::min(longLineLength[nextLongLine++], size / 5);
-        else if (random() % 10 == 0)
-            length = 100 + random() % 900;
-        else
-            length = random() % 100;
-        const std::size_t lineEnd = std::min(size, text.size() + length);
-        while (text.size() < lineEnd) {
-            const unsigned r = random() % 64;
-            if (r == 0) text += kExtras[random() % 4];
-            else if (r < 10) text += ' ';
-            else text += char('a' + r % 26);
-        }
-        text += '\n';
-    }
-    return text;
-}
+using bench::MakeText;
 
 QAbstractScrollArea* EditorOf(TForm1& form) {
     return static_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form.RichEdit1));

@@ -16,6 +16,8 @@
 //   editor_bench [MB] [--no-reference]    document size (default 100)
 //
 // Run it with QT_QPA_PLATFORM=offscreen (scripts/bench does) or on a desktop.
+#include "bench_documents.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -44,37 +46,8 @@
 
 namespace {
 
-enum class Breaks { Lf, CrLf };
-
-// file_bench's document: lines of mixed length, mostly short, some of a few
-// hundred characters, and three very long ones (0.2, 1 and 2 million characters).
-std::string MakeText(std::size_t size, Breaks breaks) {
-    std::mt19937 random(12345);
-    static const char* const kExtras[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
-    const std::size_t longLineAt[] = {size / 10, size / 2, size * 9 / 10};
-    const std::size_t longLineLength[] = {200'000, 1'000'000, 2'000'000};
-    int nextLongLine = 0;
-    std::string text;
-    text.reserve(size + 64);
-    while (text.size() < size) {
-        std::size_t length;
-        if (nextLongLine < 3 && text.size() >= longLineAt[nextLongLine])
-            length = std::min(longLineLength[nextLongLine++], size / 5);
-        else if (random() % 10 == 0)
-            length = 100 + random() % 900;
-        else
-            length = random() % 100;
-        const std::size_t lineEnd = std::min(size, text.size() + length);
-        while (text.size() < lineEnd) {
-            const unsigned r = random() % 64;
-            if (r == 0) text += kExtras[random() % 4];
-            else if (r < 10) text += ' ';
-            else text += char('a' + r % 26);
-        }
-        text += breaks == Breaks::Lf ? "\n" : "\r\n";
-    }
-    return text;
-}
+using bench::Breaks;
+using bench::MakeText;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);

@@ -11,6 +11,8 @@
 //                          (default $TMPDIR or /tmp) and removed at the end.
 #include "platform/text_files.h"
 
+#include "bench_documents.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,8 +26,9 @@
 
 namespace {
 
-enum class Breaks { Lf, CrLf };
-enum class Content { Utf8, Windows1252 };
+using bench::Breaks;
+using bench::Content;
+using bench::MakeText;
 
 struct Sample {
     std::string name;
@@ -33,43 +36,6 @@ struct Sample {
     Breaks breaks;
     Content content;
 };
-
-// Text of the given size made of lines of mixed length: mostly short, some of
-// a few hundred characters, and three very long lines (0.2, 1 and 2 million
-// characters) such as a minified file or a log without breaks would hold.
-std::string MakeText(std::size_t size, Breaks breaks, Content content) {
-    std::mt19937 random(12345);
-    static const char* const kUtf8Extras[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
-    static const char kWindows1252Extras[] = {'\xE9', '\x93', '\x94', '\x80', '\xFC'};
-    const std::size_t longLineAt[] = {size / 10, size / 2, size * 9 / 10};
-    const std::size_t longLineLength[] = {200'000, 1'000'000, 2'000'000};
-    int nextLongLine = 0;
-
-    std::string text;
-    text.reserve(size + 64);
-    while (text.size() < size) {
-        std::size_t length;
-        if (nextLongLine < 3 && text.size() >= longLineAt[nextLongLine])
-            length = longLineLength[nextLongLine++];
-        else if (random() % 10 == 0)
-            length = 100 + random() % 900;
-        else
-            length = random() % 100;
-        const std::size_t lineEnd = std::min(size, text.size() + length);
-        while (text.size() < lineEnd) {
-            const unsigned r = random() % 64;
-            if (r == 0)
-                text += content == Content::Utf8 ? kUtf8Extras[random() % 4]
-                                                 : std::string(1, kWindows1252Extras[random() % 5]);
-            else if (r < 10)
-                text += ' ';
-            else
-                text += char('a' + r % 26);
-        }
-        text += breaks == Breaks::Lf ? "\n" : "\r\n";
-    }
-    return text;
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
