@@ -4,6 +4,7 @@
 #include "platform/exceptions.h"
 #include "platform/text_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -46,17 +47,22 @@ bool UsablePath(const std::string& path) {
     return !path.empty() && path.find('\0') == std::string::npos;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Reads and writes go in blocks of this size, so that progress can be told
+// often enough for a bar to move while costing nothing measurable.
+constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
+
+bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, p, left);
+        const ssize_t written = ::write(fd, p, std::min(left, kBlockSize));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         p += written;
         left -= std::size_t(written);
+        if (progress) progress(bytes.size() - left, bytes.size());
     }
     return true;
 }
@@ -125,7 +131,7 @@ std::string TemporaryNameFor(const std::string& file) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -137,22 +143,27 @@ std::string ReadFileBytes(const std::string& path) {
     // the files of /proc report none. Reading on until end of file covers both.
     std::string bytes;
     std::size_t used = 0;
+    const std::uint64_t expected = S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : 0;
     std::size_t capacity = S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 64 * 1024;
     while (true) {
         if (used == bytes.size()) bytes.resize(used == 0 ? capacity : bytes.size() * 2);
-        const ssize_t got = ::read(fd.Get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t got =
+            ::read(fd.Get(), bytes.data() + used, std::min(bytes.size() - used, kBlockSize));
         if (got < 0) {
             if (errno == EINTR) continue;
             throw fail();
         }
         if (got == 0) break;
         used += std::size_t(got);
+        // A file that grew while it is read reports what it has reached.
+        if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
     }
     bytes.resize(used);
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const FileProgress& progress) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     if (!UsablePath(path)) throw cannotCreate();
     const std::string file = ReplacedFile(path);
@@ -185,7 +196,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         [[maybe_unused]] const int moded = ::fchmod(fd.Get(), existing.st_mode & 07777);
     }
 
-    const bool saved = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close() &&
+    const bool saved = WriteAll(fd.Get(), bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close() &&
                        ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!saved) {
         fd.Close();

@@ -6,6 +6,8 @@
 // the single-byte code page Windows-1252, its five unassigned bytes kept as the
 // C1 controls of the same number, so that every byte maps to one character and
 // back. A document is saved in the encoding it was opened with; a new one as UTF-8.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +35,13 @@ DecodedText DecodeText(std::string&& fileBytes);
 // has no byte in that encoding.
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding);
 
+// Told how many bytes of how many are done, as a long read or write goes on, so
+// that the caller can show it; total is 0 when the size is not known beforehand.
+using FileProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // The whole file's bytes; throws EFOpenError ("Cannot open file <path>") when it
 // cannot be opened or read. Paths are the operating system's bytes.
-std::string ReadFileBytes(const std::string& path);
+std::string ReadFileBytes(const std::string& path, const FileProgress& progress = {});
 
 // Replaces the file atomically: the bytes go to a new file beside it, which takes
 // the old file's place only once every byte is written and flushed. Throws
@@ -43,6 +49,7 @@ std::string ReadFileBytes(const std::string& path);
 // is read-only, EWriteError ("Failed to Save Stream") when writing fails; either
 // way the old file is left exactly as it was and no temporary file remains.
 // An existing file's permissions are kept.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const FileProgress& progress = {});
 
 }  // namespace platform

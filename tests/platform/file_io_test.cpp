@@ -10,6 +10,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -119,6 +121,42 @@ private slots:
         QCOMPARE(ContentOf(path), bytes);
         QCOMPARE(Bytes(platform::ReadFileBytes(path)), bytes);
         QCOMPARE(EntriesOf(dir), std::set<std::string>{"a.txt"});
+    }
+
+    // A long read or write tells its progress as it goes, so that a bar can move:
+    // more and more bytes of the same total, ending at the whole file.
+    void ProgressRisesToTheTotal_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("severalSteps");
+        QTest::newRow("one byte") << 1 << false;
+        QTest::newRow("30 MB") << (30 << 20) << true;
+        QTest::newRow("30 MB and a byte") << (30 << 20) + 1 << true;
+    }
+    void ProgressRisesToTheTotal() {
+        QFETCH(int, size);
+        QFETCH(bool, severalSteps);
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt");
+        const std::string bytes(std::size_t(size), 'x');
+        const auto check = [&](const std::vector<std::pair<std::uint64_t, std::uint64_t>>& steps) {
+            QVERIFY(!steps.empty());
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                QCOMPARE(steps[i].second, std::uint64_t(size));
+                if (i > 0) QVERIFY(steps[i].first > steps[i - 1].first);
+            }
+            QCOMPARE(steps.back().first, std::uint64_t(size));
+            QCOMPARE(steps.size() > 1, severalSteps);
+        };
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> written, read;
+        platform::WriteFileAtomically(path, bytes, [&](std::uint64_t done, std::uint64_t total) {
+            written.emplace_back(done, total);
+        });
+        check(written);
+        const std::string back = platform::ReadFileBytes(path, [&](std::uint64_t done, std::uint64_t total) {
+            read.emplace_back(done, total);
+        });
+        check(read);
+        QVERIFY(back == bytes);
     }
 
     void ReplacingLongerFileLeavesOnlyNewBytes() {

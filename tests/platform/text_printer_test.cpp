@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
@@ -284,6 +286,45 @@ private slots:
         QCOMPARE(job.title, QStringLiteral("outer"));
         QCOMPARE(sandbox_.OutputPageCount(), 3);
         QVERIFY(!qtplatform::PrintingInProgress());
+    }
+
+    void cancellingTheProgressWindowDropsTheJob() {
+        const QFont font = TestFont(40);
+        const QString text = NumberedLines(20000 * LinesPerPage(font));  // long enough to show progress
+        const int before = int(sandbox_.CompletedJobs().size());
+        // Runs from the events handled between pages, as the user's click would.
+        QString label;
+        QTimer clicker;
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(widget);
+                if (!progress || !progress->isVisible()) continue;
+                label = progress->labelText();
+                QPushButton* cancel = progress->findChild<QPushButton*>();
+                QVERIFY(cancel);
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                clicker.stop();
+            }
+        });
+        clicker.start(10);
+        qtplatform::PrintPlainText(text, font, Qt::black, QStringLiteral("cancelled"));
+        QVERIFY2(label.startsWith(QStringLiteral("Printing page ")), qPrintable(label));
+        QVERIFY(!clicker.isActive());
+        QVERIFY(!qtplatform::PrintingInProgress());
+        for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(widget));
+
+        // The pages not yet made never reach the spooler. Qt's CUPS output cannot
+        // take back those already made, so at most a shorter job comes out first.
+        qtplatform::PrintPlainText(QStringLiteral("after"), TestFont(), Qt::black, QStringLiteral("after"));
+        QTRY_VERIFY_WITH_TIMEOUT(int(sandbox_.CompletedJobs().size()) > before &&
+                                     sandbox_.CompletedJobs().last().title == QStringLiteral("after"),
+                                 30000);
+        const QList<SpooledJob> jobs = sandbox_.CompletedJobs().mid(before);
+        QVERIFY(jobs.size() <= 2);
+        if (jobs.size() == 2) {
+            QCOMPARE(jobs.first().title, QStringLiteral("cancelled"));
+            QVERIFY2(jobs.first().pages < 20000, qPrintable(QString::number(jobs.first().pages)));
+        }
     }
 
     void failsWithoutADefaultPrinter() {

@@ -4,6 +4,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/qt/native.h"
+#include "platform/qt/progress_qt.h"
 #include "platform/qt/rich_edit_impl.h"
 #include "platform/qt/text_printer.h"
 #include "platform/qt/text_view.h"
@@ -86,19 +87,35 @@ void TRichEdit::Print(const std::string& title) {
                                qtplatform::ToQString(title), alignment);
 }
 
+namespace {
+
+// Shows the progress of a long load or save in a window of its own.
+platform::FileProgress ShowIn(qtplatform::ProgressWindow& window) {
+    return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
+}
+
+}  // namespace
+
 void TRichEditStrings::LoadFromFile(const std::string& fileName) {
-    platform::DecodedText decoded = platform::DecodeText(platform::ReadFileBytes(fileName));
+    qtplatform::ProgressWindow progress(
+        QCoreApplication::translate("TRichEdit", "Loading %1").arg(qtplatform::ToQString(fileName)),
+        qtplatform::ProgressWindow::Kind::Uncancellable);
+    platform::DecodedText decoded =
+        platform::DecodeText(platform::ReadFileBytes(fileName, ShowIn(progress)));
     // The decoded bytes become the editor's text as they are, without a copy.
     owner_.impl_->editor->SetText(std::move(decoded.text));
     owner_.impl_->encoding = decoded.encoding;
 }
 
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
+    qtplatform::ProgressWindow progress(
+        QCoreApplication::translate("TRichEdit", "Saving %1").arg(qtplatform::ToQString(fileName)),
+        qtplatform::ProgressWindow::Kind::Uncancellable);
     const std::string text = owner_.Text();
     platform::TextEncoding encoding = owner_.impl_->encoding;
     if (encoding == platform::TextEncoding::Utf8) {
         // The text is held in UTF-8 already: it is written as it is.
-        platform::WriteFileAtomically(fileName, text);
+        platform::WriteFileAtomically(fileName, text, ShowIn(progress));
         return;
     }
     std::optional<std::string> bytes = platform::EncodeText(text, encoding);
@@ -108,6 +125,6 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
         encoding = platform::TextEncoding::Utf8;
         bytes = platform::EncodeText(text, encoding);
     }
-    platform::WriteFileAtomically(fileName, *bytes);
+    platform::WriteFileAtomically(fileName, *bytes, ShowIn(progress));
     owner_.impl_->encoding = encoding;
 }

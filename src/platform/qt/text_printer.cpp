@@ -1,6 +1,7 @@
 #include "platform/qt/text_printer.h"
 
 #include "platform/exceptions.h"
+#include "platform/qt/progress_qt.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -29,6 +30,10 @@ public:
     PrintingScope& operator=(const PrintingScope&) = delete;
 };
 
+// Thrown from between pages when the user cancels the print in its progress
+// window; the job is then dropped, which is no error.
+struct PrintCancelled {};
+
 // A paragraph is laid out in pieces of at most this many characters, so that
 // neither time nor memory depends on the length of a single line (one layout of
 // a line of millions of characters takes the better part of a second).
@@ -48,8 +53,15 @@ qreal LineHeight(const QTextLine& line) { return line.ascent() + line.descent() 
 // no blank pages, while blank pages inside the text stay where they are.
 class PageFiller {
 public:
-    PageFiller(QPrinter& printer, QPainter& painter)
-        : printer_(printer), painter_(painter), pageHeight_(printer.height()) {}
+    PageFiller(QPrinter& printer, QPainter& painter, ProgressWindow& progress, qsizetype textLength)
+        : printer_(printer),
+          painter_(painter),
+          progress_(progress),
+          textLength_(textLength),
+          pageHeight_(printer.height()) {}
+
+    // Where in the text the lines placed next come from, for the progress window.
+    void SetTextPosition(qsizetype position) { textPosition_ = position; }
 
     void Place(const QTextLine& line) { Place(LineHeight(line), &line); }
     void PlaceEmpty(qreal height) { Place(height, nullptr); }
@@ -73,13 +85,21 @@ private:
 
     void NewPage() {
         if (!printer_.newPage()) throw EPrinter(platform::kPrinterNotValidText);
+        ++page_;
+        progress_.SetLabel(QCoreApplication::translate("TextPrinter", "Printing page %1").arg(page_));
+        progress_.Report(std::uint64_t(textPosition_), std::uint64_t(textLength_));
         // The window stays responsive between pages; a Print that arrives now is
         // refused because printing is set.
         QCoreApplication::processEvents();
+        if (progress_.Cancelled()) throw PrintCancelled();
     }
 
     QPrinter& printer_;
     QPainter& painter_;
+    ProgressWindow& progress_;
+    const qsizetype textLength_;
+    qsizetype textPosition_ = 0;
+    int page_ = 1;
     const qreal pageHeight_;
     qreal y_ = 0;
     int linesOnPage_ = 0;
@@ -185,7 +205,9 @@ void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
     QPainter painter;
     if (!painter.begin(&printer)) throw EPrinter(platform::kPrinterNotValidText);
     painter.setPen(color);
-    PageFiller filler(printer, painter);
+    ProgressWindow progress(QCoreApplication::translate("TextPrinter", "Printing page %1").arg(1),
+                            ProgressWindow::Kind::Cancellable);
+    PageFiller filler(printer, painter, progress, text.size());
     ParagraphLayouter layouter(QFont(font, &printer), printer.width(), alignment);
     try {
         const QStringView all(text);
@@ -195,10 +217,14 @@ void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
             const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
             QStringView paragraph = all.sliced(start, end - start);
             if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
+            filler.SetTextPosition(start);
             layouter.LayOut(paragraph, filler);
             if (lineBreak < 0) break;
             start = lineBreak + 1;
         }
+    } catch (const PrintCancelled&) {
+        printer.abort();
+        return;
     } catch (...) {
         printer.abort();
         throw;

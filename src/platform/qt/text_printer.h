@@ -21,7 +21,10 @@ namespace qtplatform {
 // default printer (platform::kNoDefaultPrinterText) or it cannot be used
 // (platform::kPrinterNotValidText). Between pages the application's pending
 // events are handled; a print started from one of them throws EPrinter with
-// platform::kPrintingInProgressText.
+// platform::kPrintingInProgressText. A print that takes more than half a second
+// shows its progress in a window whose Cancel stops the job: no page is made
+// after it, and PrintPlainText returns as if it had printed. (Qt's CUPS output
+// cannot take back the pages already made, which then go out as a shorter job.)
 void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
                     const QString& title, Qt::Alignment alignment = Qt::AlignLeft);
 
