@@ -1,5 +1,6 @@
 // The rules of the file-system controls: filter text, masks, letter case,
 // paths, directory rows, reading a directory and the drive list.
+#include "support/privileges.h"
 #include "platform/exceptions.h"
 #include "platform/file_system_rules.h"
 
@@ -99,23 +100,6 @@ void MakeDirectory(const QByteArray& path) { QVERIFY2(::mkdir(path.constData(), 
 void MakeLink(const QByteArray& target, const QByteArray& path) {
     QVERIFY2(::symlink(target.constData(), path.constData()) == 0, path.constData());
 }
-
-// While it lives, the process acts as the unprivileged user "nobody", so that
-// permissions apply to it although the tests run as root.
-class ActAsNobody {
-public:
-    ActAsNobody() : active_(geteuid() == 0 && setegid(65534) == 0 && seteuid(65534) == 0) {}
-    ~ActAsNobody() {
-        if (active_) {
-            (void)seteuid(0);
-            (void)setegid(0);
-        }
-    }
-    bool Unprivileged() const { return geteuid() != 0; }
-
-private:
-    bool active_;
-};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/privileges.h"
 #include "platform/exceptions.h"
 #include "platform/filectrl.h"
 #include "platform/form_reader.h"
@@ -151,23 +152,6 @@ void ChooseEntry(QComboBox* box, int index) {
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, rect.center());
     QTRY_VERIFY(!popup->window()->isVisible());
 }
-
-// While it lives, the process acts as the unprivileged user "nobody", so that
-// permissions apply to it although the tests run as root.
-class ActAsNobody {
-public:
-    ActAsNobody() : active_(geteuid() == 0 && setegid(65534) == 0 && seteuid(65534) == 0) {}
-    ~ActAsNobody() {
-        if (active_) {
-            (void)seteuid(0);
-            (void)setegid(0);
-        }
-    }
-    bool Unprivileged() const { return geteuid() != 0; }
-
-private:
-    bool active_;
-};
 
 // Mounts seen by this process alone: a mount namespace of its own, with an
 // empty memory file system over /mnt where the tests mount their "drives".
