@@ -40,6 +40,26 @@ bool AttachesToPrevious(char32_t c) {
 
 }  // namespace
 
+char32_t DecodeCharacterAt(std::string_view bytes, std::size_t i, unsigned& length) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    length = SequenceLength(lead);
+    if (length == 1) return lead < 0x80 ? char32_t(lead) : 0xFFFD;
+    if (i + length > bytes.size()) {
+        length = 1;
+        return 0xFFFD;
+    }
+    char32_t c = LeadBits(lead, length);
+    for (unsigned k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[i + k]);
+        if (!IsContinuation(byte)) {
+            length = 1;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte & 0x3F);
+    }
+    return c;
+}
+
 double AlignedLeft(RowAlignment alignment, double available, double width) {
     if (width >= available) return 0;
     switch (alignment) {

@@ -11,6 +11,11 @@
 
 namespace platform {
 
+// The character at bytes[i], read as the text store counts characters: a lead
+// byte with the continuation bytes it announces, or a byte alone, read as
+// U+FFFD; length receives the bytes taken.
+char32_t DecodeCharacterAt(std::string_view bytes, std::size_t i, unsigned& length);
+
 class TextStore;
 
 enum class RowAlignment { Left, Centre, Right };

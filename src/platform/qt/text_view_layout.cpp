@@ -31,37 +31,6 @@ char32_t Shown(char32_t c) {
     return c;
 }
 
-unsigned SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-// The character at bytes[i], read as the store counts characters: a lead byte
-// with the continuation bytes it announces, or a byte alone (shown as U+FFFD).
-char32_t Decode(std::string_view bytes, std::size_t i, unsigned& length) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    length = SequenceLength(lead);
-    if (length == 1) return lead < 0x80 ? char32_t(lead) : 0xFFFD;
-    if (i + length > bytes.size()) {
-        length = 1;
-        return 0xFFFD;
-    }
-    static constexpr unsigned char kMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t c = lead & kMask[length];
-    for (unsigned k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(bytes[i + k]);
-        if ((byte & 0xC0) != 0x80) {
-            length = 1;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (byte & 0x3F);
-    }
-    return c;
-}
-
 // The width a row's text takes for its alignment. A row that wrapping ended
 // leaves out the blanks at which it was wrapped; the last row of a piece keeps
 // its trailing blanks, so that a caret after them stays inside the row.
@@ -118,7 +87,7 @@ PieceLayout::PieceLayout(std::string_view bytes, const QFont& font, const QTextO
         }
         startMap();
         unsigned length = 1;
-        const char32_t shown = Shown(Decode(bytes, i, length));
+        const char32_t shown = Shown(platform::DecodeCharacterAt(bytes, i, length));
         if (shown > 0xFFFF) {
             text += QChar(QChar::highSurrogate(shown));
             text += QChar(QChar::lowSurrogate(shown));
