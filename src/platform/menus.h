@@ -62,7 +62,8 @@ public:
     int Count() const { return int(items_.size()); }
     TMenuItem* Items(int index) const { return items_.at(index); }
 
-    // The enabled, visible item whose accelerator is exactly this key, or null.
+    // The visible item whose accelerator is exactly this key, or null. A disabled
+    // item is found too: it still owns its key (see TForm::IsShortCut).
     TMenuItem* FindShortCut(std::uint16_t key, TShiftState shift) const;
 
     struct Impl;

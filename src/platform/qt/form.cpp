@@ -53,7 +53,7 @@ void TForm::Loaded() {
     if (borderStyle_ == TBorderStyle::bsSingle || borderStyle_ == TBorderStyle::bsDialog)
         impl_->window->SetFixedClientSize(QSize(clientWidth_, clientHeight_));
     else if (clientWidth_ > 0 && clientHeight_ > 0)
-        impl_->window->resize(clientWidth_, clientHeight_ + (menu_ ? menu_->Native().bar->sizeHint().height() : 0));
+        impl_->window->ResizeToClient(QSize(clientWidth_, clientHeight_));
     impl_->window->move(Left(), Top());
     impl_->window->SetCenterOnFirstShow(position_ == TPosition::poScreenCenter);
     Realign();

@@ -22,14 +22,16 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     connect(&sizeCheck_, &QTimer::timeout, this, &FormWindow::KeepFixedSize);
 }
 
-QSize FormWindow::FixedWindowSize() const {
+QSize FormWindow::WindowSizeFor(QSize client) const {
     int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    return {fixedClient_.width(), fixedClient_.height() + menuHeight};
+    return {client.width(), client.height() + menuHeight};
 }
+
+void FormWindow::ResizeToClient(QSize size) { resize(WindowSizeFor(size)); }
 
 void FormWindow::SetFixedClientSize(QSize size) {
     fixedClient_ = size;
-    resize(FixedWindowSize());
+    ResizeToClient(size);
 }
 
 bool FormWindow::InNormalState() const {

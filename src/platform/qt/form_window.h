@@ -17,6 +17,8 @@ public:
     // The client area's size; the window keeps it in its normal state, so that
     // a fixed frame can still be maximised and restored.
     void SetFixedClientSize(QSize size);
+    // Sizes the window so that the area below its menu bar has the given size.
+    void ResizeToClient(QSize size);
     void SetCenterOnFirstShow(bool center) { centerPending_ = center; }
 
 signals:
@@ -32,7 +34,8 @@ private:
     void WatchFrame();
     void KeepFixedSize();
     bool InNormalState() const;
-    QSize FixedWindowSize() const;
+    QSize WindowSizeFor(QSize client) const;
+    QSize FixedWindowSize() const { return WindowSizeFor(fixedClient_); }
 
     TForm& form_;
     QSize fixedClient_;
