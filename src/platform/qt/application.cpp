@@ -38,16 +38,15 @@ protected:
         std::uint16_t key = qtplatform::VirtualKeyFromQt(keyEvent->key());
         if (!key) return false;
         TShiftState shift = qtplatform::ShiftStateFromQt(keyEvent->modifiers());
-        TMainMenu* menu = window->Form().Menu();
-        if (!menu || !menu->FindShortCut(key, shift)) return false;
         if (event->type() == QEvent::ShortcutOverride) {
+            TMainMenu* menu = window->Form().Menu();
+            if (!menu || !menu->FindShortCut(key, shift)) return false;
             // Accepting the override turns the key into a plain key press, which
             // arrives here next and runs the item.
             event->accept();
             return true;
         }
-        window->Form().IsShortCut(key, shift);
-        return true;
+        return window->Form().IsShortCut(key, shift);
     }
 };
 
