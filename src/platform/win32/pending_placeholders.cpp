@@ -31,7 +31,10 @@ struct TDriveComboBox::Impl {};
 struct TFilterComboBox::Impl {};
 
 // The editor.
-TRichEdit::TRichEdit(TComponent* owner) : TWinControl(owner) { AttachNative(MissingControl("TRichEdit")); }
+TRichEdit::TRichEdit(TComponent* owner) : TWinControl(owner) {
+    SetTabStopDefault(true);
+    AttachNative(MissingControl("TRichEdit"));
+}
 TRichEdit::~TRichEdit() = default;
 void TRichEdit::Loaded() { TWinControl::Loaded(); }
 void TRichEdit::FontChanged() {}
