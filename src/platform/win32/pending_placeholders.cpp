@@ -9,6 +9,8 @@
 #include "platform/exceptions.h"
 #include "platform/filectrl.h"
 #include "platform/font_dialog.h"
+#include "platform/char_case.h"
+#include "platform/text_files.h"
 #include "platform/win32/control_windows.h"
 
 namespace {
@@ -80,15 +82,26 @@ TFilterComboBox::~TFilterComboBox() = default;
 void TFilterComboBox::ShowEntries() {}
 void TFilterComboBox::ShowChosen() {}
 
-// The directory rules that still hold POSIX code: the lists read nothing and
-// stay empty under their placeholder text.
+// The Windows counterparts of the POSIX files: the current directory is the
+// system's, the lists read nothing and stay empty under their placeholder
+// text, and file reading and saving refuse.
 namespace platform {
-std::vector<DirectoryRow> DirectoryRows(std::string_view, std::vector<std::string>) { return {}; }
-std::optional<std::size_t> DriveIndexOfPath(const std::vector<DriveEntry>&, std::string_view) { return std::nullopt; }
-FileMask::FileMask(std::string_view) {}
-std::string JoinFileName(std::string_view, std::string_view) { NotYetOnWindows("JoinFileName"); }
+std::string CurrentDirectory() {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, path);
+    if (length == 0 || length >= MAX_PATH) NotYetOnWindows("A long current directory");
+    return win32platform::Narrow(std::wstring_view(path, length));
+}
+// Staying where the process is needs no change; any other directory does.
+std::string ChangeDirectory(const std::string& directory) {
+    std::string current = CurrentDirectory();
+    if (!SameDirectory(directory, current)) NotYetOnWindows("Changing the directory");
+    return current;
+}
 DirectoryListing ListDirectory(const std::string&, const FileMask&, ListingContent) { return {}; }
-std::vector<FilterEntry> ParseFilter(std::string_view) { return {}; }
 std::vector<DriveEntry> ReadDriveEntries() { return {}; }
-bool SameDirectory(std::string_view a, std::string_view b) { return a == b; }
+char32_t SystemUpperCase(char32_t c) { return c; }
+char32_t SystemLowerCase(char32_t c) { return c; }
+std::string ReadFileBytes(const std::string&, const FileProgress&) { NotYetOnWindows("Reading a file"); }
+void WriteFileAtomically(const std::string&, std::string_view, const FileProgress&) { NotYetOnWindows("Saving a file"); }
 }  // namespace platform
