@@ -7,11 +7,13 @@ WINE_HOME=""
 WINE_ENV=()
 
 # The environment of every Wine process of the run, and nothing else of the
-# caller's: no crash dialog (winedbg disabled), no Mono or Gecko installer.
+# caller's: no crash dialog (winedbg disabled), no Mono or Gecko installer,
+# and no print spooler unless a case names one in WINE_CUPS_SERVER, so that
+# the machine's printers never decide a case.
 wine_env() {
     env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$WINE_HOME" LANG=C.UTF-8 \
         WINEPREFIX="$WINE_HOME/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
-        WINEARCH=win64 "$@"
+        CUPS_SERVER="${WINE_CUPS_SERVER:-$SUITE_DIR/no-print-spooler}" "$@"
 }
 
 # Makes the prefix and starts the persistent server, warmed up with the helper.
@@ -83,4 +85,28 @@ probe_value() {
 # probe_lines KEY: every value of that key in the last probe.
 probe_lines() {
     sed -n "s/^$1 //p" "$CASE_DIR/probe"
+}
+
+# wait_for_top_window CAPTION [TIMEOUT_MS]: waits until the program shows a
+# top-level window of that exact caption and probes it.
+wait_for_top_window() {
+    poll_until "${2:-5000}" probe_window "$1"
+}
+
+# The texts of a probed dialog's controls, one a line, in the order the system
+# lists them.
+probe_child_texts() {
+    probe_lines child | sed -n 's/^.* text=//p'
+}
+
+# Ends the case as skipped: for a case whose subject the build does not have yet.
+skip_case() {
+    echo "$*" >"$CASE_DIR/skipped"
+    exit 0
+}
+
+# The editor's window class as the probe of the main window lists it; a build
+# whose editor is still a placeholder shows a static text there instead.
+editor_is_placeholder() {
+    probe_lines child | grep -q 'text=(TRichEdit is not available on Windows yet)$'
 }

@@ -92,6 +92,7 @@ int Describe(const std::wstring& caption) {
     if (style & WS_MAXIMIZEBOX) frame += L" maximize";
     if (style & WS_THICKFRAME) frame += L" sizing";
     Print(L"frame" + frame);
+    Print(L"enabled " + std::wstring(IsWindowEnabled(window) ? L"yes" : L"no"));
     Print(L"state " + std::wstring(IsZoomed(window) ? L"maximized" : IsIconic(window) ? L"minimized" : L"normal"));
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
