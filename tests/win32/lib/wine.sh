@@ -9,10 +9,11 @@ WINE_ENV=()
 # The environment of every Wine process of the run, and nothing else of the
 # caller's: no crash dialog (winedbg disabled), no Mono or Gecko installer,
 # and no print spooler unless a case names one in WINE_CUPS_SERVER, so that
-# the machine's printers never decide a case.
+# the machine's printers never decide a case. The prefix is a 32-bit one, as
+# the program is: quicker to make and half the size of a 64-bit one.
 wine_env() {
     env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$WINE_HOME" LANG=C.UTF-8 \
-        WINEPREFIX="$WINE_HOME/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
+        WINEPREFIX="$WINE_HOME/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
         CUPS_SERVER="${WINE_CUPS_SERVER:-$SUITE_DIR/no-print-spooler}" "$@"
 }
 
