@@ -68,3 +68,16 @@ case_layout_status_line_and_focus_at_start() {
     editor_class=$(grep ' in=top at=161,0 524x473 ' <<<"$children" | cut -d' ' -f1)
     expect_eq "focused control" "$(probe_value focus | cut -d' ' -f1)" "$editor_class"
 }
+
+# The definition's font is "MS Sans Serif" at -11: the system must give a face
+# that draws, whatever it substitutes (Wine ships its own replacement).
+case_definition_font_resolves_to_a_face_that_draws() {
+    wine_env wine "$WINPROBE_EXE" font "MS Sans Serif" -11 >"$CASE_DIR/probe" 2>/dev/null </dev/null ||
+        fail "the helper could not measure the font"
+    local face width
+    face=$(probe_value face)
+    width=$(probe_value sample-width)
+    echo "MS Sans Serif -11 resolves to '$face', $(probe_value height)"
+    [[ -n $face ]] || check_failed "no face for MS Sans Serif"
+    expect_range "width of 'File selector:'" "${width:-0}" 40 120
+}

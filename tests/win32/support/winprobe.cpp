@@ -4,6 +4,7 @@
 // with their texts and places, the focused control.
 //
 //   winprobe describe CAPTION   the top-level window of that exact caption
+//   winprobe font FACE HEIGHT   the face the system gives for that request
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
@@ -109,12 +110,39 @@ int Describe(const std::wstring& caption) {
     return 0;
 }
 
+// The face that the system gives for a requested face and height, and the
+// width of a sample text in it.
+int DescribeFont(const std::wstring& face, int height) {
+    LOGFONTW request{};
+    request.lfHeight = height;
+    request.lfCharSet = DEFAULT_CHARSET;
+    face.copy(request.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&request);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t name[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, name);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE sample{};
+    GetTextExtentPoint32W(dc, L"File selector:", 14, &sample);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    Print(L"face " + std::wstring(name));
+    Print(L"height " + Number(metrics.tmHeight) + L" ascent " + Number(metrics.tmAscent) +
+          L" internal-leading " + Number(metrics.tmInternalLeading));
+    Print(L"sample-width " + Number(sample.cx));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
-    Print(L"usage: winprobe describe CAPTION | winprobe ready");
+    if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
+    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe ready");
     return 2;
 }
