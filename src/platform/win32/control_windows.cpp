@@ -84,7 +84,7 @@ void SetChildColors(HWND child, COLORREF text, COLORREF background) {
 bool HandleContainerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_SIZE:
-        if (auto* container = dynamic_cast<TWinControl*>(ControlOf(window)))
+        if (auto* container = dynamic_cast<TWinControl*>(ControlOf(window)); container && Application)
             Application->Dispatch([container] { container->Realign(); });
         return false;
     case WM_COMMAND:

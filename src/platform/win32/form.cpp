@@ -167,6 +167,11 @@ void TForm::Loaded() {
     }
     Realign();
 
+    // The tab stops are marked for the system too (WS_TABSTOP); the message
+    // loop moves the focus along the tab order.
+    for (TControl* control : TabOrderList())
+        if (HWND child = win32platform::HwndOf(*control))
+            SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | WS_TABSTOP);
     // Focus follows the tab order: the first tab stop has it when the form
     // first becomes active.
     if (HWND first = FirstTabStop(*this)) SetPropW(window, kFocusProperty, first);
