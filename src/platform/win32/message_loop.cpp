@@ -20,7 +20,9 @@ TShiftState CurrentShiftState() {
 
 bool WantsTabs(HWND focus, const MSG& message) {
     if (auto* editor = dynamic_cast<TRichEdit*>(ControlContaining(focus)); editor && editor->WantTabs()) return true;
-    LRESULT code = SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    // Asked without the message: a system edit box that is handed the message
+    // takes itself to be in a dialog and leaves Tab to the dialog.
+    LRESULT code = SendMessageW(focus, WM_GETDLGCODE, message.wParam, 0);
     return (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
 }
 
