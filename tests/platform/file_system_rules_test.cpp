@@ -1,5 +1,6 @@
 // The rules of the file-system controls: filter text, masks, letter case,
-// paths, directory rows, reading a directory and the drive list.
+// paths of both kinds of system, directory rows, reading a directory and the
+// drive list.
 #include "support/privileges.h"
 #include "platform/exceptions.h"
 #include "platform/file_system_rules.h"
@@ -337,6 +338,122 @@ private slots:
         QCOMPARE(CurrentRowIndex(built), std::size_t(currentRow));
     }
 
+    void PathsHaveTheRootsAndNamesOfTheirSystem_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("root");
+        QTest::addColumn<bool>("absolute");
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::newRow("posix root") << false << QByteArray("/") << QByteArray("/") << true << QByteArrayList{};
+        QTest::newRow("posix nested") << false << QByteArray("/a//b/") << QByteArray("/") << true
+                                      << QByteArrayList{"a", "b"};
+        QTest::newRow("posix relative") << false << QByteArray("a/b") << QByteArray() << false
+                                        << QByteArrayList{"a", "b"};
+        QTest::newRow("posix backslash is a character") << false << QByteArray("c:\\x\\y") << QByteArray() << false
+                                                        << QByteArrayList{"c:\\x\\y"};
+        QTest::newRow("drive root") << true << QByteArray("c:\\") << QByteArray("c:\\") << true << QByteArrayList{};
+        QTest::newRow("drive, slashes") << true << QByteArray("D:/a//b") << QByteArray("D:\\") << true
+                                        << QByteArrayList{"a", "b"};
+        QTest::newRow("drive without separator") << true << QByteArray("c:x") << QByteArray("c:") << false
+                                                 << QByteArrayList{"x"};
+        QTest::newRow("current drive's root") << true << QByteArray("\\Windows") << QByteArray("\\") << true
+                                              << QByteArrayList{"Windows"};
+        QTest::newRow("share") << true << QByteArray("\\\\srv\\share\\docs\\a") << QByteArray("\\\\srv\\share\\")
+                               << true << QByteArrayList{"docs", "a"};
+        QTest::newRow("share itself") << true << QByteArray("//srv/share") << QByteArray("\\\\srv\\share") << true
+                                      << QByteArrayList{};
+        QTest::newRow("windows relative") << true << QByteArray("docs\\a") << QByteArray() << false
+                                          << QByteArrayList{"docs", "a"};
+    }
+    void PathsHaveTheRootsAndNamesOfTheirSystem() {
+        QFETCH(bool, windows);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, root);
+        QFETCH(bool, absolute);
+        QFETCH(QByteArrayList, names);
+        const Path parsed(Bytes(path), windows ? PathSystem::Windows : PathSystem::Posix);
+        QCOMPARE(Array(parsed.Root()), root);
+        QCOMPARE(parsed.IsAbsolute(), absolute);
+        QByteArrayList actual;
+        for (std::string_view name : parsed.Names())
+            actual << Array(std::string(name));
+        QCOMPARE(actual, names);
+    }
+
+    void WindowsFileNameIsJoinedWithOneBackslash_data() {
+        QTest::addColumn<QByteArray>("directory");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::newRow("directory") << QByteArray("c:\\Users\\u") << QByteArray("a.txt")
+                                   << QByteArray("c:\\Users\\u\\a.txt");
+        QTest::newRow("drive root") << QByteArray("c:\\") << QByteArray("a.txt") << QByteArray("c:\\a.txt");
+        QTest::newRow("ends in slash") << QByteArray("c:/dir/") << QByteArray("a.txt") << QByteArray("c:/dir/a.txt");
+        QTest::newRow("share") << QByteArray("\\\\srv\\share") << QByteArray("a.txt")
+                               << QByteArray("\\\\srv\\share\\a.txt");
+    }
+    void WindowsFileNameIsJoinedWithOneBackslash() {
+        QFETCH(QByteArray, directory);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, fileName);
+        QCOMPARE(Array(JoinFileName(Bytes(directory), Bytes(name), PathSystem::Windows)), fileName);
+    }
+
+    void WindowsDirectoriesIgnoreLetterCase_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("letter case") << QByteArray("C:\\Docs") << QByteArray("c:\\docs") << true;
+        QTest::newRow("letter case beyond ASCII") << QByteArray("c:\\\xC3\x84rger") << QByteArray("c:\\\xC3\xA4rger")
+                                                  << true;
+        QTest::newRow("trailing separator") << QByteArray("c:\\a\\") << QByteArray("c:\\a") << true;
+        QTest::newRow("slash and backslash") << QByteArray("c:/a/b") << QByteArray("C:\\A\\B") << true;
+        QTest::newRow("drive root is not the drive's current directory") << QByteArray("c:\\") << QByteArray("c:")
+                                                                         << false;
+        QTest::newRow("other drive") << QByteArray("c:\\a") << QByteArray("d:\\a") << false;
+        QTest::newRow("parent") << QByteArray("c:\\a") << QByteArray("c:\\a\\b") << false;
+    }
+    void WindowsDirectoriesIgnoreLetterCase() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, same);
+        QCOMPARE(SameDirectory(Bytes(a), Bytes(b), PathSystem::Windows), same);
+    }
+
+    void WindowsDirectoryRowsStartAtTheDrive_data() {
+        QTest::addColumn<QByteArray>("directory");
+        QTest::addColumn<QByteArrayList>("subdirectories");
+        QTest::addColumn<QByteArrayList>("rows");  // kind|indent|text|path
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("nested") << QByteArray("C:\\Users\\u") << QByteArrayList{"Music", "docs"}
+                                << QByteArrayList{"Root|0|C:\\|C:\\", "Chain|1|Users|C:\\Users",
+                                                  "Current|2|u|C:\\Users\\u", "Sub|3|docs|C:\\Users\\u\\docs",
+                                                  "Sub|3|Music|C:\\Users\\u\\Music"}
+                                << 2;
+        QTest::newRow("drive root") << QByteArray("c:\\") << QByteArrayList{"Windows"}
+                                    << QByteArrayList{"Current|0|c:\\|c:\\", "Sub|1|Windows|c:\\Windows"} << 0;
+        QTest::newRow("slashes and repeated separators")
+            << QByteArray("d:/a//b/") << QByteArrayList{}
+            << QByteArrayList{"Root|0|d:\\|d:\\", "Chain|1|a|d:\\a", "Current|2|b|d:\\a\\b"} << 2;
+        QTest::newRow("share") << QByteArray("\\\\srv\\share\\docs") << QByteArrayList{}
+                               << QByteArrayList{"Root|0|\\\\srv\\share\\|\\\\srv\\share\\",
+                                                 "Current|1|docs|\\\\srv\\share\\docs"}
+                               << 1;
+    }
+    void WindowsDirectoryRowsStartAtTheDrive() {
+        QFETCH(QByteArray, directory);
+        QFETCH(QByteArrayList, subdirectories);
+        QFETCH(QByteArrayList, rows);
+        QFETCH(int, currentRow);
+        const std::vector<DirectoryRow> built =
+            DirectoryRows(Bytes(directory), BytesList(subdirectories), PathSystem::Windows);
+        QByteArrayList actual;
+        for (const DirectoryRow& row : built)
+            actual << KindName(row.Kind) + '|' + QByteArray::number(row.Indent) + '|' + Array(row.Text) + '|' +
+                          Array(row.Path);
+        QCOMPARE(actual, rows);
+        QCOMPARE(CurrentRowIndex(built), std::size_t(currentRow));
+    }
+
     void DirectoryListsMatchingFilesAndSubdirectories_data() {
         QTest::addColumn<QByteArray>("mask");
         QTest::addColumn<ListingContent>("content");
@@ -576,6 +693,25 @@ private slots:
                                  "Fixed|/mnt/x|/mnt/x [over]", "Ram|/tmp|/tmp []"}));
     }
 
+    void DriveListAlwaysHasTheRoot_data() {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QByteArrayList>("drives");  // type|mount point|text
+        QTest::newRow("chroot without a root line")
+            << QByteArray("tmpfs /tmp tmpfs rw 0 0\n/dev/sdb1 /mnt/b ext4 rw 0 0\n")
+            << QByteArrayList{"Fixed|/|/ []", "Fixed|/mnt/b|/mnt/b []", "Ram|/tmp|/tmp []"};
+        QTest::newRow("empty table") << QByteArray() << QByteArrayList{"Fixed|/|/ []"};
+        QTest::newRow("root in the table is kept as it is")
+            << QByteArray("/dev/sda1 / ext4 rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n")
+            << QByteArrayList{"Fixed|/|/ [system]", "Ram|/tmp|/tmp []"};
+    }
+    void DriveListAlwaysHasTheRoot() {
+        QFETCH(QByteArray, table);
+        QFETCH(QByteArrayList, drives);
+        FakeDevices devices;
+        devices.labels = {{"/dev/sda1", "System"}};
+        QCOMPARE(Described(WithRootDrive(DriveEntriesFromMountTable(Bytes(table), devices.Facts()))), drives);
+    }
+
     void DeviceFactsComeFromSysfsAndUdevLinks_data() {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<bool>("removable");
@@ -650,6 +786,26 @@ private slots:
         const std::optional<std::size_t> index = DriveIndexOfPath(drives, Bytes(path));
         QVERIFY(index.has_value());
         QCOMPARE(Array(drives[*index].MountPoint), mountPoint);
+    }
+
+    void WindowsPathBelongsToItsDriveWithLetterCaseIgnored_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("drive");  // empty when none holds it
+        QTest::newRow("drive root") << QByteArray("c:\\") << QByteArray("c:\\");
+        QTest::newRow("letter case") << QByteArray("C:\\Windows") << QByteArray("c:\\");
+        QTest::newRow("slashes") << QByteArray("D:/x/y") << QByteArray("d:\\");
+        QTest::newRow("share") << QByteArray("\\\\SRV\\Share\\docs") << QByteArray("\\\\srv\\share\\");
+        QTest::newRow("no such drive") << QByteArray("e:\\x") << QByteArray();
+        QTest::newRow("relative") << QByteArray("docs") << QByteArray();
+    }
+    void WindowsPathBelongsToItsDriveWithLetterCaseIgnored() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, drive);
+        std::vector<DriveEntry> drives;
+        for (const char* at : {"c:\\", "d:\\", "\\\\srv\\share\\"})
+            drives.push_back({at, DriveType::Fixed, at});
+        const std::optional<std::size_t> index = DriveIndexOfPath(drives, Bytes(path), PathSystem::Windows);
+        QCOMPARE(index ? Array(drives[*index].MountPoint) : QByteArray(), drive);
     }
 
     void NoDriveForARelativePath() { QVERIFY(!DriveIndexOfPath({{"/", DriveType::Fixed, "/ []"}}, "docs")); }
