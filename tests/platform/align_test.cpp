@@ -1,11 +1,13 @@
 #include "doctest.h"
 
+#include <string_view>
+
 #include "platform/align.h"
 
 namespace {
 
 struct Layout {
-    const char* name;
+    std::string_view name;
     int width, height;
     TRect editor, status, panel;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/exceptions.h"
 
@@ -30,7 +31,7 @@ TEST_CASE("inOutErrorText") {
 
 TEST_CASE("errorBoxAlwaysAddsAFullStop") {
     const struct {
-        const char* name;
+        std::string_view name;
         const char* message;
         const char* shown;
     } rows[] = {
@@ -61,7 +62,7 @@ TEST_CASE("startupReportNamesClassModuleAddressAndMessage") {
 
 TEST_CASE("errnoMapsOntoTheTable") {
     const struct {
-        const char* name;
+        std::string_view name;
         int posix, code;
     } rows[] = {
         {"ENOENT", ENOENT, 2},  {"ENOTDIR", ENOTDIR, 3}, {"EMFILE", EMFILE, 4},

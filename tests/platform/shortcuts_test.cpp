@@ -1,10 +1,12 @@
 #include "doctest.h"
 
+#include <string_view>
+
 #include "platform/shortcuts.h"
 
 TEST_CASE("textOfStoredValue") {
     const struct {
-        const char* name;
+        std::string_view name;
         int value;
         const char* text;
     } rows[] = {
@@ -33,7 +35,7 @@ TEST_CASE("storedValueOfKeyAndModifiers") {
 TEST_CASE("matchingIsExact") {
     const int shift = int(TShiftFlag::Shift), ctrl = int(TShiftFlag::Ctrl), alt = int(TShiftFlag::Alt);
     const struct {
-        const char* name;
+        std::string_view name;
         int shortCut, key, shift;
         bool matches;
     } rows[] = {
