@@ -8,6 +8,7 @@ set(KELVRA_RULE_TESTS
   platform/align_test.cpp
   platform/error_texts_test.cpp
   platform/file_system_rules_test.cpp
+  platform/font_dialog_rules_test.cpp
   platform/shortcuts_test.cpp)
 
 # Debian's doctest-dev. Its own folder is searched, not its parent, so that a
