@@ -9,7 +9,8 @@ set(KELVRA_RULE_TESTS
   platform/error_texts_test.cpp
   platform/file_system_rules_test.cpp
   platform/font_dialog_rules_test.cpp
-  platform/shortcuts_test.cpp)
+  platform/shortcuts_test.cpp
+  platform/text_store_test.cpp)
 
 # Debian's doctest-dev. Its own folder is searched, not its parent, so that a
 # cross build does not see this system's C headers.
