@@ -1,8 +1,9 @@
 // The rules of the file-system controls: filter text, masks, letter case,
 // paths of both kinds of system, directory rows and the drive list. How a
 // POSIX system reads directories and drives is tested in
-// posix/file_system_posix_test.cpp.
-#include "platform/file_system_rules.h"
+// posix/file_system_posix_test.cpp. The path rows name the system whose rules
+// they follow, so that they hold in the build of either system.
+#include "doctest.h"
 
 #include <map>
 #include <optional>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doctest.h"
+#include "platform/file_system_rules.h"
 
 using namespace platform;
 
@@ -283,7 +284,7 @@ TEST_CASE("FileNameIsJoinedWithOneSeparator") {
         const auto& directory = sample.directory;
         const auto& name = sample.name;
         const auto& fileName = sample.fileName;
-        CHECK(JoinFileName(directory, name) == fileName);
+        CHECK(JoinFileName(directory, name, PathSystem::Posix) == fileName);
     }
 }
 
@@ -306,7 +307,7 @@ TEST_CASE("DirectoriesDifferByLetterCase") {
         const auto& a = sample.a;
         const auto& b = sample.b;
         const auto& same = sample.same;
-        CHECK(SameDirectory(a, b) == same);
+        CHECK(SameDirectory(a, b, PathSystem::Posix) == same);
     }
 }
 
@@ -341,7 +342,7 @@ TEST_CASE("DirectoryRowsShowChainAndSubdirectories") {
         const auto& subdirectories = sample.subdirectories;
         const auto& rows = sample.rows;
         const auto& currentRow = sample.currentRow;
-        const std::vector<DirectoryRow> built = DirectoryRows(directory, subdirectories);
+        const std::vector<DirectoryRow> built = DirectoryRows(directory, subdirectories, PathSystem::Posix);
         Strings actual;
         for (const DirectoryRow& row : built)
             actual.push_back(KindName(row.Kind) + '|' + std::to_string(row.Indent) + '|' + row.Text + '|' +
@@ -647,7 +648,7 @@ TEST_CASE("PathBelongsToTheInnermostDrive") {
         std::vector<DriveEntry> drives;
         for (const char* at : {"/", "/home", "/home/u/usb", "/homer"})
             drives.push_back({at, DriveType::Fixed, at});
-        const std::optional<std::size_t> index = DriveIndexOfPath(drives, path);
+        const std::optional<std::size_t> index = DriveIndexOfPath(drives, path, PathSystem::Posix);
         REQUIRE(index.has_value());
         CHECK(drives[*index].MountPoint == mountPoint);
     }
@@ -677,5 +678,5 @@ TEST_CASE("WindowsPathBelongsToItsDriveWithLetterCaseIgnored") {
 }
 
 TEST_CASE("NoDriveForARelativePath") {
-    CHECK(!DriveIndexOfPath({{"/", DriveType::Fixed, "/ []"}}, "docs"));
+    CHECK(!DriveIndexOfPath({{"/", DriveType::Fixed, "/ []"}}, "docs", PathSystem::Posix));
 }
