@@ -83,9 +83,6 @@ bool MatchesPattern(std::string_view fileName, std::string_view pattern);
 
 // ---- Paths -----------------------------------------------------------------
 
-// The separator of this system's paths.
-inline constexpr char kPathSeparator = kThisPathSystem == PathSystem::Windows ? '\\' : '/';
-
 // The directory, then a separator unless it already ends with one, then the
 // name.
 std::string JoinFileName(std::string_view directory, std::string_view name,
