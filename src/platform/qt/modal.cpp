@@ -1,6 +1,8 @@
 #include "platform/qt/modal.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 namespace qtplatform {
 namespace {
@@ -14,20 +16,14 @@ AlertHook& Alert() {
 }
 }  // namespace
 
-const char* ModalKindName(ModalKind kind) {
-    switch (kind) {
-    case ModalKind::Message: return "message";
-    case ModalKind::Error: return "error";
-    case ModalKind::StartupError: return "start-up error";
-    case ModalKind::Open: return "open";
-    case ModalKind::Save: return "save";
-    case ModalKind::Font: return "font";
-    }
-    return "?";
-}
-
 int ExecModal(QDialog& dialog, ModalKind kind) {
-    if (Hook()) return Hook()(dialog, kind);
+    if (Hook()) {
+        // A copy, because the hook may install another while this dialog runs.
+        QTimer::singleShot(0, &dialog, [&dialog, kind, hook = Hook()] {
+            hook(dialog, kind);
+            if (dialog.isVisible()) dialog.reject();
+        });
+    }
     return dialog.exec();
 }
 
