@@ -24,6 +24,9 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // control that has the focus; the form's accelerators see them first.
 void PressKey(TControl& control, TShortCut key);
 void TypeText(TControl& control, const std::string& text);
+// The key, sent to whichever control of the form has the focus (to the form
+// itself when none has).
+void PressKeyInFocus(TForm& form, TShortCut key);
 // The text as an input method commits it, in one piece.
 void CommitText(TControl& control, const std::string& text);
 // Mouse clicks at a point of the control's client area.

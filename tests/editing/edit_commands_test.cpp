@@ -74,18 +74,20 @@ class EditCommandsTest : public QObject {
         for (int i = 0; i < length; ++i) Press(scShift | vk::Right);
     }
 
-    void Give(Way way, TShortCut key, TMenuItem* item) {
+    // The menu item is chosen in the menu bar by its captions, as a click would.
+    void Give(Way way, TShortCut key, const std::string& item) {
         switch (way) {
         case Way::KeyInEditor: Press(key); break;
         case Way::KeyElsewhere: {
             TControl& other = OtherControl();
             other.SetFocus();
             QVERIFY(automation::WaitUntil([&] { return other.Focused(); }));
-            automation::PressKey(other, key);
+            QCOMPARE(automation::FocusedControl(*form), &other);
+            automation::PressKeyInFocus(*form, key);
             QVERIFY(other.Focused());
             break;
         }
-        case Way::Menu: item->Click(); break;
+        case Way::Menu: QVERIFY(automation::ChooseMenuItem(*form, {"&Edit", item})); break;
         }
     }
 
@@ -119,7 +121,7 @@ private slots:
         QFETCH(Way, way);
         OpenText("one two\r\nthree");
         Select(4, 5);  // "two", the line break and "t"
-        Give(way, scCtrl | 'X', form->Cut1);
+        Give(way, scCtrl | 'X', "Cut");
         QCOMPARE(automation::ClipboardText(), std::string("two\nt"));
         QCOMPARE(form->RichEdit1->Text(), std::string("one hree"));
         QVERIFY(Modified());
@@ -142,7 +144,7 @@ private slots:
             Type("!");
         }
         Select(4, 5);
-        Give(way, scCtrl | 'C', form->Copy1);
+        Give(way, scCtrl | 'C', "Copy");
         QCOMPARE(automation::ClipboardText(), std::string("two\nt"));
         QCOMPARE(form->RichEdit1->Text(), std::string(modified ? "one two\r\nthree!" : "one two\r\nthree"));
         QCOMPARE(Modified(), modified);
@@ -180,7 +182,7 @@ private slots:
         OpenText("one two");
         Select(4, selectionLength);
         automation::SetClipboardText("new\nline");
-        Give(way, scCtrl | 'V', form->Paste1);
+        Give(way, scCtrl | 'V', "Paste");
         QCOMPARE(QString::fromStdString(form->RichEdit1->Text()), expected);
         QVERIFY(Modified());
         QCOMPARE(automation::ClipboardText(), std::string("new\nline"));
@@ -212,7 +214,7 @@ private slots:
         OpenText("alpha beta\r\ngamma\r\n");
         Select(selectionStart, selectionLength);
         DialogScript script;  // no question, no dialog
-        Give(way, vk::Delete, form->Clear1);
+        Give(way, vk::Delete, "Clear");
         VERIFY_DIALOGS(script);
         QCOMPARE(beeps, 0);
         QCOMPARE(form->RichEdit1->Text(), std::string());

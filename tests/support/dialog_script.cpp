@@ -6,6 +6,10 @@ DialogScript*& Installed() {
     return script;
 }
 std::string Name(ModalKind kind) { return platform::automation::ModalKindName(kind); }
+std::string WithArticle(ModalKind kind) {
+    const std::string name = Name(kind);
+    return (name[0] == 'e' || name[0] == 'o' ? "an " : "a ") + name;
+}
 }  // namespace
 
 DialogScript::DialogScript() {
@@ -36,7 +40,7 @@ void DialogScript::Run(ModalDialog& dialog) {
     Step step = std::move(steps_.front());
     steps_.pop_front();
     if (step.kind != kind) {
-        problems_.push_back("expected a " + Name(step.kind) + " dialog, got a " + Name(kind) + " dialog \"" +
+        problems_.push_back("expected " + WithArticle(step.kind) + " dialog, got " + WithArticle(kind) + " dialog \"" +
                             seen.title + "\"");
         dialog.Cancel();
         return;
@@ -49,7 +53,7 @@ void DialogScript::Run(ModalDialog& dialog) {
 
 std::string DialogScript::Problems() const {
     std::vector<std::string> all = problems_;
-    for (const Step& step : steps_) all.push_back("expected a " + Name(step.kind) + " dialog that never came");
+    for (const Step& step : steps_) all.push_back("expected " + WithArticle(step.kind) + " dialog that never came");
     std::string joined;
     for (const std::string& problem : all) joined += (joined.empty() ? "" : "; ") + problem;
     return joined;

@@ -75,6 +75,13 @@ void TypeText(TControl& control, const std::string& text) {
     QTest::keyClicks(qtplatform::WidgetOf(control), QString::fromStdString(text));
 }
 
+void PressKeyInFocus(TForm& form, TShortCut key) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != WindowOf(form)) target = WindowOf(form);
+    const qtautomation::QtKey qt = qtautomation::ToQtKey(key);
+    QTest::keyClick(target, qt.key, qt.modifiers);
+}
+
 void CommitText(TControl& control, const std::string& text) {
     QInputMethodEvent compose;
     compose.setCommitString(QString::fromStdString(text));
