@@ -2,7 +2,6 @@
 // would, with Apply, OK and Cancel, and the editor's font afterwards.
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,14 +58,19 @@ class FontDialogTest : public QObject {
     }
 
 private slots:
+    // Two of the faces that the dialog offers on this machine.
     void initTestCase() {
-        TForm1Probe::EnsureApplication();
-        QStringList faces;
-        for (const QString& family : QFontDatabase::families())
-            if (!QFontDatabase::isPrivateFamily(family) && family != "MS Sans Serif") faces << family;
+        form = TForm1Probe::CreateForm();
+        std::vector<std::string> faces;
+        RunFont([&](ModalDialog& dialog) {
+            for (const std::string& face : dialog.FieldEntries("face"))
+                if (face != "MS Sans Serif") faces.push_back(face);
+            dialog.Cancel();
+        });
+        form.reset();
         if (faces.size() < 2) QSKIP("this machine has fewer than two screen fonts");
-        faceA = faces.front().toStdString();
-        faceB = faces.back().toStdString();
+        faceA = faces.front();
+        faceB = faces.back();
     }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -237,10 +241,7 @@ private slots:
     }
     void fontAndWordWrapSurviveNewAndOpen() {
         QFETCH(bool, open);
-        RunFont([&](ModalDialog& dialog) {
-            Pick(dialog, "face", faceB);
-            Click(dialog, "OK");
-        });
+        RunFont(answers::ChooseFont(faceB));
         form->WordWrap1->Click();
         const TFont chosen = form->RichEdit1->Font();
         const QByteArray longLine = QByteArray("a long line ").repeated(80);

@@ -91,6 +91,17 @@ DialogScript::Answer ChooseFile(const std::string& path) {
     };
 }
 
+DialogScript::Answer ChooseFont(const std::string& face) {
+    return [face](ModalDialog& dialog) {
+        if (!dialog.PickEntry("face", face)) {
+            DialogScript::Report("the font dialog offers no face " + face);
+            dialog.Cancel();
+            return;
+        }
+        ClickButton("OK")(dialog);
+    };
+}
+
 DialogScript::Answer Cancel() {
     return [](ModalDialog& dialog) { dialog.Cancel(); };
 }

@@ -63,6 +63,8 @@ DialogScript::Answer ClickButton(const std::string& caption);
 DialogScript::Answer PressKey(TShortCut key);
 // Puts the path into a file dialog's name box and presses its Open or Save button.
 DialogScript::Answer ChooseFile(const std::string& path);
+// Picks the face in the font dialog's list and presses OK.
+DialogScript::Answer ChooseFont(const std::string& face);
 // Cancels the dialog as its close box would.
 DialogScript::Answer Cancel();
 
