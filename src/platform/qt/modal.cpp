@@ -1,8 +1,6 @@
 #include "platform/qt/modal.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 
 namespace qtplatform {
 namespace {
@@ -17,13 +15,7 @@ AlertHook& Alert() {
 }  // namespace
 
 int ExecModal(QDialog& dialog, ModalKind kind) {
-    if (Hook()) {
-        // A copy, because the hook may install another while this dialog runs.
-        QTimer::singleShot(0, &dialog, [&dialog, kind, hook = Hook()] {
-            hook(dialog, kind);
-            if (dialog.isVisible()) dialog.reject();
-        });
-    }
+    if (Hook()) return Hook()(dialog, kind);
     return dialog.exec();
 }
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/automation.h"
 #include "platform/qt/automation/keys_qt.h"
@@ -212,11 +213,16 @@ void SetModalHook(ModalHook hook) {
         return;
     }
     qtplatform::SetModalHook([hook = std::move(hook)](QDialog& dialog, ModalKind kind) {
-        // A user answers a dialog once it has come to the front and taken the
-        // keyboard; a window system that never activates it is not waited for long.
-        QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, 2000);
-        QtModalDialog live(dialog, kind);
-        hook(live);
+        // The answer runs once the dialog's own event loop is up, as a user's would.
+        QTimer::singleShot(0, &dialog, [&dialog, kind, hook] {
+            // A user answers a dialog once it has come to the front and taken the
+            // keyboard; a window system that never activates it is not waited for long.
+            QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, 2000);
+            QtModalDialog live(dialog, kind);
+            hook(live);
+            if (dialog.isVisible()) dialog.reject();
+        });
+        return dialog.exec();
     });
 }
 
