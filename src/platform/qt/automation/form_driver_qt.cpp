@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <optional>
 
 #include "platform/form_driver.h"
 #include "platform/forms.h"
