@@ -9,7 +9,6 @@
 #include "platform/exceptions.h"
 #include "platform/filectrl.h"
 #include "platform/font_dialog.h"
-#include "platform/char_case.h"
 #include "platform/text_files.h"
 #include "platform/win32/control_windows.h"
 
@@ -100,8 +99,6 @@ std::string ChangeDirectory(const std::string& directory) {
 }
 DirectoryListing ListDirectory(const std::string&, const FileMask&, ListingContent) { return {}; }
 std::vector<DriveEntry> ReadDriveEntries() { return {}; }
-char32_t SystemUpperCase(char32_t c) { return c; }
-char32_t SystemLowerCase(char32_t c) { return c; }
 std::string ReadFileBytes(const std::string&, const FileProgress&) { NotYetOnWindows("Reading a file"); }
 void WriteFileAtomically(const std::string&, std::string_view, const FileProgress&) { NotYetOnWindows("Saving a file"); }
 }  // namespace platform
