@@ -56,3 +56,23 @@ case_frame_cannot_be_sized() {
     read_geometry "$KELVRA_WIN"
     expect_eq "X window size" "${GEO_W}x$GEO_H" "$normal"
 }
+
+case_minimize_and_restore_keep_size_and_focus() {
+    start_kelvra
+    wait_for_window
+    probe_window "$KELVRA_CAPTION" || fail "no main window"
+    local focus
+    focus=$(probe_value focus)
+    key_press alt+space
+    wait_for_popup || fail "Alt+Space opened no system menu"
+    key_press n
+    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value state) == minimized ]]' ||
+        fail "the window did not minimise (state $(probe_value state))"
+    timeout 10 xdotool windowactivate "$KELVRA_WIN" 2>/dev/null
+    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value state) == normal ]]' ||
+        fail "the window did not come back (state $(probe_value state))"
+    poll_until 3000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value active) == yes ]]' ||
+        fail "the restored window is not active"
+    expect_eq "client area" "$(probe_value client)" 685x492
+    expect_eq "focused control after restoring" "$(probe_value focus)" "$focus"
+}
