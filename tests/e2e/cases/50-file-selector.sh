@@ -81,6 +81,12 @@ kelvra_cwd() {
     readlink "/proc/$KELVRA_PID/cwd"
 }
 
+# True when the file holds exactly this text; read anew at each call, so
+# that poll_until sees the file change.
+file_holds() {
+    [[ $(cat "$1" 2>/dev/null) == "$2" ]]
+}
+
 kelvra_cwd_is() {
     [[ $(kelvra_cwd) == "$1" ]]
 }
@@ -104,7 +110,7 @@ case_double_click_in_the_file_list_opens_the_file() {
     key_press alt+f
     wait_for_popup || fail "Alt+F opened no menu"
     key_press s
-    poll_until 5000 test "$(cat "$SELECTOR_DIR/alpha.txt")" == "alpha text!" ||
+    poll_until 5000 file_holds "$SELECTOR_DIR/alpha.txt" "alpha text!" ||
         check_failed "File > Save wrote '$(cat "$SELECTOR_DIR/alpha.txt")' into alpha.txt"
     expect_eq "beta.txt" "$(cat "$SELECTOR_DIR/beta.txt")" "beta text"
 }
