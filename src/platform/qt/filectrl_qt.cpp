@@ -145,7 +145,7 @@ TDriveComboBox::~TDriveComboBox() {
 void TDriveComboBox::ShowDrives() {
     impl_->box->clear();
     for (const platform::DriveEntry& drive : drives_)
-        impl_->box->addItem(QIcon(qtplatform::DrivePicture(drive.Type)), qtplatform::PathToQString(drive.Text));
+        impl_->box->addItem(qtplatform::DrivePicture(drive.Type), qtplatform::PathToQString(drive.Text));
     ShowChosen();
 }
 
