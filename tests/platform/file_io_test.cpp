@@ -287,7 +287,9 @@ private:
 #define SKIP_UNLESS_ROOT() \
     if (::geteuid() != 0) QSKIP("needs root, to act as other users and give files away")
 
-enum class Setup { MissingFile, EmptyPath, Directory, MissingFolder, Unreadable, ReadOnlyFile, ReadOnlyFolder };
+enum class Setup {
+    MissingFile, EmptyPath, Directory, MissingFolder, Unreadable, ReadOnlyFile, ReadOnlyFolder, Fifo, ImmutableFile
+};
 
 }  // namespace
 
@@ -354,9 +356,9 @@ private slots:
         QTemporaryDir dir;
         const std::string path = PathIn(dir, "a.txt");
         CreateFile(path, QByteArray(10000, 'x'));
+        const FileState before = StateOf(path);
         platform::WriteFileAtomically(path, "short");
-        QCOMPARE(ContentOf(path), QByteArray("short"));
-        QCOMPARE(EntriesOf(dir), std::set<std::string>{"a.txt"});
+        VerifySaved(path, before, "short", before.owner, before.group, Inode::New);
     }
 
     void ReadFailsWithCannotOpen_data() {
@@ -396,8 +398,13 @@ private slots:
         QTest::newRow("missing folder") << Setup::MissingFolder;
         QTest::newRow("directory") << Setup::Directory;
         QTest::newRow("empty path") << Setup::EmptyPath;
+        // Saving onto a pipe would wait for a reader, or swap the pipe for a file.
+        QTest::newRow("FIFO") << Setup::Fifo;
         // The superuser creates files in any folder whatever its permission bits.
-        if (::geteuid() != 0) QTest::newRow("read-only folder") << Setup::ReadOnlyFolder;
+        if (::geteuid() != 0) QTest::newRow("new file in a read-only folder") << Setup::ReadOnlyFolder;
+        // Neither renamed over nor opened for writing, so both ways fail, and the
+        // temporary file of the first is gone.
+        if (::geteuid() == 0) QTest::newRow("immutable file") << Setup::ImmutableFile;
     }
     void WriteFailsWithCannotCreateAndChangesNothing() {
         QFETCH(Setup, setup);
@@ -409,12 +416,18 @@ private slots:
         case Setup::MissingFolder: path = PathIn(dir, "nowhere/a.txt"); break;
         case Setup::Directory: QVERIFY(QDir(dir.path()).mkdir("a.txt")); break;
         case Setup::EmptyPath: path.clear(); break;
-        case Setup::ReadOnlyFolder:
+        case Setup::ReadOnlyFolder: QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0); break;
+        case Setup::Fifo: QCOMPARE(::mkfifo(path.c_str(), 0666), 0); break;
+        case Setup::ImmutableFile:
             CreateFile(path, old);
-            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+            if (QProcess::execute("chattr", {"+i", QFile::decodeName(path.c_str())}) != 0)
+                QSKIP("chattr +i does not work on this file system");
             break;
         default: break;
         }
+        const auto thaw = qScopeGuard([&] {
+            if (setup == Setup::ImmutableFile) QProcess::execute("chattr", {"-i", QFile::decodeName(path.c_str())});
+        });
         const std::set<std::string> entriesBefore = EntriesOf(dir);
         const struct stat before = StatOf(path);
         try {
@@ -425,7 +438,7 @@ private slots:
         }
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QCOMPARE(EntriesOf(dir), entriesBefore);
-        if (setup == Setup::ReadOnlyFile || setup == Setup::ReadOnlyFolder) {
+        if (setup == Setup::ReadOnlyFile || setup == Setup::ImmutableFile) {
             QCOMPARE(ContentOf(path), old);
             const struct stat after = StatOf(path);
             QCOMPARE(after.st_ino, before.st_ino);
@@ -433,11 +446,26 @@ private slots:
         }
     }
 
+    // A folder that the user may not add files to still lets the user's files in
+    // it be saved: in place.
+    void FileInAReadOnlyFolderIsWrittenInPlace() {
+        if (::geteuid() == 0) QSKIP("the superuser may add files to any folder; the tests as other users cover it");
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt");
+        CreateFile(path, "old content", 0640);
+        const FileState before = StateOf(path);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(dir.path()).constData(), 0755); });
+        platform::WriteFileAtomically(path, "new");
+        VerifySaved(path, before, "new", before.owner, before.group, Inode::Kept);
+    }
+
     void WriteFailureAfterCreationKeepsOldFile() {
         QTemporaryDir dir;
         const std::string path = PathIn(dir, "a.txt");
         const QByteArray old = "old content\r\n";
         CreateFile(path, old);
+        const FileState before = StateOf(path);
         const std::string bytes(64 * 1024, 'n');
         {
             FileSizeLimit limit(4096);
@@ -449,8 +477,7 @@ private slots:
                 QCOMPARE(Bytes(error.Message()), QByteArray("Failed to Save Stream"));
             }
         }
-        QCOMPARE(ContentOf(path), old);
-        QCOMPARE(EntriesOf(dir), std::set<std::string>{"a.txt"});
+        VerifySaved(path, before, old, before.owner, before.group, Inode::Kept);
     }
 
     void ReplacingKeepsPermissions_data() {
@@ -465,13 +492,10 @@ private slots:
         QTemporaryDir dir;
         const std::string path = PathIn(dir, "a.txt");
         CreateFile(path, "old", mode_t(mode));
-        const struct stat before = StatOf(path);
+        const FileState before = StateOf(path);
         platform::WriteFileAtomically(path, "new");
-        const struct stat after = StatOf(path);
-        QCOMPARE(int(after.st_mode & 07777), mode);
-        QCOMPARE(after.st_uid, before.st_uid);
-        QCOMPARE(after.st_gid, before.st_gid);
-        QCOMPARE(ContentOf(path), QByteArray("new"));
+        QCOMPARE(int(StateOf(path).mode), mode);
+        VerifySaved(path, before, "new", before.owner, before.group, Inode::New);
     }
 
     void NewFileGetsDefaultMode() {
