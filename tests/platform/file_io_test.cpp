@@ -402,8 +402,7 @@ private slots:
         QTest::newRow("FIFO") << Setup::Fifo;
         // The superuser creates files in any folder whatever its permission bits.
         if (::geteuid() != 0) QTest::newRow("new file in a read-only folder") << Setup::ReadOnlyFolder;
-        // Neither renamed over nor opened for writing, so both ways fail, and the
-        // temporary file of the first is gone.
+        // The system refuses to change it, even for the superuser.
         if (::geteuid() == 0) QTest::newRow("immutable file") << Setup::ImmutableFile;
     }
     void WriteFailsWithCannotCreateAndChangesNothing() {

@@ -301,7 +301,8 @@ public:
 
 private:
     bool ReadIntoMemory(int fd, std::uint64_t size) {
-        memory_.resize(std::size_t(size));
+        // A byte more than the size lets the read that finds the end fit.
+        memory_.resize(std::size_t(size) + 1);
         std::size_t used = 0;
         while (true) {
             if (used == memory_.size()) memory_.resize(used + std::max<std::size_t>(used / 2, 64 * 1024));
@@ -365,8 +366,12 @@ void WriteInPlace(int folder, const std::string& name, std::string_view bytes, c
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
-    // Opening without blocking keeps a pipe from holding the window until a
-    // writer comes; only a plain file is read, and then read blocking.
+    // Only a plain file is read. Opening a device can act on it (a tape rewinds),
+    // so anything else is refused before it is opened; opening without blocking
+    // keeps a pipe that took the file's place meanwhile from holding the window
+    // until a writer comes, and the open file is checked again.
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) throw fail();
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Valid()) throw fail();
     struct stat st;
