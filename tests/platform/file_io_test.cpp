@@ -288,7 +288,7 @@ private:
     if (::geteuid() != 0) QSKIP("needs root, to act as other users and give files away")
 
 enum class Setup {
-    MissingFile, EmptyPath, Directory, MissingFolder, Unreadable, ReadOnlyFile, ReadOnlyFolder, Fifo, ImmutableFile
+    MissingFile, EmptyPath, Directory, MissingFolder, Unreadable, ReadOnlyFile, ReadOnlyFolder, Fifo, ImmutableFile, ThroughAFile
 };
 
 }  // namespace
@@ -400,6 +400,8 @@ private slots:
         QTest::newRow("empty path") << Setup::EmptyPath;
         // Saving onto a pipe would wait for a reader, or swap the pipe for a file.
         QTest::newRow("FIFO") << Setup::Fifo;
+        // A file has no names below it, not even "..".
+        QTest::newRow("a file taken for a folder") << Setup::ThroughAFile;
         // The superuser creates files in any folder whatever its permission bits.
         if (::geteuid() != 0) QTest::newRow("new file in a read-only folder") << Setup::ReadOnlyFolder;
         // The system refuses to change it, even for the superuser.
@@ -417,6 +419,10 @@ private slots:
         case Setup::EmptyPath: path.clear(); break;
         case Setup::ReadOnlyFolder: QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0); break;
         case Setup::Fifo: QCOMPARE(::mkfifo(path.c_str(), 0666), 0); break;
+        case Setup::ThroughAFile:
+            CreateFile(path, old);
+            path += "/../b.txt";
+            break;
         case Setup::ImmutableFile:
             CreateFile(path, old);
             if (QProcess::execute("chattr", {"+i", QFile::decodeName(path.c_str())}) != 0)

@@ -178,6 +178,8 @@ std::string FileToWrite(const std::string& path) {
             return {};
         }
         if (!S_ISLNK(st.st_mode)) {
+            // Only a folder has names below it.
+            if (!S_ISDIR(st.st_mode) && !pending.empty()) return {};
             resolved = candidate;
             continue;
         }

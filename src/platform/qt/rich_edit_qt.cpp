@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFrame>
 
+#include <new>
+
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/qt/native.h"
