@@ -602,12 +602,12 @@ private slots:
         QTemporaryDir dir;
         const std::string folder = MakeFolder(dir, "shared", 0, 0, 01777);
         const std::string path = folder + "/a.txt";
-        QVERIFY(CreateOwnedFile(path, "Alice's text", kAlice, kShared, 0664));
+        QVERIFY(CreateOwnedFile(path, "nobody's text", kNobody, kShared, 0664));
         const FileState before = StateOf(path);
         const SaveOutcome outcome = SaveAsUser(saveProgram_, kBob, kShared, path, "Bob's text");
         QCOMPARE(outcome.message, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
-        VerifySaved(path, before, "Bob's text", kAlice, kShared, Inode::Kept);
+        VerifySaved(path, before, "Bob's text", kNobody, kShared, Inode::Kept);
     }
     void OwnFileInAStickyFolderIsReplacedAtomically() {
         SKIP_UNLESS_ROOT();
