@@ -595,6 +595,24 @@ private slots:
         QCOMPARE(EntriesBesides(folder, "a.txt"), std::set<std::string>{});
     }
 
+    // A file mounted over another name, as containers mount their settings files,
+    // cannot be renamed over; the save finds that out on renaming, removes its
+    // temporary file and writes the file in place.
+    void FileThatCannotBeRenamedOverIsWrittenInPlace() {
+        SKIP_UNLESS_ROOT();
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "hosts"), source = PathIn(dir, "mounted");
+        CreateFile(path, "under the mount");
+        CreateFile(source, "old text", 0640);
+        if (QProcess::execute("mount", {"--bind", QFile::decodeName(source.c_str()), QFile::decodeName(path.c_str())}) != 0)
+            QSKIP("cannot mount here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {QFile::decodeName(path.c_str())}); });
+        const FileState before = StateOf(path);
+        platform::WriteFileAtomically(path, "new text");
+        VerifySaved(path, before, "new text", before.owner, before.group, Inode::Kept, {"mounted"});
+        QCOMPARE(ContentOf(source), QByteArray("new text"));
+    }
+
     // In a sticky folder only a file's owner may rename over it; another user who
     // may write the file, through its group, writes it in place.
     void AnotherUsersFileInAStickyFolderIsWrittenInPlace() {
