@@ -49,6 +49,22 @@ class FileSafetyTest : public QObject {
     void PressDel() { QTest::keyClick(Editor(), Qt::Key_Delete); }
     void Undo() { QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier); }
 
+    static struct stat StatOf(const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st;
+    }
+    // A save keeps the file's owner, group, mode and links, and leaves no
+    // temporary file: the folder holds the given names only.
+    void VerifyKept(const QString& path, const struct stat& before, const QStringList& names) {
+        const struct stat after = StatOf(path);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+    }
+
     void OpenThroughDialog(const QString& path) {
         DialogScript script;
         script.Expect(ModalKind::Open, answers::ChooseFile(path));
@@ -81,6 +97,8 @@ private slots:
     // letter changed without a word.
     void TextBroughtBackByUndoAfterClearIsSavedAsItWasOpened() {
         QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         QCOMPARE(form->RichEdit1->Text(), std::string("caf\xC3\xA9\r\n"));
         PressDel();
@@ -91,32 +109,42 @@ private slots:
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("cafe.txt")), kCafeIn1252);
         QVERIFY(!TForm1Probe::Modified(*form));
+        VerifyKept(Path("cafe.txt"), before, {"cafe.txt"});
     }
 
     void ClearKeepsTheEncodingForTextTypedAfterIt() {
         QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         PressDel();
         Compose(QString::fromUtf8("n\xC3\xA9"));
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("cafe.txt")), QByteArray("n\xE9"));
+        VerifyKept(Path("cafe.txt"), before, {"cafe.txt"});
     }
 
     // New begins a document of no file: it is saved as UTF-8.
     void NewForgetsTheEncoding() {
         QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         form->New1->Click();
         QCOMPARE(Status(), QString("Untitled"));
         Compose(QString::fromUtf8("\xC3\xA9"));
         SaveAsThroughDialog(Path("new.txt"));
         QCOMPARE(ReadAll(Path("new.txt")), QByteArray("\xC3\xA9"));
+        QCOMPARE(ReadAll(Path("cafe.txt")), kCafeIn1252);
+        VerifyKept(Path("cafe.txt"), before, {"cafe.txt", "new.txt"});
     }
 
     // A character the code page lacks makes that save UTF-8, so nothing is lost;
     // once undo takes it out, the text is saved as it was opened again.
     void SaveOfACharacterTheCodePageLacksIsUtf8AndUndoingItRestoresTheEncoding() {
         QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
         Compose(QString::fromUtf8("\xC5\x82"));  // ł
@@ -125,6 +153,7 @@ private slots:
         Undo();
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("cafe.txt")), kCafeIn1252);
+        VerifyKept(Path("cafe.txt"), before, {"cafe.txt"});
     }
 
     // What broke: a FIFO typed into the open dialog froze the window until some

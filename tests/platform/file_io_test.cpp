@@ -154,6 +154,22 @@ void VerifySaved(const std::string& path, const FileState& before, const QByteAr
     QCOMPARE(EntriesBesides(path.substr(0, slash), path.substr(slash + 1)), others);
 }
 
+// The state a new file must have: the bytes, the saver as owner and the folder's
+// group or the saver's, the usual mode less the umask, one name and no
+// temporary file beside it.
+void VerifyNewFile(const std::string& path, const QByteArray& bytes) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    FileState expected;
+    expected.mode = 0666 & ~mask;
+    expected.links = 1;
+    struct stat folder {};
+    const std::size_t slash = path.rfind('/');
+    ::stat(path.substr(0, slash).c_str(), &folder);
+    const gid_t group = (folder.st_mode & S_ISGID) ? folder.st_gid : ::getegid();
+    VerifySaved(path, expected, bytes, ::geteuid(), group, Inode::New);
+}
+
 // A folder inside the test's folder, with the given owner and mode, which the
 // other users of a test can reach.
 std::string MakeFolder(const QTemporaryDir& dir, const char* name, uid_t owner, gid_t group, mode_t mode) {
@@ -311,9 +327,8 @@ private slots:
         QTemporaryDir dir;
         const std::string path = PathIn(dir, "a.txt");
         platform::WriteFileAtomically(path, {bytes.constData(), std::size_t(bytes.size())});
-        QCOMPARE(ContentOf(path), bytes);
+        VerifyNewFile(path, bytes);
         QCOMPARE(Bytes(platform::ReadFileBytes(path)), bytes);
-        QCOMPARE(EntriesOf(dir), std::set<std::string>{"a.txt"});
     }
 
     // A long read or write tells its progress as it goes, so that a bar can move:
@@ -508,6 +523,7 @@ private slots:
         const std::string path = PathIn(dir, "new.txt");
         platform::WriteFileAtomically(path, "new");
         QCOMPARE(int(StatOf(path).st_mode & 07777), int(0666 & ~CurrentUmask()));
+        VerifyNewFile(path, "new");
     }
 
     void WritingThroughSymlinkReplacesLinkedFile_data() {
@@ -522,13 +538,12 @@ private slots:
         const std::string target = PathIn(dir, "real/target.txt");
         const std::string link = PathIn(dir, "link.txt");
         if (targetExists) CreateFile(target, "old", 0640);
+        const FileState before = StateOf(target);
         QCOMPARE(::symlink("real/target.txt", link.c_str()), 0);
         platform::WriteFileAtomically(link, "new");
         QVERIFY(S_ISLNK(StatOf(link).st_mode));
-        QCOMPARE(ContentOf(target), QByteArray("new"));
-        if (targetExists) QCOMPARE(int(StatOf(target).st_mode & 07777), 0640);
-        QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"target.txt"});
+        if (targetExists) VerifySaved(target, before, "new", before.owner, before.group, Inode::New);
+        else VerifyNewFile(target, "new");
     }
 
     // Names on disk are bytes; one that is not UTF-8 must still be found.
