@@ -2,11 +2,8 @@
 // encoding a document was opened with, which Clear and undo must not lose, and
 // New alone forgets; files that are no plain files; a save prompt in a folder
 // that refuses new files.
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QInputMethodEvent>
-#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,19 +11,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ModalKind;
-using testsupport::ReadAll;
+namespace automation = platform::automation;
 
 namespace {
 
 // "café" and a line break, in Windows-1252: not valid UTF-8.
 const QByteArray kCafeIn1252("caf\xE9\r\n");
+
+QByteArray ReadAll(const std::string& path) { return testsupport::ReadAll(QFile::decodeName(path.c_str())); }
+bool WriteAll(const std::string& path, const QByteArray& bytes) {
+    return testsupport::WriteAll(QFile::decodeName(path.c_str()), bytes);
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
 
 }  // namespace
 
@@ -35,28 +41,19 @@ class FileSafetyTest : public QObject {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
-    QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
-    QWidget* Editor() const { return qtplatform::WidgetOf(*form->RichEdit1); }
-    void Type(const QString& text) { QTest::keyClicks(Editor(), text); }
+    std::string Path(const QString& name) const { return QFile::encodeName(dir->filePath(name)).toStdString(); }
+    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
+    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
     // Letters beyond ASCII arrive as an input method's text, as from a keyboard
     // layout that composes them.
-    void Compose(const QString& text) {
-        QInputMethodEvent compose;
-        compose.setCommitString(text);
-        QApplication::sendEvent(Editor(), &compose);
-    }
-    void PressDel() { QTest::keyClick(Editor(), Qt::Key_Delete); }
-    void Undo() { QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier); }
+    void Compose(const std::string& text) { automation::CommitText(*form->RichEdit1, text); }
+    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
+    void PressDel() { Press(vk::Delete); }
+    void Undo() { Press(scCtrl | 'Z'); }
 
-    static struct stat StatOf(const QString& path) {
-        struct stat st {};
-        ::stat(QFile::encodeName(path).constData(), &st);
-        return st;
-    }
     // A save keeps the file's owner, group, mode and links, and leaves no
     // temporary file: the folder holds the given names only.
-    void VerifyKept(const QString& path, const struct stat& before, const QStringList& names) {
+    void VerifyKept(const std::string& path, const struct stat& before, const QStringList& names) {
         const struct stat after = StatOf(path);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
@@ -65,13 +62,13 @@ class FileSafetyTest : public QObject {
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
     }
 
-    void OpenThroughDialog(const QString& path) {
+    void OpenThroughDialog(const std::string& path) {
         DialogScript script;
         script.Expect(ModalKind::Open, answers::ChooseFile(path));
         form->Open1->Click();
         VERIFY_DIALOGS(script);
     }
-    void SaveAsThroughDialog(const QString& path) {
+    void SaveAsThroughDialog(const std::string& path) {
         DialogScript script;
         script.Expect(ModalKind::Save, answers::ChooseFile(path));
         form->SaveAs1->Click();
@@ -84,10 +81,10 @@ private slots:
         QVERIFY(dir->isValid());
         QDir::setCurrent(dir->path());
         form = TForm1Probe::CreateForm();
-        qtplatform::SetAlertHook([] {});
+        automation::SetAlertHook([] {});
     }
     void cleanup() {
-        qtplatform::SetAlertHook({});
+        automation::SetAlertHook({});
         form.reset();
         QDir::setCurrent(QDir::tempPath());
     }
@@ -96,8 +93,8 @@ private slots:
     // the text that Ctrl+Z brought back was saved as UTF-8, every accented
     // letter changed without a word.
     void TextBroughtBackByUndoAfterClearIsSavedAsItWasOpened() {
-        QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
-        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QCOMPARE(::chmod(Path("cafe.txt").c_str(), 0640), 0);
         const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         QCOMPARE(form->RichEdit1->Text(), std::string("caf\xC3\xA9\r\n"));
@@ -113,12 +110,12 @@ private slots:
     }
 
     void ClearKeepsTheEncodingForTextTypedAfterIt() {
-        QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
-        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QCOMPARE(::chmod(Path("cafe.txt").c_str(), 0640), 0);
         const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         PressDel();
-        Compose(QString::fromUtf8("n\xC3\xA9"));
+        Compose("n\xC3\xA9");
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("cafe.txt")), QByteArray("n\xE9"));
         VerifyKept(Path("cafe.txt"), before, {"cafe.txt"});
@@ -126,13 +123,13 @@ private slots:
 
     // New begins a document of no file: it is saved as UTF-8.
     void NewForgetsTheEncoding() {
-        QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
-        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QCOMPARE(::chmod(Path("cafe.txt").c_str(), 0640), 0);
         const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
         form->New1->Click();
-        QCOMPARE(Status(), QString("Untitled"));
-        Compose(QString::fromUtf8("\xC3\xA9"));
+        QCOMPARE(Status(), std::string("Untitled"));
+        Compose("\xC3\xA9");
         SaveAsThroughDialog(Path("new.txt"));
         QCOMPARE(ReadAll(Path("new.txt")), QByteArray("\xC3\xA9"));
         QCOMPARE(ReadAll(Path("cafe.txt")), kCafeIn1252);
@@ -142,12 +139,12 @@ private slots:
     // A character the code page lacks makes that save UTF-8, so nothing is lost;
     // once undo takes it out, the text is saved as it was opened again.
     void SaveOfACharacterTheCodePageLacksIsUtf8AndUndoingItRestoresTheEncoding() {
-        QVERIFY(testsupport::WriteAll(Path("cafe.txt"), kCafeIn1252));
-        QVERIFY(QFile::setPermissions(Path("cafe.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(WriteAll(Path("cafe.txt"), kCafeIn1252));
+        QCOMPARE(::chmod(Path("cafe.txt").c_str(), 0640), 0);
         const struct stat before = StatOf(Path("cafe.txt"));
         OpenThroughDialog(Path("cafe.txt"));
-        QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
-        Compose(QString::fromUtf8("\xC5\x82"));  // ł
+        Press(scCtrl | vk::End);
+        Compose("\xC5\x82");  // ł
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("cafe.txt")), QByteArray("caf\xC3\xA9\r\n\xC5\x82"));
         Undo();
@@ -160,8 +157,8 @@ private slots:
     // program wrote to it.
     void OpeningAFifoFailsAtOnceAndChangesNothing() {
         Type("mine");
-        const QString fifo = Path("pipe");
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const std::string fifo = Path("pipe");
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
         DialogScript script;
         script.Expect(ModalKind::Open, answers::ChooseFile(fifo));
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
@@ -169,7 +166,7 @@ private slots:
         VERIFY_DIALOGS(script);
         QCOMPARE(script.SeenDialogs().at(1).text, "Cannot open file " + fifo + ".");
         QCOMPARE(form->RichEdit1->Text(), std::string("mine"));
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
         QVERIFY(TForm1Probe::Modified(*form));
     }
 
@@ -177,33 +174,31 @@ private slots:
     // failed, and with it New, though the file itself could be written.
     void SavePromptInAnImmutableFolderSavesTheFileInPlace() {
         if (::geteuid() != 0) QSKIP("needs root, to make a folder immutable");
-        const QString folder = Path("frozen");
-        QVERIFY(QDir().mkdir(folder));
-        QVERIFY(testsupport::WriteAll(folder + "/doc.txt", "doc"));
-        const QByteArray folderName = QFile::encodeName(folder), fileName = QFile::encodeName(folder + "/doc.txt");
-        QCOMPARE(::chmod(fileName.constData(), 0640), 0);
-        struct stat before {};
-        QCOMPARE(::stat(fileName.constData(), &before), 0);
-        OpenThroughDialog(folder + "/doc.txt");
+        const std::string folder = Path("frozen"), file = folder + "/doc.txt";
+        QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+        QVERIFY(WriteAll(file, "doc"));
+        QCOMPARE(::chmod(file.c_str(), 0640), 0);
+        const struct stat before = StatOf(file);
+        OpenThroughDialog(file);
         Type("edited ");
-        if (QProcess::execute("chattr", {"+i", folder}) != 0) QSKIP("chattr +i does not work on this file system");
-        const auto thaw = qScopeGuard([&] { QProcess::execute("chattr", {"-i", folder}); });
+        const QString folderName = QFile::decodeName(folder.c_str());
+        if (QProcess::execute("chattr", {"+i", folderName}) != 0) QSKIP("chattr +i does not work on this file system");
+        const auto thaw = qScopeGuard([&] { QProcess::execute("chattr", {"-i", folderName}); });
 
         DialogScript script;
         script.Expect(ModalKind::Message, answers::ClickButton("&Yes"));
         form->New1->Click();
         VERIFY_DIALOGS(script);
-        QCOMPARE(ReadAll(folder + "/doc.txt"), QByteArray("edited doc"));
+        QCOMPARE(ReadAll(file), QByteArray("edited doc"));
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QCOMPARE(Status(), QString("Untitled"));
-        struct stat after {};
-        QCOMPARE(::stat(fileName.constData(), &after), 0);
+        QCOMPARE(Status(), std::string("Untitled"));
+        const struct stat after = StatOf(file);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(after.st_nlink, before.st_nlink);
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(folderName).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"doc.txt"});
     }
 };
