@@ -466,6 +466,30 @@ private slots:
         }
     }
 
+    // A folder that lets its user add files but not list them still takes saves.
+    void FolderThatCannotBeListedStillTakesSaves() {
+        QTemporaryDir dir;
+        const bool root = ::geteuid() == 0;
+        const std::string folder = root ? MakeFolder(dir, "hidden", kAlice, kAlice, 0755) : PathIn(dir, "hidden");
+        if (!root) QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/a.txt", fresh = folder + "/b.txt";
+        QVERIFY(CreateOwnedFile(path, "old", ::geteuid() == 0 ? kAlice : ::geteuid(),
+                                ::geteuid() == 0 ? kAlice : ::getegid(), 0644));
+        const FileState before = StateOf(path);
+        QCOMPARE(::chmod(folder.c_str(), 0311), 0);
+        const auto restore = qScopeGuard([&] { ::chmod(folder.c_str(), 0755); });
+        if (root) {
+            QCOMPARE(SaveAsUser(saveProgram_, kAlice, {}, path, "new").message, QByteArray());
+            QCOMPARE(SaveAsUser(saveProgram_, kAlice, {}, fresh, "fresh").message, QByteArray());
+        } else {
+            platform::WriteFileAtomically(path, "new");
+            platform::WriteFileAtomically(fresh, "fresh");
+        }
+        QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+        VerifySaved(path, before, "new", before.owner, before.group, Inode::New, {"b.txt"});
+        QCOMPARE(ContentOf(fresh), QByteArray("fresh"));
+    }
+
     // A folder that the user may not add files to still lets the user's files in
     // it be saved: in place.
     void FileInAReadOnlyFolderIsWrittenInPlace() {

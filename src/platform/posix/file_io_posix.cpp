@@ -107,6 +107,23 @@ bool CopyWhole(int from, int to) {
     }
 }
 
+// Opens a folder to name files in it, which needs no right to list it: a
+// folder that lets its users reach and add files but not see them is enough.
+int OpenFolder(const std::string& path) {
+#ifdef O_PATH
+    constexpr int kNameOnly = O_PATH;
+#else
+    constexpr int kNameOnly = O_PATH;
+#endif
+    return ::open(path.c_str(), kNameOnly | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Flushes the folder's entries to disk, so that a rename in it survives a crash.
+void FlushFolder(const std::string& path) {
+    FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Valid()) ::fsync(folder.Get());
+}
+
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -233,8 +250,9 @@ void TakeOwnershipOf(int fd, const struct stat& old) {
 // Writes the bytes to a new file beside the old one and renames it over the
 // old one once they are all on disk. On failure no temporary file remains and
 // the step that failed is told.
-std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& name, const struct stat* old,
-                                                 std::string_view bytes, const FileProgress& progress) {
+std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& folderPath, const std::string& name,
+                                                 const struct stat* old, std::string_view bytes,
+                                                 const FileProgress& progress) {
     // A new file gets the usual 0666 less the umask, which the system applies at
     // creation; a replacement starts private and takes the old file's owner and
     // mode before any byte is written.
@@ -258,7 +276,7 @@ std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& 
     }
     // The rename itself only survives a crash once the folder is flushed. The
     // file is already in place, so a failure here is no failed save.
-    ::fsync(folder);
+    FlushFolder(folderPath);
     return std::nullopt;
 }
 
@@ -322,7 +340,7 @@ private:
 
     bool CopyToTemporaryFolder(int fd, const std::string& name) {
         copyFolder_ = FileDescriptor(
-            ::open(TemporaryFolder(std::getenv("TMPDIR")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            OpenFolder(TemporaryFolder(std::getenv("TMPDIR"))));
         if (!copyFolder_.Valid()) return false;
         for (int attempt = 0; attempt < 100 && !copy_.Valid(); ++attempt) {
             const std::string candidate = TemporaryFileName(name, UniquePart(RandomNumber()));
@@ -422,7 +440,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     const std::string file = FileToWrite(path);
     if (file.empty()) throw cannotCreate();
     const std::string name = BaseNameOf(file);
-    FileDescriptor folder(::open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(OpenFolder(DirectoryOf(file)));
     struct stat folderStat;
     if (!folder.Valid() || ::fstat(folder.Get(), &folderStat) != 0) throw cannotCreate();
 
@@ -439,7 +457,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     }
     if (way == SaveWay::ReplaceAtomically) {
         const std::optional<ReplacementStep> failed =
-            ReplaceAtomically(folder.Get(), name, exists ? &existing : nullptr, bytes, progress);
+            ReplaceAtomically(folder.Get(), DirectoryOf(file), name, exists ? &existing : nullptr, bytes, progress);
         if (!failed) return;
         if (NextAfterFailedReplacement(*failed, exists) == AfterFailedReplacement::Fail) {
             if (*failed == ReplacementStep::WriteTemporary) throw EWriteError(kFailedToSaveStreamText);
