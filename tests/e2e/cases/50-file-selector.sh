@@ -57,6 +57,11 @@ text_in_editor() {
     editor_text
 }
 
+# Reads the file anew on every call, so that polling sees a save that lands late.
+file_holds() {
+    [[ $(cat "$1") == "$2" ]]
+}
+
 editor_shows() {
     [[ $(text_in_editor) == "$1" ]]
 }
