@@ -86,12 +86,6 @@ kelvra_cwd() {
     readlink "/proc/$KELVRA_PID/cwd"
 }
 
-# True when the file holds exactly this text; read anew at each call, so
-# that poll_until sees the file change.
-file_holds() {
-    [[ $(cat "$1" 2>/dev/null) == "$2" ]]
-}
-
 kelvra_cwd_is() {
     [[ $(kelvra_cwd) == "$1" ]]
 }
