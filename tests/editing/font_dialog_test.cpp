@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(shown.face, QString("MS Sans Serif"));
         QCOMPARE(shown.style, QString("Regular"));
         QCOMPARE(shown.size, QString("8"));
-        QCOMPARE(shown.color, -1);  // the window-text colour is none of the listed ones
+        QCOMPARE(shown.color, 0);  // the entry of black, what the window-text colour resolves to
         QVERIFY(!shown.underline && !shown.strikeOut);
         QVERIFY(shown.applyVisible);
         QVERIFY(shown.modal);
