@@ -1,8 +1,10 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +28,18 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// The system's open and save dialogs offer a read-only check box unless asked
+// to hide it. Qt's dialog has none, so it is added under the file-type row;
+// it starts checked only under ofReadOnly, and nothing reads it afterwards.
+void AddReadOnlyCheckBox(QFileDialog& dialog, bool checked) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) return;
+    auto* readOnly = new QCheckBox(QCoreApplication::translate("TOpenDialog", "Open as &read-only"), &dialog);
+    readOnly->setObjectName("readOnlyCheckBox");
+    readOnly->setChecked(checked);
+    grid->addWidget(readOnly, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+}
+
 }  // namespace
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
@@ -45,6 +59,7 @@ bool TOpenDialog::Run(Purpose purpose) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(options_, TOpenOption::ofOverwritePrompt));
     dialog.setDefaultSuffix(qtplatform::ToQString(defaultExt_));
     if (!title_.empty()) dialog.setWindowTitle(qtplatform::ToQString(title_));
+    if (!HasOption(options_, TOpenOption::ofHideReadOnly)) AddReadOnlyCheckBox(dialog, HasOption(options_, TOpenOption::ofReadOnly));
 
     QStringList filters = NameFilters(filter_);
     dialog.setNameFilters(filters);
