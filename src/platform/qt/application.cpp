@@ -36,7 +36,11 @@ protected:
         if (modal && modal != window) return false;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         std::uint16_t key = qtplatform::VirtualKeyFromQt(keyEvent->key());
-        if (!key) return false;
+        // The menu bar's mnemonics are shortcuts, tried before any key press is
+        // delivered; an Alt key that reaches a control here matched none of them.
+        const bool unmatchedMenuCharacter =
+            event->type() == QEvent::KeyPress && qtplatform::IsMenuCharacter(*keyEvent);
+        if (!key) return unmatchedMenuCharacter;
         TShiftState shift = qtplatform::ShiftStateFromQt(keyEvent->modifiers());
         if (event->type() == QEvent::ShortcutOverride) {
             TMainMenu* menu = window->Form().Menu();
@@ -46,7 +50,7 @@ protected:
             event->accept();
             return true;
         }
-        return window->Form().IsShortCut(key, shift);
+        return window->Form().IsShortCut(key, shift) || unmatchedMenuCharacter;
     }
 };
 
