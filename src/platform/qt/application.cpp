@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -71,10 +72,23 @@ void InstallFontSubstitutes() {
         QFont::insertSubstitutions(face, sans);
 }
 
+// The program keeps no settings, yet Qt's own file dialog reads and writes its
+// history, last folder and view in Qt's settings file of the user (and reads
+// the system's). Qt's settings are pointed below a path that is not a folder,
+// where nothing can be read or created, so the dialogs remember nothing beyond
+// the run and the program writes nothing into the user's folders.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/kelvra-keeps-no-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
 }  // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {
     EnsureQApplication();
+    KeepNoSettings();
     InstallFontSubstitutes();
     qApp->installEventFilter(new AcceleratorFilter(qApp));
     qApp->setQuitOnLastWindowClosed(false);
