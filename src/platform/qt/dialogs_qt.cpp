@@ -11,6 +11,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_system_rules.h"
+#include "platform/qt/file_dialog_window.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 
@@ -49,8 +50,7 @@ bool TOpenDialog::Execute() { return Run(Purpose::Open); }
 bool TSaveDialog::Execute() { return Run(Purpose::Save); }
 
 bool TOpenDialog::Run(Purpose purpose) {
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    qtplatform::FileDialogWindow dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(purpose == Purpose::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // With no existence checks a typed name is taken as it stands.
@@ -79,9 +79,13 @@ bool TOpenDialog::Run(Purpose purpose) {
     if (qtplatform::ExecModal(dialog, purpose == Purpose::Save ? qtplatform::ModalKind::Save
                                                                : qtplatform::ModalKind::Open) != QDialog::Accepted)
         return false;
-    QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath()));
+    QString chosen = dialog.TypedChoice();
+    if (chosen.isEmpty()) {
+        const QStringList selected = dialog.selectedFiles();
+        if (selected.isEmpty()) return false;
+        chosen = selected.front();
+    }
+    QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
     fileName_.assign(path.constData(), std::size_t(path.size()));
     // With the details hidden the dialog may report the description alone.
     QString selected = dialog.selectedNameFilter();
