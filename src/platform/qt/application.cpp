@@ -11,6 +11,7 @@
 #include "platform/menus.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/keys.h"
+#include "platform/qt/message_box_caption.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 
@@ -140,6 +141,7 @@ void TApplication::ShowException(const std::exception& error) {
     QMessageBox box(QMessageBox::Critical, qtplatform::ToQString(title_),
                     qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
+    qtplatform::FitCaption(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
     if (active) active->activateWindow();
 }

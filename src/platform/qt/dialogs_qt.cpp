@@ -7,11 +7,12 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/dialogs.h"
 #include "platform/file_system_rules.h"
 #include "platform/qt/file_dialog_window.h"
+#include "platform/qt/frame_centring.h"
+#include "platform/qt/message_box_caption.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 
@@ -132,12 +133,10 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
         added.push_back({button, choice.result});
     }
     if (escape) box.setEscapeButton(escape);
-    // Centred on the screen, not on the window behind it.
+    qtplatform::FitCaption(box);
+    // Centred on the screen by its frame, not on the window behind it.
     box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->geometry();
-        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    }
+    qtplatform::CentreByFrameWhenShown(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Message);
     for (const auto& [button, result] : added)
         if (box.clickedButton() == button) return result;

@@ -1,5 +1,7 @@
 #include "platform/qt/form_window.h"
 
+#include "platform/qt/frame_centring.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -114,10 +116,7 @@ QPoint FormWindow::CenteredFramePosition() const {
     // answers) and the frame around it, once the window manager has told it.
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     QSize inner = fixedClient_.isEmpty() ? size() : FixedWindowSize();
-    int outerWidth = inner.width() + frame.left() + frame.right();
-    int outerHeight = inner.height() + frame.top() + frame.bottom();
-    return {area.x() + std::max(0, (area.width() - outerWidth) / 2),
-            area.y() + std::max(0, (area.height() - outerHeight) / 2)};
+    return CentredFramePosition(inner, frame, area);
 }
 
 void FormWindow::CenterOnScreen() {
