@@ -3,15 +3,15 @@
 # Open or Save button is enabled whenever the name box holds a name.
 
 # Types text at a person's pace: about 80 ms a key.
-type_slowly() {
+type_at_a_persons_pace() {
     timeout 60 xdotool type --delay 80 -- "$1"
 }
 
-editor_shows() {
+dialog_opened_text_is() {
     [[ $(editor_text) == "$1" ]]
 }
 
-file_holds() {
+saved_file_holds() {
     [[ -f $1 && $(cat "$1") == "$2" ]]
 }
 
@@ -45,14 +45,14 @@ case_a_full_path_typed_into_a_one_letter_folder_opens_with_enter() {
             doc.txt) expected="in k" ;;
             *)
                 # A folder: Enter enters it and the dialog stays for the name.
-                type_slowly "$typed"
+                type_at_a_persons_pace "$typed"
                 key_press Return
-                type_slowly "doc.txt"
+                type_at_a_persons_pace "doc.txt"
                 typed="$typed, then doc.txt"
                 expected="in k"
                 ;;
         esac
-        [[ $typed == */doc.txt || $typed == doc.txt ]] && type_slowly "$typed"
+        [[ $typed == */doc.txt || $typed == doc.txt ]] && type_at_a_persons_pace "$typed"
         key_press Return
         if ! poll_until 3000 dialog_gone; then
             check_failed "Enter after typing $typed left the open dialog up"
@@ -60,7 +60,7 @@ case_a_full_path_typed_into_a_one_letter_folder_opens_with_enter() {
             poll_until 3000 dialog_gone || fail "the open dialog does not close"
             continue
         fi
-        poll_until 3000 editor_shows "$expected" ||
+        poll_until 3000 dialog_opened_text_is "$expected" ||
             check_failed "after opening $typed the editor shows '$(editor_text)', expected '$expected'"
     done
 }
@@ -73,9 +73,9 @@ case_a_full_path_typed_into_a_one_letter_folder_saves_with_enter() {
     wait_for_window
     type_text "new"
     open_file_dialog a
-    type_slowly "$CASE_DIR/x/k/doc.txt"
+    type_at_a_persons_pace "$CASE_DIR/x/k/doc.txt"
     key_press Return
     poll_until 3000 dialog_gone || check_failed "Enter after typing the full path left the save dialog up"
-    poll_until 3000 file_holds "$CASE_DIR/x/k/doc.txt" "new" ||
+    poll_until 3000 saved_file_holds "$CASE_DIR/x/k/doc.txt" "new" ||
         check_failed "doc.txt holds '$(cat "$CASE_DIR/x/k/doc.txt")' after Save As"
 }
