@@ -1,6 +1,6 @@
 # Keys and menus as a user uses them: the mnemonics open the menus, the menu
 # bar's accelerators are taken before the focused control sees the key, and
-# Tab stays in the editor.
+# Tab stays in the editor while Ctrl+Tab leaves it.
 
 # Types a line into the editor and reads the whole text back through the
 # clipboard (select all, then Edit > Copy by its accelerator), which Wine
@@ -58,5 +58,14 @@ case_tab_in_the_editor_types_a_tab() {
     type_text "b"
     probe_window "$KELVRA_CAPTION"
     expect_eq "focused control after Tab" "$(probe_value focus | cut -d' ' -f1)" "$editor"
+    # Ctrl+Tab leaves the editor along the tab order, Ctrl+Shift+Tab comes back.
+    key_press ctrl+Tab
+    probe_window "$KELVRA_CAPTION"
+    local after
+    after=$(probe_value focus | cut -d' ' -f1)
+    [[ -n $after && $after != "$editor" ]] || check_failed "Ctrl+Tab left the focus on '$after'"
+    key_press ctrl+shift+Tab
+    probe_window "$KELVRA_CAPTION"
+    expect_eq "focused control after Ctrl+Shift+Tab" "$(probe_value focus | cut -d' ' -f1)" "$editor"
     expect_eq "text" "$(editor_text_through_clipboard)" $'a\tb'
 }
