@@ -3,12 +3,6 @@
 
 KELVRA_CAPTION="Kelvra v.0.9.1b © 2026 The Kelvra developers"
 
-# xprop's reading of a text property of the window, decoded: what lies
-# between the quotes of 'NAME(TYPE) = "..."', blanks kept.
-text_property() {
-    sed -n 's/^'"$2"'([A-Z0-9_]*) = "\(.*\)"$/\1/p' <<<"$(xprop -id "$1" "$2" 2>/dev/null)"
-}
-
 case_window_caption_and_class() {
     start_kelvra
     wait_for_window
