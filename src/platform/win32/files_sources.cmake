@@ -1,0 +1,5 @@
+# The Windows implementation's files, drives and folders, file dialogs and
+# printing; included by this folder's CMakeLists.txt.
+set(KELVRA_WIN32_FILES_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/file_io_win32.cpp
+)
