@@ -2,4 +2,5 @@
 # printing; included by this folder's CMakeLists.txt.
 set(KELVRA_WIN32_FILES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_io_win32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printer_win32.cpp
 )
