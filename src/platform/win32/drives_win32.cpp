@@ -3,7 +3,6 @@
 #include "platform/file_system_rules.h"
 #include "platform/win32/native.h"
 
-#include <winnetwk.h>
 
 namespace platform {
 
@@ -43,10 +42,20 @@ std::string VolumeLabelOf(const std::wstring& root) {
 }
 
 // The remote name behind a network drive ("\\server\share"), or empty.
+// mpr.dll, which knows the connections, is loaded only when a network drive
+// is listed, and only from the system's own folder.
 std::string ConnectionNameOf(const std::wstring& letter) {
+    using GetConnection = DWORD(WINAPI*)(LPCWSTR, LPWSTR, LPDWORD);
+    static const GetConnection getConnection = [] {
+        HMODULE library = LoadLibraryExW(L"mpr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return library ? reinterpret_cast<GetConnection>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "WNetGetConnectionW")))
+                       : nullptr;
+    }();
+    if (!getConnection) return {};
     wchar_t remote[1024];
     DWORD length = 1024;
-    if (WNetGetConnectionW(letter.c_str(), remote, &length) != NO_ERROR) return {};
+    if (getConnection(letter.c_str(), remote, &length) != NO_ERROR) return {};
     return win32platform::Narrow(remote);
 }
 

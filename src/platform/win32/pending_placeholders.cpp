@@ -126,14 +126,3 @@ TFilterComboBox::TFilterComboBox(TComponent* owner) : TWinControl(owner) { KELVR
 void TFilterComboBox::ShowEntries() { KELVRA_PENDING("TFilterComboBox"); }
 void TFilterComboBox::ShowChosen() { KELVRA_PENDING("TFilterComboBox"); }
 
-// The directory rules that still hold POSIX code.
-namespace platform {
-std::vector<DirectoryRow> DirectoryRows(std::string_view, std::vector<std::string>) { KELVRA_PENDING("DirectoryRows"); }
-std::optional<std::size_t> DriveIndexOfPath(const std::vector<DriveEntry>&, std::string_view) { KELVRA_PENDING("DriveIndexOfPath"); }
-FileMask::FileMask(std::string_view) { KELVRA_PENDING("FileMask"); }
-std::string JoinFileName(std::string_view, std::string_view) { KELVRA_PENDING("JoinFileName"); }
-DirectoryListing ListDirectory(const std::string&, const FileMask&, ListingContent) { KELVRA_PENDING("ListDirectory"); }
-std::vector<FilterEntry> ParseFilter(std::string_view) { KELVRA_PENDING("ParseFilter"); }
-std::vector<DriveEntry> ReadDriveEntries() { KELVRA_PENDING("ReadDriveEntries"); }
-bool SameDirectory(std::string_view, std::string_view) { KELVRA_PENDING("SameDirectory"); }
-}  // namespace platform
