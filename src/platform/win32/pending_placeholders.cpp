@@ -51,7 +51,6 @@ TDirectoryListBox::~TDirectoryListBox() = default;
 TDriveComboBox::~TDriveComboBox() = default;
 TFilterComboBox::~TFilterComboBox() = default;
 TFontDialog::~TFontDialog() = default;
-TOpenDialog::~TOpenDialog() = default;
 void TControl::FontChanged() { KELVRA_PENDING("TControl"); }
 void TLabel::Loaded() { KELVRA_PENDING("TLabel"); }
 void TLabel::FontChanged() { KELVRA_PENDING("TLabel"); }
@@ -108,9 +107,6 @@ TFontDialog::TFontDialog(TComponent* owner) : TComponent(owner) { KELVRA_PENDING
 bool TFontDialog::Execute() { KELVRA_PENDING("TFontDialog"); }
 
 // The file parts.
-TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) { KELVRA_PENDING("TOpenDialog"); }
-bool TOpenDialog::Execute() { KELVRA_PENDING("TOpenDialog"); }
-bool TSaveDialog::Execute() { KELVRA_PENDING("TSaveDialog"); }
 TFileListBox::TFileListBox(TComponent* owner) : TWinControl(owner) { KELVRA_PENDING("TFileListBox"); }
 int TFileListBox::ItemIndex() const { KELVRA_PENDING("TFileListBox"); }
 void TFileListBox::ShowItems() { KELVRA_PENDING("TFileListBox"); }
