@@ -23,6 +23,10 @@ const CodePageHighHalf* LosslessCodePage(unsigned codePage);
 // else Windows-1252.
 unsigned TextCodePageFor(unsigned systemCodePage);
 
+// The system's ANSI code page, as each system's implementation knows it: GetACP
+// on Windows; 1252 on POSIX systems, which have none of their own.
+unsigned SystemAnsiCodePage();
+
 // The byte of a character in a lossless code page, or nullopt when the page
 // has none for it.
 std::optional<unsigned char> CodePageByte(const CodePageHighHalf& page, char32_t character);

@@ -2,8 +2,10 @@
 #include <doctest.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/ansi_code_pages.h"
+#include "platform/text_files.h"
 #include "platform/win32/native.h"
 
 namespace {
@@ -44,4 +46,26 @@ TEST_CASE("the code pages left out are those where the system itself loses a byt
         for (int byte = 0x80; byte < 0x100; ++byte) lost += !SystemCharacter(page, (unsigned char)byte);
         CHECK(lost > 0);
     }
+}
+
+TEST_CASE("a file that is not UTF-8 reads in the system's ANSI code page where that keeps every byte") {
+    const unsigned system = GetACP();
+    CAPTURE(system);
+    CHECK(platform::SystemAnsiCodePage() == system);
+    const bool lossless = platform::LosslessCodePage(system) != nullptr;
+    const unsigned expected = lossless ? system : 1252;
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += char(b);
+    const platform::DecodedText decoded = platform::DecodeText(everyByte);
+    CHECK(platform::CodePageOf(decoded.encoding) == expected);
+    // The characters are the system's own for the page read in.
+    const std::wstring wide = win32platform::Widen(decoded.text);
+    CHECK(wide.size() == 258);  // the lone LF (10) and the lone CR (13) became CR LF
+    for (int b = 0x80; b < 0x100; ++b) {
+        CAPTURE(b);
+        CHECK(SystemCharacter(expected, (unsigned char)b) == char16_t(wide[std::size_t(b + 2)]));
+    }
+    // Saved in the encoding it came in, every byte is back; only the line
+    // breaks are CR LF.
+    CHECK(platform::EncodeText(decoded.text, decoded.encoding) == platform::NormalizeLineBreaks(everyByte));
 }
