@@ -4,6 +4,7 @@
 // read them as they read any list. Every action that may fail runs through the
 // application's dispatch, so that a refused change ends in the error box.
 #include "platform/filectrl.h"
+#include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/filectrl_pictures_win32.h"
@@ -23,41 +24,98 @@ constexpr int kIndentStep = 8;
 // Room between a picture and its text, and before the first of them.
 constexpr int kGap = 3;
 
-// The one subclass identifier of these controls' windows.
+// The one subclass identifier of these controls' inner windows.
 constexpr UINT_PTR kSubclassId = 0x4B46;  // "KF"
 
 void DispatchAction(const std::function<void()>& action) { Application->Dispatch(action); }
 
-// The windows' messages reach the control's own handler first; whatever it
-// leaves goes on to the system's list or combo box.
+// What a control does with the messages of its windows: true when it handled
+// one, with its result; anything else goes on to the system's own handling.
 using MessageHandler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
 
-LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR data) {
-    auto* handler = reinterpret_cast<MessageHandler*>(data);
+// Each control is a window of its own that holds the system's list or combo
+// box. A list or combo box sends its notifications and drawing requests to the
+// window it was created in, for good; the controls are made before they know
+// their parent, so the holder is that window, and it stays theirs wherever
+// the control is placed.
+struct Holder {
+    HWND host = nullptr;
+    HWND inner = nullptr;
+    int innerExtraHeight = 0;  // a combo box's window also spans its dropped list
+    MessageHandler handler;
+};
+
+Holder* HolderOf(HWND host) { return reinterpret_cast<Holder*>(GetWindowLongPtrW(host, GWLP_USERDATA)); }
+
+LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Holder* holder = HolderOf(window);
+    if (holder && holder->inner) {
+        LRESULT result = 0;
+        switch (message) {
+        case WM_DRAWITEM:
+        case WM_COMMAND:
+            if (holder->handler(message, wParam, lParam, result)) return result;
+            break;
+        case WM_SIZE:
+            MoveWindow(holder->inner, 0, 0, LOWORD(lParam), HIWORD(lParam) + holder->innerExtraHeight, TRUE);
+            return 0;
+        case WM_SETFOCUS:
+            SetFocus(holder->inner);
+            return 0;
+        case WM_SETFONT:
+            SendMessageW(holder->inner, WM_SETFONT, wParam, lParam);
+            return 0;
+        case WM_ENABLE:
+            EnableWindow(holder->inner, BOOL(wParam));
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK InnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+    auto* holder = reinterpret_cast<Holder*>(data);
     LRESULT result = 0;
-    if (handler && (*handler)(message, wParam, lParam, result)) return result;
+    if (holder && holder->handler(message, wParam, lParam, result)) return result;
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-HWND NewList(MessageHandler& handler) {
-    HWND window = win32platform::CreateControlWindow(
-        L"LISTBOX",
-        WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-        WS_EX_CLIENTEDGE);
-    SetWindowSubclass(window, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(&handler));
-    return window;
+// Makes the holder and the system's control inside it.
+void CreateWindows(Holder& holder, const wchar_t* innerClass, DWORD innerStyle, DWORD innerExStyle) {
+    holder.host = win32platform::CreateControlWindow(
+        win32platform::RegisterWindowClass(L"KelvraFileControl", HostProcedure), WS_CLIPCHILDREN,
+        WS_EX_CONTROLPARENT);
+    SetWindowLongPtrW(holder.host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&holder));
+    holder.inner = CreateWindowExW(innerExStyle, innerClass, L"", WS_CHILD | WS_VISIBLE | innerStyle, 0, 0, 0, 0,
+                                   holder.host, nullptr, win32platform::Instance(), nullptr);
+    if (!holder.inner) throw EOutOfResources("Cannot create a window of class " + win32platform::Narrow(innerClass));
+    SetWindowSubclass(holder.inner, InnerProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(&holder));
 }
 
-HWND NewDropDownList(MessageHandler& handler, DWORD ownerDraw) {
-    HWND window = win32platform::CreateControlWindow(
-        L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS | ownerDraw);
-    SetWindowSubclass(window, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(&handler));
-    return window;
+void CreateList(Holder& holder) {
+    CreateWindows(holder, L"LISTBOX",
+                  WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                      LBS_NOINTEGRALHEIGHT,
+                  WS_EX_CLIENTEDGE);
 }
 
-void Unsubclass(HWND window) {
-    if (window && IsWindow(window)) RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
+// A drop-down list that cannot be typed into, room for this many entries
+// when it drops.
+constexpr int kDroppedEntries = 8;
+
+void CreateDropDownList(Holder& holder, DWORD ownerDraw) {
+    CreateWindows(holder, L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS | ownerDraw, 0);
+    holder.innerExtraHeight = kDroppedEntries * 16;
+}
+
+// The windows go before the control's data does; the holder must not be asked
+// for anything once the data is gone.
+void Release(Holder& holder) {
+    if (holder.inner && IsWindow(holder.inner)) RemoveWindowSubclass(holder.inner, InnerProcedure, kSubclassId);
+    if (holder.host && IsWindow(holder.host)) SetWindowLongPtrW(holder.host, GWLP_USERDATA, 0);
 }
 
 // The row's background and text colours as the system draws a selected or
@@ -80,8 +138,6 @@ void PaintFocus(const DRAWITEMSTRUCT& item) {
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-bool IsReflected(UINT message, UINT original) { return message == win32platform::kReflected + original; }
-
 // Replaces the list's rows by the texts; the row `selected` is highlighted
 // (none for -1) and the list shows its top.
 template <typename Texts>
@@ -101,14 +157,13 @@ void ShowRows(HWND list, const Texts& texts, int selected) {
 // ---- File list ----------------------------------------------------------------
 
 struct TFileListBox::Impl {
-    HWND list = nullptr;
-    MessageHandler handler;
+    Holder holder;
 };
 
 TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
     directory_ = platform::CurrentDirectory();
-    impl_->handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-        if (IsReflected(message, WM_DRAWITEM)) {
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_DRAWITEM) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.itemID >= items_.size()) return false;
             PaintRowBackground(item);
@@ -118,40 +173,39 @@ TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std:
             return true;
         }
         // Only the mouse double-clicks a list; Enter sends nothing like it.
-        if (IsReflected(message, WM_COMMAND) && HIWORD(wParam) == LBN_DBLCLK) {
+        if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) {
             platform::RaiseEvent(OnDblClick, this);
             return true;
         }
         return false;
     };
-    impl_->list = NewList(impl_->handler);
+    CreateList(impl_->holder);
     ApplyItemHeight();
     SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->list));
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
 }
 
-TFileListBox::~TFileListBox() { Unsubclass(impl_->list); }
+TFileListBox::~TFileListBox() { Release(impl_->holder); }
 
-int TFileListBox::ItemIndex() const { return int(SendMessageW(impl_->list, LB_GETCURSEL, 0, 0)); }
+int TFileListBox::ItemIndex() const { return int(SendMessageW(impl_->holder.inner, LB_GETCURSEL, 0, 0)); }
 
-void TFileListBox::SetItemIndex(int index) { SendMessageW(impl_->list, LB_SETCURSEL, WPARAM(index), 0); }
+void TFileListBox::SetItemIndex(int index) { SendMessageW(impl_->holder.inner, LB_SETCURSEL, WPARAM(index), 0); }
 
-void TFileListBox::ShowItems() { ShowRows(impl_->list, items_, -1); }
+void TFileListBox::ShowItems() { ShowRows(impl_->holder.inner, items_, -1); }
 
-void TFileListBox::ApplyItemHeight() { SendMessageW(impl_->list, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
+void TFileListBox::ApplyItemHeight() { SendMessageW(impl_->holder.inner, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
 
 // ---- Directory list -------------------------------------------------------------
 
 struct TDirectoryListBox::Impl {
-    HWND list = nullptr;
-    MessageHandler handler;
+    Holder holder;
 };
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
     : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
     directory_ = platform::CurrentDirectory();
-    impl_->handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-        if (IsReflected(message, WM_DRAWITEM)) {
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_DRAWITEM) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.itemID >= rows_.size()) return false;
             const platform::DirectoryRow& row = rows_[item.itemID];
@@ -166,7 +220,7 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
             result = TRUE;
             return true;
         }
-        if (IsReflected(message, WM_COMMAND) && HIWORD(wParam) == LBN_DBLCLK) {
+        if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) {
             DispatchAction([this] { OpenCurrent(); });
             return true;
         }
@@ -183,37 +237,36 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
         }
         return false;
     };
-    impl_->list = NewList(impl_->handler);
+    CreateList(impl_->holder);
     ApplyItemHeight();
     SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->list));
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
 }
 
-TDirectoryListBox::~TDirectoryListBox() { Unsubclass(impl_->list); }
+TDirectoryListBox::~TDirectoryListBox() { Release(impl_->holder); }
 
-int TDirectoryListBox::ItemIndex() const { return int(SendMessageW(impl_->list, LB_GETCURSEL, 0, 0)); }
+int TDirectoryListBox::ItemIndex() const { return int(SendMessageW(impl_->holder.inner, LB_GETCURSEL, 0, 0)); }
 
-void TDirectoryListBox::SetItemIndex(int index) { SendMessageW(impl_->list, LB_SETCURSEL, WPARAM(index), 0); }
+void TDirectoryListBox::SetItemIndex(int index) { SendMessageW(impl_->holder.inner, LB_SETCURSEL, WPARAM(index), 0); }
 
 void TDirectoryListBox::ShowRows() {
     std::vector<std::string> texts;
     texts.reserve(rows_.size());
     for (const platform::DirectoryRow& row : rows_) texts.push_back(row.Text);
-    ::ShowRows(impl_->list, texts, int(platform::CurrentRowIndex(rows_)));
+    ::ShowRows(impl_->holder.inner, texts, int(platform::CurrentRowIndex(rows_)));
 }
 
-void TDirectoryListBox::ApplyItemHeight() { SendMessageW(impl_->list, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
+void TDirectoryListBox::ApplyItemHeight() { SendMessageW(impl_->holder.inner, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
 
 // ---- Drive box ----------------------------------------------------------------------
 
 struct TDriveComboBox::Impl {
-    HWND box = nullptr;
-    MessageHandler handler;
+    Holder holder;
 };
 
 TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-        if (IsReflected(message, WM_DRAWITEM)) {
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_DRAWITEM) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             PaintRowBackground(item);
             if (item.itemID < drives_.size()) {
@@ -231,61 +284,60 @@ TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(
         }
         // A choice by mouse or keyboard; the box's own changes of its
         // current entry send nothing.
-        if (IsReflected(message, WM_COMMAND) && HIWORD(wParam) == CBN_SELCHANGE) {
-            const int index = int(SendMessageW(impl_->box, CB_GETCURSEL, 0, 0));
+        if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+            const int index = int(SendMessageW(impl_->holder.inner, CB_GETCURSEL, 0, 0));
             DispatchAction([this, index] { SetItemIndex(index); });
             return true;
         }
         return false;
     };
-    impl_->box = NewDropDownList(impl_->handler, CBS_OWNERDRAWFIXED);
+    CreateDropDownList(impl_->holder, CBS_OWNERDRAWFIXED);
     // Room for the pictures in the list and in the box itself.
-    SendMessageW(impl_->box, CB_SETITEMHEIGHT, 0, 16);
-    SendMessageW(impl_->box, CB_SETITEMHEIGHT, WPARAM(-1), 13);
+    SendMessageW(impl_->holder.inner, CB_SETITEMHEIGHT, 0, 16);
+    SendMessageW(impl_->holder.inner, CB_SETITEMHEIGHT, WPARAM(-1), 13);
     SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->box));
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
 }
 
-TDriveComboBox::~TDriveComboBox() { Unsubclass(impl_->box); }
+TDriveComboBox::~TDriveComboBox() { Release(impl_->holder); }
 
 void TDriveComboBox::ShowDrives() {
-    SendMessageW(impl_->box, CB_RESETCONTENT, 0, 0);
+    SendMessageW(impl_->holder.inner, CB_RESETCONTENT, 0, 0);
     // The texts let the box find an entry by its first letter as it is typed.
     for (const platform::DriveEntry& drive : drives_)
-        SendMessageW(impl_->box, CB_ADDSTRING, 0, LPARAM(Widen(drive.Text).c_str()));
+        SendMessageW(impl_->holder.inner, CB_ADDSTRING, 0, LPARAM(Widen(drive.Text).c_str()));
     ShowChosen();
 }
 
-void TDriveComboBox::ShowChosen() { SendMessageW(impl_->box, CB_SETCURSEL, WPARAM(ItemIndex()), 0); }
+void TDriveComboBox::ShowChosen() { SendMessageW(impl_->holder.inner, CB_SETCURSEL, WPARAM(ItemIndex()), 0); }
 
 // ---- File-type box ----------------------------------------------------------------
 
 struct TFilterComboBox::Impl {
-    HWND box = nullptr;
-    MessageHandler handler;
+    Holder holder;
 };
 
 TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->handler = [this](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
-        if (IsReflected(message, WM_COMMAND) && HIWORD(wParam) == CBN_SELCHANGE) {
-            const int index = int(SendMessageW(impl_->box, CB_GETCURSEL, 0, 0));
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+        if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+            const int index = int(SendMessageW(impl_->holder.inner, CB_GETCURSEL, 0, 0));
             DispatchAction([this, index] { SetItemIndex(index); });
             return true;
         }
         return false;
     };
-    impl_->box = NewDropDownList(impl_->handler, 0);
+    CreateDropDownList(impl_->holder, 0);
     SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->box));
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
 }
 
-TFilterComboBox::~TFilterComboBox() { Unsubclass(impl_->box); }
+TFilterComboBox::~TFilterComboBox() { Release(impl_->holder); }
 
 void TFilterComboBox::ShowEntries() {
-    SendMessageW(impl_->box, CB_RESETCONTENT, 0, 0);
+    SendMessageW(impl_->holder.inner, CB_RESETCONTENT, 0, 0);
     for (const platform::FilterEntry& entry : entries_)
-        SendMessageW(impl_->box, CB_ADDSTRING, 0, LPARAM(Widen(entry.Description).c_str()));
+        SendMessageW(impl_->holder.inner, CB_ADDSTRING, 0, LPARAM(Widen(entry.Description).c_str()));
     ShowChosen();
 }
 
-void TFilterComboBox::ShowChosen() { SendMessageW(impl_->box, CB_SETCURSEL, WPARAM(itemIndex_), 0); }
+void TFilterComboBox::ShowChosen() { SendMessageW(impl_->holder.inner, CB_SETCURSEL, WPARAM(itemIndex_), 0); }
