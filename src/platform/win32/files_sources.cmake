@@ -6,7 +6,6 @@ set(KELVRA_WIN32_FILES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_code_page_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_directory_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_io_win32.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/file_name_case_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filectrl_pictures_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printer_win32.cpp
 )
