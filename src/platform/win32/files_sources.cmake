@@ -7,5 +7,6 @@ set(KELVRA_WIN32_FILES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_directory_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_io_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filectrl_pictures_win32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filectrl_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printer_win32.cpp
 )
