@@ -61,6 +61,21 @@ program_directory_is() {
     [[ $(program_directory) == "$(windows_path "$1")\\" ]]
 }
 
+# The message of the error report on the screen: its texts but the button's
+# and the icon's.
+report_text() {
+    probe_child_texts | grep -vx -e OK -e ''
+}
+
+# The status line's text, as the probe prints it (backslashes doubled).
+status_line() {
+    probe_window "$KELVRA_CAPTION" && probe_lines child | sed -n 's/^msctls_statusbar32 .* text=//p'
+}
+
+status_line_is() {
+    [[ $(status_line) == "${1//\\/\\\\}" ]]
+}
+
 double_click_at() {
     timeout 10 xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1
 }
@@ -141,4 +156,55 @@ case_entering_a_subdirectory_moves_the_current_directory() {
     poll_until 3000 files_listed_are "A.txt b.txt" ||
         check_failed "after going back up the file list shows '$(rows_at $SELECTOR_FILES_Y | paste -sd ' ')'"
     program_directory_is "$WORK_DIR" || check_failed "after going back up the program's directory is $(program_directory)"
+}
+
+# A double-click on a file row hands its full name to the open command: the
+# status line shows it once the editor has loaded the file.
+case_double_click_in_the_file_list_opens_the_file() {
+    make_selector_files
+    start_selector
+    probe_window "$KELVRA_CAPTION" || fail "no main window"
+    local placeholder=""
+    editor_is_placeholder && placeholder=yes
+    double_click_file_row 1
+    if [[ -n $placeholder ]]; then
+        # The open command ran as far as the editor's loading, which this
+        # build does not have yet.
+        wait_for_top_window "$KELVRA_TITLE" 5000 || fail "the double-click opened nothing"
+        expect_eq "report" "$(report_text)" "TRichEdit is not available on Windows yet."
+        key_press Return
+        skip_case "the editor is not in this build yet (the double-click reached its loading)"
+    fi
+    local expected
+    expected="$(windows_path "$WORK_DIR")\\b.txt"
+    poll_until 5000 status_line_is "$expected" || fail "the status line reads '$(status_line)', not $expected"
+}
+
+# Entering a directory that the system refuses shows the error report with
+# the text for the system's code; the lists keep what they showed and the
+# process stays where it was. A folder removed after the list was read gives
+# code 2; a folder its user may not enter gives code 5 (root enters any).
+case_refused_directory_changes_report_the_error_text() {
+    make_selector_files
+    mkdir "$WORK_DIR/gone" "$WORK_DIR/locked"
+    chmod 000 "$WORK_DIR/locked"
+    trap 'chmod 755 "$WORK_DIR/locked"' EXIT
+    start_selector
+    rmdir "$WORK_DIR/gone"
+    local rows=("gone|File not found.")
+    (($(id -u) != 0)) && rows+=("locked|File access denied.")
+    local row name text directories
+    directories=$(rows_at $SELECTOR_DIRS_Y)
+    for row in "${rows[@]}"; do
+        name=${row%%|*} text=${row#*|}
+        double_click_directory_row "$(directory_row "$name")"
+        wait_for_top_window "$KELVRA_TITLE" 5000 || fail "entering $name reported nothing"
+        expect_eq "report for $name" "$(report_text)" "$text"
+        key_press Return
+        poll_until 5000 eval '! probe_window "$KELVRA_TITLE"' || fail "OK did not close the report"
+        probe_lists || fail "no main window after the report"
+        expect_eq "directory rows after $name" "$(rows_at $SELECTOR_DIRS_Y)" "$directories"
+        expect_eq "files after $name" "$(rows_at $SELECTOR_FILES_Y | paste -sd ' ')" "A.txt b.txt"
+        program_directory_is "$WORK_DIR" || check_failed "after $name the program's directory is $(program_directory)"
+    done
 }
