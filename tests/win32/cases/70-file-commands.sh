@@ -72,7 +72,9 @@ case_opening_a_missing_file_reports_it() {
     needs_the_editor
     file_command o Open "$WORK_DIR/missing.txt"
     wait_for_top_window "$KELVRA_TITLE" 5000 || fail "no error report"
-    expect_eq "report" "$(report_text)" "Cannot open file $(windows_path "$WORK_DIR/missing.txt")."
+    local expected
+    expected="Cannot open file $(windows_path "$WORK_DIR/missing.txt")."
+    expect_eq "report (backslashes doubled)" "$(report_text)" "${expected//\\/\\\\}"
     key_press Return
     poll_until 5000 eval '! probe_window "$KELVRA_TITLE"' || fail "OK did not close the report"
     status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
