@@ -9,6 +9,7 @@
 // kill in the middle of an in-place write can still damage the file; the
 // replacement stays the normal way for that reason.
 #include "platform/exceptions.h"
+#include "platform/file_save_rules.h"
 #include "platform/text_files.h"
 #include "platform/win32/file_handle.h"
 #include "platform/win32/native.h"
@@ -34,10 +35,6 @@ constexpr DWORD kKeptAttributes =
 // Reads and writes go in blocks of this size, so that progress can be told
 // often enough for a bar to move.
 constexpr DWORD kBlockSize = 4 * 1024 * 1024;
-
-// Old bytes of a file written in place are kept in memory up to this size,
-// above it in a file of the temporary folder.
-constexpr std::uint64_t kLargestBackupInMemory = 512ull * 1024 * 1024;
 
 // A name the system can take: it holds no NUL, which would cut it short.
 bool UsablePath(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
@@ -113,19 +110,15 @@ bool ReadRest(HANDLE file, std::string& bytes, std::uint64_t expected, const Fil
     return true;
 }
 
-// A name for the new file beside the target, recognisable by a person and
-// taken by no program for a document: ".NAME.kelvra-XXXXXXXX".
+// A name for the new file beside the target, of the same form as on every
+// system (".NAME.kelvra-XXXXXX"). Its length is kept in UTF-8 bytes, so that
+// it stays within the 255 UTF-16 units that a name may have here too.
 std::wstring TemporaryNameFor(const std::wstring& target) {
     static std::atomic<unsigned> counter{0};
-    constexpr std::size_t kMaxBaseLength = 200;
-    std::wstring name = L"." + BaseNameOf(target).substr(0, kMaxBaseLength) + L".kelvra-";
-    unsigned value = GetCurrentProcessId() * 2654435761u ^ GetTickCount() ^ (counter.fetch_add(1) * 40503u);
-    static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int i = 0; i < 8; ++i) {
-        name += kDigits[value % 36];
-        value /= 36;
-    }
-    return DirectoryOf(target) + name;
+    const std::uint64_t random = (std::uint64_t(GetCurrentProcessId()) << 32 | GetTickCount()) * 0x9E3779B97F4A7C15ull ^
+                                 std::uint64_t(counter.fetch_add(1)) * 0xC2B2AE3D27D4EB4Full;
+    return DirectoryOf(target) + win32platform::Widen(platform::TemporaryFileName(
+                                     win32platform::Narrow(BaseNameOf(target)), platform::UniquePart(random)));
 }
 
 // The old bytes of a file about to be written in place, so that a failed write
@@ -136,7 +129,7 @@ public:
     bool Keep(HANDLE file) {
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(file, &size) || !Rewind(file)) return false;
-        if (std::uint64_t(size.QuadPart) <= kLargestBackupInMemory) {
+        if (PlaceForOldBytes(std::uint64_t(size.QuadPart)) == OldBytesPlace::Memory) {
             try {
                 return ReadRest(file, bytes_, std::uint64_t(size.QuadPart), {});
             } catch (const std::bad_alloc&) {
@@ -206,12 +199,12 @@ void SaveInPlace(const std::wstring& target, const std::string& path, std::strin
     if (!file.Close()) throw EWriteError(kFailedToSaveStreamText);
 }
 
-enum class Replacement { Done, Refused };
-
 // Writes the bytes to a new file beside the target and moves it into the
-// target's place. Refused when the new file cannot be made or the system will
-// not put it in place; the target is then untouched and no new file remains.
-Replacement SaveByReplacing(const std::wstring& target, std::optional<DWORD> targetAttributes,
+// target's place. Returns the step that the system refused, none when the file
+// is replaced: the new file could not be made, or the system would not put it
+// in place; the target is then untouched and no new file remains. A failure to
+// write the new file throws, the target untouched.
+std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::optional<DWORD> targetAttributes,
                             std::string_view bytes, const FileProgress& progress) {
     std::wstring temporary;
     FileHandle file;
@@ -222,7 +215,7 @@ Replacement SaveByReplacing(const std::wstring& target, std::optional<DWORD> tar
         if (!file.Valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    if (!file.Valid()) return Replacement::Refused;
+    if (!file.Valid()) return ReplacementStep::CreateTemporary;
 
     const bool written = WriteAll(file.Get(), bytes, progress) && FlushFileBuffers(file.Get());
     const bool closed = file.Close();
@@ -236,7 +229,7 @@ Replacement SaveByReplacing(const std::wstring& target, std::optional<DWORD> tar
             // Windows carries the attributes over itself; Wine's replacement
             // does not, and setting them again changes nothing on Windows.
             SetFileAttributesW(target.c_str(), *targetAttributes & kKeptAttributes);
-            return Replacement::Done;
+            return std::nullopt;
         }
         // Without a backup name a failed replacement leaves the target under
         // its name, except when the system removed it and then could not move
@@ -244,14 +237,14 @@ Replacement SaveByReplacing(const std::wstring& target, std::optional<DWORD> tar
         // and if even that fails they stay in the new file rather than be lost.
         if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
             DeleteFileW(temporary.c_str());
-            return Replacement::Refused;
+            return ReplacementStep::Rename;
         }
         if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return Replacement::Done;
+            return std::nullopt;
         throw EWriteError(kFailedToSaveStreamText);
     }
     if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Replacement::Done;
+        return std::nullopt;
     DeleteFileW(temporary.c_str());
     throw EWriteError(kFailedToSaveStreamText);
 }
@@ -296,7 +289,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         // Only a missing file is made anew; a missing folder is a name that
         // cannot be created.
         if (GetLastError() != ERROR_FILE_NOT_FOUND) throw cannotCreate();
-        if (SaveByReplacing(full, std::nullopt, bytes, progress) == Replacement::Refused) throw cannotCreate();
+        if (const auto refused = SaveByReplacing(full, std::nullopt, bytes, progress);
+            refused && NextAfterFailedReplacement(*refused, false) == AfterFailedReplacement::Fail)
+            throw cannotCreate();
         return;
     }
 
@@ -330,14 +325,18 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         if (!writable.Valid()) throw cannotCreate();
     }
 
-    // A replacement would give the other names of a hard-linked file the old
-    // bytes; they share the one file only when it is written in place.
-    if (information.nNumberOfLinks > 1) {
+    // The way is the one every system takes (file_save_rules.h). Windows has
+    // no sticky folders: only a file's other names keep it from a replacement.
+    ReplacedFileFacts facts;
+    facts.linkCount = information.nNumberOfLinks;
+    if (FirstSaveWay(facts, Saver{}) == SaveWay::WriteInPlace) {
         SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly);
         return;
     }
-    if (SaveByReplacing(target, information.dwFileAttributes, bytes, progress) == Replacement::Refused)
+    if (const auto refused = SaveByReplacing(target, information.dwFileAttributes, bytes, progress)) {
+        if (NextAfterFailedReplacement(*refused, true) != AfterFailedReplacement::WriteInPlace) throw cannotCreate();
         SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly);
+    }
 }
 
 }  // namespace platform
