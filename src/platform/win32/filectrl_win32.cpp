@@ -42,8 +42,28 @@ struct Holder {
     HWND host = nullptr;
     HWND inner = nullptr;
     int innerExtraHeight = 0;  // a combo box's window also spans its dropped list
+    bool closedBoxTakesHeight = false;
     MessageHandler handler;
 };
+
+// The system sizes a drop-down list's closed box by its selection field, not by
+// its window: the field is made as high as leaves the whole box at the
+// control's height, whatever borders the system draws around it. The field's
+// height is corrected by what the box then measures, since Wine's box adds
+// room of its own to the height it is given (Windows takes it as it is).
+int ClosedHeight(HWND box) {
+    RECT closed;
+    GetWindowRect(box, &closed);
+    return int(closed.bottom - closed.top);
+}
+
+void FitClosedBox(HWND box, int height) {
+    int request = int(SendMessageW(box, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + height - ClosedHeight(box);
+    for (int attempt = 0; attempt < 3 && request > 0 && ClosedHeight(box) != height; ++attempt) {
+        SendMessageW(box, CB_SETITEMHEIGHT, WPARAM(-1), request);
+        request += height - ClosedHeight(box);
+    }
+}
 
 Holder* HolderOf(HWND host) { return reinterpret_cast<Holder*>(GetWindowLongPtrW(host, GWLP_USERDATA)); }
 
@@ -58,13 +78,19 @@ LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
             break;
         case WM_SIZE:
             MoveWindow(holder->inner, 0, 0, LOWORD(lParam), HIWORD(lParam) + holder->innerExtraHeight, TRUE);
+            if (holder->closedBoxTakesHeight) FitClosedBox(holder->inner, HIWORD(lParam));
             return 0;
         case WM_SETFOCUS:
             SetFocus(holder->inner);
             return 0;
-        case WM_SETFONT:
+        case WM_SETFONT: {
             SendMessageW(holder->inner, WM_SETFONT, wParam, lParam);
+            // A new font sizes the selection field anew.
+            RECT client;
+            GetClientRect(window, &client);
+            if (holder->closedBoxTakesHeight && client.bottom > 0) FitClosedBox(holder->inner, int(client.bottom));
             return 0;
+        }
         case WM_ENABLE:
             EnableWindow(holder->inner, BOOL(wParam));
             return 0;
@@ -109,6 +135,7 @@ constexpr int kDroppedEntries = 8;
 void CreateDropDownList(Holder& holder, DWORD ownerDraw) {
     CreateWindows(holder, L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS | ownerDraw, 0);
     holder.innerExtraHeight = kDroppedEntries * 16;
+    holder.closedBoxTakesHeight = true;
 }
 
 // The windows go before the control's data does; the holder must not be asked
@@ -292,9 +319,9 @@ TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(
         return false;
     };
     CreateDropDownList(impl_->holder, CBS_OWNERDRAWFIXED);
-    // Room for the pictures in the list and in the box itself.
+    // Room for the pictures in the list; the box itself takes the control's
+    // height (FitClosedBox).
     SendMessageW(impl_->holder.inner, CB_SETITEMHEIGHT, 0, 16);
-    SendMessageW(impl_->holder.inner, CB_SETITEMHEIGHT, WPARAM(-1), 13);
     SetTabStopDefault(true);
     AttachNative(win32platform::FromHwnd(impl_->holder.host));
 }

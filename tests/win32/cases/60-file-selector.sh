@@ -38,6 +38,11 @@ chosen_at() {
     sed -n "s/^list [A-Za-z]* at=0,$1 .* selected=\(-\{0,1\}[0-9]*\) .*/\1/p" "$CASE_DIR/lists"
 }
 
+# size_at Y: the width and height of that box on the screen.
+size_at() {
+    sed -n "s/^list [A-Za-z]* at=0,$1 \([0-9]*x[0-9]*\) .*/\1/p" "$CASE_DIR/lists"
+}
+
 # The directory list's row of the given text.
 directory_row() {
     rows_at $SELECTOR_DIRS_Y | grep -nx -- "$1" | cut -d: -f1 | awk '{ print $1 - 1 }'
@@ -123,6 +128,9 @@ case_selector_starts_at_the_working_directory() {
     expect_eq "file types" "$(rows_at $SELECTOR_TYPES_Y | paste -sd '|')" \
         "Text Documents (TXT)|Word for Windows (DOC)|Windows Write (WRI)|Rich Text Format (RTF)|All Docments|All Files"
     expect_eq "file type chosen" "$(chosen_at $SELECTOR_TYPES_Y)" 0
+    # The closed boxes are as high as the window's definition makes them.
+    expect_eq "drive box size" "$(size_at $SELECTOR_DRIVES_Y)" 161x19
+    expect_eq "file-type box size" "$(size_at $SELECTOR_TYPES_Y)" 161x21
 }
 
 # "All Files" is the last entry of the file-type box: chosen by keyboard in
