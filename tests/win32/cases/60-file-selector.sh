@@ -216,3 +216,30 @@ case_refused_directory_changes_report_the_error_text() {
         program_directory_is "$WORK_DIR" || check_failed "after $name the program's directory is $(program_directory)"
     done
 }
+
+# A single click in the directory list only moves the highlight; Enter then
+# enters the highlighted row. Enter in the file list opens nothing.
+case_enter_enters_a_directory_and_opens_no_file() {
+    make_selector_files
+    start_selector
+    local sub
+    sub=$(directory_row sub)
+    click_at $((CLIENT_X + 60)) $((CLIENT_Y + SELECTOR_DIRS_Y + 10 + sub * SELECTOR_DIR_ROW_H))
+    poll_until 3000 eval 'probe_lists && [[ $(chosen_at $SELECTOR_DIRS_Y) == "$sub" ]]' ||
+        fail "the click did not highlight the subdirectory"
+    files_listed_are "A.txt b.txt" || check_failed "a single click changed the file list"
+    program_directory_is "$WORK_DIR" || check_failed "a single click moved the program to $(program_directory)"
+    key_press Return
+    poll_until 3000 files_listed_are "inside.txt" ||
+        fail "Enter did not enter the subdirectory: '$(rows_at $SELECTOR_FILES_Y | paste -sd ' ')'"
+    program_directory_is "$WORK_DIR/sub" || check_failed "after Enter the program's directory is $(program_directory)"
+
+    click_at $((CLIENT_X + 40)) $((CLIENT_Y + SELECTOR_FILES_Y + 8))
+    poll_until 3000 eval 'probe_lists && [[ $(chosen_at $SELECTOR_FILES_Y) == 0 ]]' ||
+        fail "the click did not highlight the file"
+    key_press Return
+    # Nothing is to come: the time in which an opening would have shown.
+    sleep 0.5
+    probe_window "$KELVRA_TITLE" && fail "Enter in the file list opened something: $(report_text)"
+    status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
+}
