@@ -20,12 +20,18 @@ case_program_imports_only_system_dlls() {
 # The resources that Explorer and the task bar read: the icon, the version
 # information and the manifest asking for the current common controls.
 case_program_carries_icon_version_and_manifest() {
-    local resources
-    resources=$(i686-w64-mingw32-objdump -s -j .rsrc "$KELVRA_EXE" 2>/dev/null) || fail "no resource section"
-    local text
-    text=$(i686-w64-mingw32-objdump -s -j .rsrc "$KELVRA_EXE" | sed -n 's/^ [0-9a-f]* \(.\{35\}\).*/\1/p' | tr -d ' \n' |
-        xxd -r -p | tr -d '\0')
-    [[ $text == *Microsoft.Windows.Common-Controls* ]] || check_failed "no manifest for the common controls"
-    [[ $text == *ProductName*Kelvra* ]] || check_failed "no version information naming the product"
-    [[ $text == *MAINICON* ]] || check_failed "no icon resource MAINICON"
+    # The manifest is stored as UTF-8, the names and strings of the resources
+    # as UTF-16; a version string's value follows its NUL-ended key padded to
+    # four bytes.
+    local found
+    found=$(perl -0777 -ne '
+        sub wide { my $t = shift; $t =~ s/(.)/$1\0/gs; return quotemeta $t }
+        my ($key, $value, $icon) = (wide("ProductName"), wide("Kelvra"), wide("MAINICON"));
+        print "manifest\n" if /Microsoft\.Windows\.Common-Controls/;
+        print "version\n" if /$key(?:\0\0){1,2}$value\0\0/;
+        print "icon\n" if /$icon/;
+    ' "$KELVRA_EXE")
+    [[ $found == *manifest* ]] || check_failed "no manifest for the common controls"
+    [[ $found == *version* ]] || check_failed "no version information naming the product"
+    [[ $found == *icon* ]] || check_failed "no icon resource MAINICON"
 }

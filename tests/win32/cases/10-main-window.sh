@@ -36,16 +36,41 @@ case_window_is_centred_on_the_screen() {
     expect_range "X frame's vertical centre" $((OUTER_Y + OUTER_H / 2)) $((sh / 2 - 4)) $((sh / 2 + 4))
 }
 
-case_icon_is_on_the_title_bar() {
+# The pixels of a 16 x 16 icon as 256 ARGB numbers, one a line: 0 where the
+# icon is transparent, the colour with full alpha where it is opaque.
+icon_file_pixels() {
+    convert "$1" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+        awk '{ if ($4 < 128) print 0; else printf "%.0f\n", 4278190080 + $1 * 65536 + $2 * 256 + $3 }'
+}
+
+# Title bars take the window's small image, task bars its big one: Wine gives
+# the window manager both, and the small one is the program's own picture,
+# kelvra.ico, pixel for pixel.
+case_icon_is_on_the_title_bar_and_task_bar() {
     start_kelvra
     wait_for_window
     local icon
     icon=$(window_property "$KELVRA_WIN" _NET_WM_ICON 32c) || fail "no _NET_WM_ICON on the window"
-    local sizes
-    sizes=$(tr ',' '\n' <<<"$icon" | awk '
+    tr ',' '\n' <<<"$icon" | awk -v sizes="$CASE_DIR/icon-sizes" -v small="$CASE_DIR/icon-16" '
         { v[n++] = $1 }
-        END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) { printf "%sx%s ", v[i], v[i + 1]; if (v[i] <= 0) break } }')
-    [[ $sizes == *16x16* ]] || check_failed "no 16x16 image in _NET_WM_ICON (images: $sizes)"
+        END {
+            for (i = 0; i + 1 < n; i += 2 + w * h) {
+                w = v[i]; h = v[i + 1]
+                if (w <= 0 || h <= 0) break
+                printf "%dx%d ", w, h >sizes
+                if (w == 16 && h == 16)
+                    for (p = i + 2; p < i + 2 + 256; p++)
+                        printf "%.0f\n", (v[p] >= 2147483648 ? 4278190080 + v[p] % 16777216 : 0) >small
+            }
+        }'
+    local sizes
+    sizes=$(cat "$CASE_DIR/icon-sizes" 2>/dev/null)
+    [[ $sizes == *16x16* ]] || fail "no 16x16 image in _NET_WM_ICON (images: $sizes)"
+    [[ $sizes == *32x32* ]] || check_failed "no 32x32 image for task bars in _NET_WM_ICON (images: $sizes)"
+    icon_file_pixels "$WIN32_DIR/../../src/app/kelvra.ico" >"$CASE_DIR/icon-file"
+    [[ $(wc -l <"$CASE_DIR/icon-file") == 256 ]] || fail "kelvra.ico is not one 16 x 16 image"
+    cmp -s "$CASE_DIR/icon-file" "$CASE_DIR/icon-16" ||
+        check_failed "the window's 16x16 image is not kelvra.ico's picture ($(diff "$CASE_DIR/icon-file" "$CASE_DIR/icon-16" | grep -c '^<') pixels differ)"
 }
 
 case_layout_status_line_and_focus_at_start() {
