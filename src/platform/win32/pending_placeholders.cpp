@@ -1,8 +1,9 @@
 // TEMPORARY placeholders for the parts of the class library that the Windows
 // build does not have yet (the editor and the font dialog), so that kelvra.exe
-// links and its shell can be tried while they are written. None of them pretends to work: each control shows that
-// it is missing, and each operation raises an error that names itself. Each
-// goes as soon as the real implementation is in the build.
+// links and its shell can be tried while they are written. None of them
+// pretends to work: each control shows that it is missing, and each operation
+// raises an error that names itself. Each goes as soon as the real
+// implementation is in the build.
 #include "platform/comctrls.h"
 #include "platform/exceptions.h"
 #include "platform/font_dialog.h"
