@@ -122,13 +122,6 @@ std::pair<std::size_t, std::size_t> TextView::WordAround(std::size_t offset) con
     return {from + characters[first].at, end};
 }
 
-std::size_t TextView::RowEndForCaret(const TextRow& row) {
-    // The end of a wrapped row is the next row's start, where a caret would show
-    // on the next row; it stops before the row's last character instead.
-    if (layout_.IsLastRowOfLine(row)) return row.end;
-    return std::max(row.start, store_.PreviousCharBoundary(row.end));
-}
-
 void TextView::MoveRows(int rows, Selecting selecting) {
     const TextRow row = layout_.RowAt(caret_);
     if (!goalX_) goalX_ = layout_.XOf(row, caret_);
@@ -198,9 +191,9 @@ bool TextView::HandleKey(QKeyEvent* event) {
     else if (event->matches(Key::SelectNextPage)) MovePage(1, extend);
     else if (event->matches(Key::SelectPreviousPage)) MovePage(-1, extend);
     else if (event->matches(Key::MoveToStartOfLine) || event->matches(Key::MoveToStartOfBlock)) MoveCaret(layout_.RowAt(caret_).start, move);
-    else if (event->matches(Key::MoveToEndOfLine) || event->matches(Key::MoveToEndOfBlock)) MoveCaret(RowEndForCaret(layout_.RowAt(caret_)), move);
+    else if (event->matches(Key::MoveToEndOfLine) || event->matches(Key::MoveToEndOfBlock)) MoveCaret(layout_.RowEndForCaret(layout_.RowAt(caret_)), move);
     else if (event->matches(Key::SelectStartOfLine) || event->matches(Key::SelectStartOfBlock)) MoveCaret(layout_.RowAt(caret_).start, extend);
-    else if (event->matches(Key::SelectEndOfLine) || event->matches(Key::SelectEndOfBlock)) MoveCaret(RowEndForCaret(layout_.RowAt(caret_)), extend);
+    else if (event->matches(Key::SelectEndOfLine) || event->matches(Key::SelectEndOfBlock)) MoveCaret(layout_.RowEndForCaret(layout_.RowAt(caret_)), extend);
     else if (event->matches(Key::MoveToStartOfDocument)) MoveCaret(0, move);
     else if (event->matches(Key::MoveToEndOfDocument)) MoveCaret(store_.Length(), move);
     else if (event->matches(Key::SelectStartOfDocument)) MoveCaret(0, extend);
