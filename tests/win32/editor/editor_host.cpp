@@ -1,0 +1,105 @@
+// A window that holds nothing but the Windows text view, so that the view can
+// be tested under Wine as a user meets it (typing, the clipboard, scrolling,
+// fonts, word wrap) apart from the rest of the program.
+//
+//   editor_host.exe [--wrap] [--load FILE] [--save FILE]
+//
+// F5 writes the editor's text to the --save file, byte for byte; F6 switches
+// word wrap; F7 sets the font to 20 pixel high bold Courier New; Ctrl+X, Ctrl+C,
+// Ctrl+V and the rest are the view's own keys.
+#include "platform/win32/native.h"
+
+#include <shellapi.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/text_files.h"
+#include "platform/win32/text_view.h"
+
+namespace {
+
+std::unique_ptr<win32platform::TextView> view;
+std::wstring savePath;
+HFONT chosenFont = nullptr;
+
+LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        if (view) MoveWindow(view->Window(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (view) SetFocus(view->Window());
+        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void Save() {
+    std::ofstream file(savePath.c_str(), std::ios::binary | std::ios::trunc);
+    const std::string text = view->Text();
+    file.write(text.data(), std::streamsize(text.size()));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool wrap = false;
+    std::wstring loadPath;
+    for (int i = 1; i < count; ++i) {
+        const std::wstring argument = arguments[i];
+        if (argument == L"--wrap") wrap = true;
+        else if (argument == L"--load" && i + 1 < count) loadPath = arguments[++i];
+        else if (argument == L"--save" && i + 1 < count) savePath = arguments[++i];
+    }
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = HostProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = L"KelvraEditorHost";
+    RegisterClassW(&windowClass);
+    RECT frame{0, 0, 524, 473};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND window = CreateWindowExW(0, L"KelvraEditorHost", L"Kelvra editor host", WS_OVERLAPPEDWINDOW, 40, 40,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    view = std::make_unique<win32platform::TextView>(window);
+    view->SetAlignment(platform::RowAlignment::Centre);
+    view->SetWordWrap(wrap);
+    if (!loadPath.empty()) {
+        std::ifstream file(loadPath.c_str(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        view->SetText(platform::DecodeText(std::move(bytes)).text);
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    MoveWindow(view->Window(), 0, 0, client.right, client.bottom, TRUE);
+    ShowWindow(window, show);
+    SetFocus(view->Window());
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_KEYDOWN && message.wParam == VK_F5) {
+            Save();
+            continue;
+        }
+        if (message.message == WM_KEYDOWN && message.wParam == VK_F6) {
+            view->SetWordWrap(!view->WordWrap());
+            continue;
+        }
+        if (message.message == WM_KEYDOWN && message.wParam == VK_F7) {
+            chosenFont = CreateFontW(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Courier New");
+            view->SetFont(chosenFont, RGB(0, 0, 0));
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    view.reset();
+    if (chosenFont) DeleteObject(chosenFont);
+    return 0;
+}
