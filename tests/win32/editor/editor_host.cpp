@@ -5,8 +5,10 @@
 //   editor_host.exe [--wrap] [--load FILE] [--save FILE]
 //
 // F5 writes the editor's text to the --save file, byte for byte; F6 switches
-// word wrap; F7 sets the font to 20 pixel high bold Courier New; Ctrl+X, Ctrl+C,
-// Ctrl+V and the rest are the view's own keys.
+// word wrap; F7 sets the font to 20 pixel high bold Courier New; F8 runs the
+// font dialog as Edit > Font does (Apply sets the editor's font; with
+// --failing-apply an Apply raises an error instead); Ctrl+X, Ctrl+C, Ctrl+V and
+// the rest are the view's own keys.
 #include "platform/win32/native.h"
 
 #include <shellapi.h>
@@ -16,14 +18,35 @@
 #include <memory>
 #include <string>
 
+#include "platform/exceptions.h"
+#include "platform/font_dialog.h"
+#include "platform/forms.h"
 #include "platform/text_files.h"
 #include "platform/win32/text_view.h"
+#include "platform/win32/text_view_font.h"
 
 namespace {
 
 std::unique_ptr<win32platform::TextView> view;
 std::wstring savePath;
 HFONT chosenFont = nullptr;
+win32platform::FontHandle dialogFont;
+bool failingApply = false;
+
+void ShowFont(const TFont& font) {
+    win32platform::FontHandle handle(font);
+    view->SetFont(handle.Get(), win32platform::ColorRefOf(font.Color));
+    dialogFont = std::move(handle);
+}
+
+// Edit > Font's steps: the dialog opens on the editor's font, and the editor
+// takes the dialog's font afterwards, whatever the dialog returned.
+void RunFontDialog(TFontDialog& dialog, TFont& editorFont) {
+    dialog.SetFont(editorFont);
+    dialog.Execute();
+    editorFont = dialog.Font();
+    ShowFont(editorFont);
+}
 
 LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -38,10 +61,16 @@ LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+// Written beside the target and then moved over it, so that a test that waits
+// for the file never reads half of it.
 void Save() {
-    std::ofstream file(savePath.c_str(), std::ios::binary | std::ios::trunc);
-    const std::string text = view->Text();
-    file.write(text.data(), std::streamsize(text.size()));
+    const std::wstring part = savePath + L".part";
+    {
+        std::ofstream file(part.c_str(), std::ios::binary | std::ios::trunc);
+        const std::string text = view->Text();
+        file.write(text.data(), std::streamsize(text.size()));
+    }
+    MoveFileExW(part.c_str(), savePath.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 }  // namespace
@@ -56,6 +85,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         if (argument == L"--wrap") wrap = true;
         else if (argument == L"--load" && i + 1 < count) loadPath = arguments[++i];
         else if (argument == L"--save" && i + 1 < count) savePath = arguments[++i];
+        else if (argument == L"--failing-apply") failingApply = true;
     }
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = HostProcedure;
@@ -68,6 +98,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     HWND window = CreateWindowExW(0, L"KelvraEditorHost", L"Kelvra editor host", WS_OVERLAPPEDWINDOW, 40, 40,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     view = std::make_unique<win32platform::TextView>(window);
+    TApplication application;
+    Application = &application;
+    TFont editorFont;
+    ShowFont(editorFont);
+    TFontDialog fontDialog(nullptr);
+    fontDialog.OnApply = [&](TObject*, std::intptr_t) {
+        if (failingApply) throw EInvalidOperation("Apply failed on purpose");
+        editorFont = fontDialog.Font();
+        ShowFont(editorFont);
+    };
     view->SetAlignment(platform::RowAlignment::Centre);
     view->SetWordWrap(wrap);
     if (!loadPath.empty()) {
@@ -96,10 +136,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
             view->SetFont(chosenFont, RGB(0, 0, 0));
             continue;
         }
+        if (message.message == WM_KEYDOWN && message.wParam == VK_F8) {
+            RunFontDialog(fontDialog, editorFont);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
     view.reset();
+    Application = nullptr;
     if (chosenFont) DeleteObject(chosenFont);
     return 0;
 }
