@@ -38,7 +38,7 @@ platform::FontChoice ChoiceOf(const LOGFONTW& logFont, std::optional<COLORREF> c
     choice.StrikeOut = logFont.lfStrikeOut != 0;
     // The colour the dialog opened on stays the font's own (a system colour
     // such as clWindowText stays one) unless another is chosen.
-    if (color && *color != win32platform::ColorRefOf(shown.Color)) choice.Color = TColor(*color);
+    if (color && *color != win32platform::GdiColorOf(shown.Color)) choice.Color = TColor(*color);
     return choice;
 }
 
@@ -98,7 +98,7 @@ bool TFontDialog::Execute() {
         settings.nSizeMin = sizes.Min;
         settings.nSizeMax = sizes.Max;
     }
-    settings.rgbColors = win32platform::ColorRefOf(font_.Color);
+    settings.rgbColors = win32platform::GdiColorOf(font_.Color);
     settings.lCustData = reinterpret_cast<LPARAM>(&run);
     settings.lpfnHook = Hook;
     if (!ChooseFontW(&settings)) return false;

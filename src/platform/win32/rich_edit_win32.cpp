@@ -76,7 +76,7 @@ void TRichEdit::ApplySettings() {
 void TRichEdit::FontChanged() {
     // The view takes the new font before the old one is deleted.
     win32platform::FontHandle font(Font());
-    impl_->view->SetFont(font.Get(), win32platform::ColorRefOf(Font().Color));
+    impl_->view->SetFont(font.Get(), win32platform::GdiColorOf(Font().Color));
     impl_->font = std::move(font);
     TWinControl::FontChanged();
 }

@@ -6,7 +6,7 @@
 
 namespace win32platform {
 
-COLORREF ColorRefOf(TColor color) {
+COLORREF GdiColorOf(TColor color) {
     if (color & TColor(0x80000000u)) return GetSysColor(int(color & 0xFF));
     return COLORREF(color & 0xFFFFFF);
 }

@@ -8,7 +8,7 @@
 namespace win32platform {
 
 // The system colour that a TColor with the high bit stands for, or the plain colour.
-COLORREF ColorRefOf(TColor color);
+COLORREF GdiColorOf(TColor color);
 // Face, height (pixels, negative for the character height), weight, italic,
 // underline and strike-out.
 LOGFONTW LogFontOf(const TFont& font);

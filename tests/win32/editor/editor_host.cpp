@@ -35,7 +35,7 @@ bool failingApply = false;
 
 void ShowFont(const TFont& font) {
     win32platform::FontHandle handle(font);
-    view->SetFont(handle.Get(), win32platform::ColorRefOf(font.Color));
+    view->SetFont(handle.Get(), win32platform::GdiColorOf(font.Color));
     dialogFont = std::move(handle);
 }
 
