@@ -309,6 +309,9 @@ void TextView::ReplaceSelection(std::string_view bytes, platform::UndoGrouping g
 void TextView::Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret) {
     const bool linesChanged = store_.LineCount() != linesBefore ||
                               store_.LineOfOffset(change.offset + change.insertedLength) != store_.LineOfOffset(change.offset);
+    const bool wholeView = HasSelection() || !preedit_.empty() || linesChanged;
+    const std::size_t topBefore = topOffset_;
+    const int horizontalBefore = horizontal_;
     preedit_.clear();
     layout_.TextReplaced(change.offset, change.removedLength, change.insertedLength, linesChanged);
     // The top row keeps its place in the text.
@@ -320,7 +323,15 @@ void TextView::Changed(const platform::TextChange& change, std::size_t linesBefo
     goalX_.reset();
     EnsureCaretVisible();
     if (linesChanged) ScheduleScan();
-    Redraw();
+    // Repainting only what the edit can have changed keeps typing cheap: the
+    // row of the line without wrap, the rows from the line's first one down
+    // with it (a row above the edit may take a word back).
+    if (wholeView || topOffset_ != topBefore || horizontal_ != horizontalBefore) {
+        Redraw();
+    } else {
+        const RECT area = AreaOfLine(store_.LineOfOffset(change.offset));
+        InvalidateRect(window_, &area, FALSE);
+    }
     UpdateCaret();
     if (onChange) onChange();
 }
@@ -427,9 +438,6 @@ void TextView::UpdateScrollBars() {
         barsDirty_ = false;
         const int rows = FullRows();
         barsWidest_ = layout_.Widest();
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         int maxTop = 0, top = 0;
         if (!layout_.Wrap()) {
             const std::size_t lines = store_.LineCount();
@@ -449,31 +457,36 @@ void TextView::UpdateScrollBars() {
             horizontalMax_ = 0;
         }
         // A range of maxTop + page - 1 with that page lets the thumb reach maxTop.
-        info.nMin = 0;
-        info.nMax = maxTop + rows - 1;
-        info.nPage = UINT(rows);
-        info.nPos = std::min(top, maxTop);
-        if (vertical) SetScrollInfo(window_, SB_VERT, &info, TRUE);
+        if (vertical) SetBar(SB_VERT, {maxTop + rows - 1, rows, std::min(top, maxTop)});
         horizontal_ = std::clamp(horizontal_, 0, horizontalMax_);
         const int width = std::max(1, ClientWidth());
-        info.nMax = horizontalMax_ + width - 1;
-        info.nPage = UINT(width);
-        info.nPos = horizontal_;
-        if (horizontal) SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+        if (horizontal) SetBar(SB_HORZ, {horizontalMax_ + width - 1, width, horizontal_});
         if (!barsDirty_) break;
     }
     updatingBars_ = false;
+}
+
+void TextView::SetBar(int bar, const BarSettings& settings) {
+    // Setting a scroll bar repaints it; one that would not change is left alone.
+    BarSettings& shown = bar == SB_VERT ? verticalBar_ : horizontalBar_;
+    if (settings == shown) return;
+    shown = settings;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = settings.max;
+    info.nPage = UINT(settings.page);
+    info.nPos = settings.position;
+    SetScrollInfo(window_, bar, &info, TRUE);
 }
 
 void TextView::SetHorizontal(int value) {
     value = std::clamp(value, 0, horizontalMax_);
     if (value == horizontal_) return;
     horizontal_ = value;
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_POS;
-    info.nPos = value;
-    SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+    if (scrollBars_ == ScrollBars::Horizontal || scrollBars_ == ScrollBars::Both)
+        SetBar(SB_HORZ, {horizontalBar_.max, horizontalBar_.page, value});
     Redraw();
 }
 
@@ -598,6 +611,17 @@ void TextView::Paint(HDC dc, const RECT& area) {
         }
     }
     SelectObject(dc, oldFont);
+}
+
+RECT TextView::AreaOfLine(std::size_t line) {
+    const int width = ClientWidth(), height = ClientHeight();
+    const platform::TextRow first = layout_.FirstRow(line);
+    if (!layout_.Wrap()) {
+        const int top = RowY(first).value_or(0);
+        return {0, top, width, top + layout_.RowHeight()};
+    }
+    const int top = first.start < TopRow().start ? 0 : RowY(first).value_or(0);
+    return {0, top, width, height};
 }
 
 RECT TextView::CaretRect() {

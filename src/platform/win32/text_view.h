@@ -119,12 +119,21 @@ private:
     void UpdateScrollBars();
     void VerticalScroll(int request);
     void HorizontalScroll(int request);
+    struct BarSettings {
+        int max = -1;
+        int page = 0;
+        int position = 0;
+        bool operator==(const BarSettings&) const = default;
+    };
+    void SetBar(int bar, const BarSettings& settings);
     void SetHorizontal(int value);
     void Resized();
 
     // Painting and the caret.
     void Paint(HDC dc, const RECT& area);
     void PaintBreakMark(HDC dc, const platform::TextRow& row, int y);
+    // The part of the client area that an edit of the line can change.
+    RECT AreaOfLine(std::size_t line);
     RECT CaretRect();
     void UpdateCaret();
     void ScheduleScan();
@@ -145,6 +154,7 @@ private:
     std::size_t topOffset_ = 0;    // the first byte of the top row
     int horizontal_ = 0;           // pixels scrolled to the right
     int horizontalMax_ = 0;
+    BarSettings verticalBar_, horizontalBar_;  // as last set
     bool updatingBars_ = false;
     bool barsDirty_ = false;
     double barsWidest_ = -1;

@@ -2,7 +2,11 @@
 // be tested under Wine as a user meets it (typing, the clipboard, scrolling,
 // fonts, word wrap) apart from the rest of the program.
 //
-//   editor_host.exe [--wrap] [--load FILE] [--save FILE]
+//   editor_host.exe [--wrap] [--load FILE] [--save FILE] [--timing FILE]
+//
+// With --timing the host writes how long the load took to the first paint, a
+// keystroke at the end of the text with its repaint, Ctrl+End and a page down,
+// in milliseconds, one "name value" line each, and ends; for benchmarks.
 //
 // F5 writes the editor's text to the --save file, byte for byte; F6 switches
 // word wrap; F7 sets the font to 20 pixel high bold Courier New; F8 runs the
@@ -13,8 +17,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -79,13 +84,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     bool wrap = false;
-    std::wstring loadPath;
+    std::wstring loadPath, timingPath;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    auto milliseconds = [](Clock::time_point since) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    };
     for (int i = 1; i < count; ++i) {
         const std::wstring argument = arguments[i];
         if (argument == L"--wrap") wrap = true;
         else if (argument == L"--load" && i + 1 < count) loadPath = arguments[++i];
         else if (argument == L"--save" && i + 1 < count) savePath = arguments[++i];
         else if (argument == L"--failing-apply") failingApply = true;
+        else if (argument == L"--timing" && i + 1 < count) timingPath = arguments[++i];
     }
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = HostProcedure;
@@ -111,8 +122,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     view->SetAlignment(platform::RowAlignment::Centre);
     view->SetWordWrap(wrap);
     if (!loadPath.empty()) {
-        std::ifstream file(loadPath.c_str(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::ifstream file(loadPath.c_str(), std::ios::binary | std::ios::ate);
+        std::string bytes(std::size_t(std::max<std::streamoff>(0, file.tellg())), '\0');
+        file.seekg(0);
+        file.read(bytes.data(), std::streamsize(bytes.size()));
         view->SetText(platform::DecodeText(std::move(bytes)).text);
     }
     RECT client;
@@ -120,6 +133,25 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     MoveWindow(view->Window(), 0, 0, client.right, client.bottom, TRUE);
     ShowWindow(window, show);
     SetFocus(view->Window());
+    if (!timingPath.empty()) {
+        // UpdateWindow paints at once, so each figure includes its repaint.
+        UpdateWindow(window);
+        std::ofstream timing(timingPath.c_str());
+        timing << "open_to_first_paint " << milliseconds(started) << "\n";
+        auto measure = [&](const char* name, auto&& action) {
+            const Clock::time_point at = Clock::now();
+            action();
+            UpdateWindow(view->Window());
+            timing << name << " " << milliseconds(at) << "\n";
+        };
+        measure("caret_to_end", [&] { view->SetSelection(view->Store().Length(), view->Store().Length()); });
+        measure("keystroke_at_end", [&] { SendMessageW(view->Window(), WM_CHAR, L'x', 0); });
+        measure("second_keystroke_at_end", [&] { SendMessageW(view->Window(), WM_CHAR, L'x', 0); });
+        measure("page_up", [&] { SendMessageW(view->Window(), WM_KEYDOWN, VK_PRIOR, 0); });
+        measure("word_wrap_on", [&] { view->SetWordWrap(true); });
+        measure("keystroke_wrapped", [&] { SendMessageW(view->Window(), WM_CHAR, L'y', 0); });
+        DestroyWindow(window);
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_KEYDOWN && message.wParam == VK_F5) {
