@@ -166,6 +166,11 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
         SetText(platform::NormalizeLineBreaks(Narrow(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"")));
         return TRUE;
+    case WM_NCDESTROY:
+        // The parent may destroy the window first; the view then has none to destroy.
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        window_ = nullptr;
+        return 0;
     case WM_CUT: Cut(); return 0;
     case WM_COPY: Copy(); return 0;
     case WM_PASTE: Paste(); return 0;

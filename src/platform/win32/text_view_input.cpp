@@ -117,7 +117,8 @@ void TextView::Character(wchar_t character) {
         ReplaceSelection("\r\n", UndoGrouping::Typing);
         return;
     } else if (character == L'\t') {
-        if (wantTabs_) ReplaceSelection("\t", UndoGrouping::Typing);
+        // Shift+Tab goes back along the tab order; it types nothing.
+        if (wantTabs_ && !Pressed(VK_SHIFT)) ReplaceSelection("\t", UndoGrouping::Typing);
         return;
     } else if (character < 0x20) {
         // Ctrl with a letter: the commands above, or nothing.
