@@ -34,15 +34,32 @@ editor_shot() {
 pixels_between() { compare -metric AE "$CASE_DIR/$1.png" "$CASE_DIR/$2.png" null: 2>&1 | cut -d' ' -f1; }
 EDITOR_CARET_PIXELS=60
 
-# Options > Word wrap by the keyboard: the Options menu has no mnemonic, so
-# F10 takes the menu bar and the arrows go to it.
-switch_word_wrap() {
+# The Options menu by the keyboard: it has no mnemonic, so F10 takes the menu
+# bar and the arrows go to it.
+open_options_menu() {
     key_press F10 Right Right Down
     wait_for_popup || fail "F10, Right, Right, Down opened no menu"
+}
+
+options_menu_gone() { test -z "$(find_other_window no && echo open)"; }
+
+# Options > Word wrap.
+switch_word_wrap() {
+    open_options_menu
     key_press Return
-    poll_until 3000 test -z "$(find_other_window no && echo open)" || fail "the Options menu stayed open"
+    poll_until 3000 options_menu_gone || fail "the Options menu stayed open"
     # The view is laid out anew and painted once the menu has gone.
     sleep 0.3
+}
+
+# The open Options menu's picture, then the menu closed again: its one item
+# with or without the check mark beside it.
+options_menu_shot() {
+    open_options_menu
+    sleep 0.2
+    import -window "$OTHER_WIN" "$CASE_DIR/$1.png"
+    key_press Escape Escape
+    poll_until 3000 options_menu_gone || fail "Escape left the Options menu open"
 }
 
 case_typing_shows_in_the_editor_and_enter_is_cr_lf() {
@@ -107,6 +124,27 @@ case_font_dialog_apply_changes_the_editor_and_cancel_keeps_it() {
     poll_until 3000 dialog_gone || check_failed "Cancel did not close the dialog"
     editor_shot cancelled
     (($(pixels_between applied cancelled) < EDITOR_CARET_PIXELS)) || check_failed "Cancel took the applied font back"
+    # The next Edit > Font opens on the applied face; Apply with one face and
+    # OK with another leave the editor in the second.
+    key_press ctrl+f
+    wait_for_dialog
+    poll_until 3000 probe_window Font || fail "the font dialog did not answer"
+    probe_child_texts | grep -qx 'DejaVu Sans Mono' ||
+        check_failed "the next Edit > Font opened on '$(probe_child_texts | head -4 | tr '\n' '|')'"
+    type_text 'DejaVu Serif'
+    key_press alt+a
+    sleep 0.3
+    editor_shot applied-again
+    (($(pixels_between applied applied-again) > 200)) || check_failed "the second Apply did not change the editor's pixels"
+    # Alt+F goes to the face box without selecting its text.
+    key_press alt+f End shift+Home
+    type_text 'DejaVu Sans'
+    key_press Return
+    poll_until 3000 dialog_gone || check_failed "OK did not close the dialog"
+    sleep 0.3
+    editor_shot ok
+    (($(pixels_between applied-again ok) > 200)) || check_failed "OK did not take the final choice"
+    (($(pixels_between applied ok) > 200)) || check_failed "OK brought an earlier font back"
     expect_eq "text after the font changes" "$(focused_text)" 'hello\r\nwide centred world'
 }
 
@@ -119,12 +157,61 @@ case_word_wrap_changes_the_view_and_not_the_text() {
     local text
     text=$(focused_text)
     editor_shot unwrapped
+    options_menu_shot menu-unchecked
     switch_word_wrap
     editor_shot wrapped
     (($(pixels_between unwrapped wrapped) > 300)) || check_failed "Options > Word wrap changed nothing on screen"
     expect_eq "text with word wrap" "$(focused_text)" "$text"
+    options_menu_shot menu-checked
+    # The check mark is all that changes in the menu.
+    (($(pixels_between menu-unchecked menu-checked) > 10)) ||
+        check_failed "Word wrap on shows no check mark in the Options menu"
     switch_word_wrap
     editor_shot unwrapped-again
     (($(pixels_between unwrapped unwrapped-again) < EDITOR_CARET_PIXELS)) || check_failed "word wrap off did not bring the view back"
     expect_eq "text after word wrap off" "$(focused_text)" "$text"
+    options_menu_shot menu-unchecked-again
+    (($(pixels_between menu-unchecked menu-unchecked-again) == 0)) ||
+        check_failed "Word wrap off left the check mark in the Options menu"
+}
+
+case_edit_clear_from_the_menu_empties_the_whole_document() {
+    start_editor_case
+    type_text $'first line\nsecond line'
+    key_press Up shift+Left shift+Left
+    key_press alt+e
+    wait_for_popup || fail "Alt+E opened no menu"
+    key_press Down Down Down Return  # Cut, Copy, Paste, Clear
+    poll_until 3000 focused_text_is '' || check_failed "after Edit > Clear the editor holds '$(focused_text)'"
+    type_text 'Y'
+    poll_until 3000 focused_text_is 'Y' || check_failed "typing after Edit > Clear gave '$(focused_text)'"
+}
+
+case_cut_and_copy_with_nothing_selected_change_nothing() {
+    start_editor_case
+    type_text 'abc def'
+    key_press Left Left
+    printf 'marker' >"$CASE_DIR/marker"
+    timeout 5 xclip -i -selection clipboard <"$CASE_DIR/marker"
+    key_press ctrl+c ctrl+x
+    # Typing after them shows that both keys were handled before it.
+    type_text 'Z'
+    poll_until 3000 focused_text_is 'abc dZef' || check_failed "Cut and Copy without a selection left '$(focused_text)'"
+    clipboard_equals_file "$CASE_DIR/marker" || check_failed "the clipboard holds '$(read_clipboard)' instead of the marker"
+}
+
+# Paste is a change of the document: File > New then asks about saving it.
+case_paste_marks_the_document_changed() {
+    start_editor_case
+    printf 'pasted' | timeout 5 xclip -i -selection clipboard
+    key_press ctrl+v
+    poll_until 3000 focused_text_is 'pasted' || check_failed "Paste gave '$(focused_text)'"
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press n
+    wait_for_dialog
+    expect_eq "question after Paste and File > New" "$(xdotool getwindowname "$OTHER_WIN")" Warning
+    key_press n
+    poll_until 3000 dialog_gone || fail "the question stayed open"
+    poll_until 3000 focused_text_is '' || check_failed "File > New left '$(focused_text)'"
 }
