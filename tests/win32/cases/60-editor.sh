@@ -215,3 +215,135 @@ case_paste_marks_the_document_changed() {
     poll_until 3000 dialog_gone || fail "the question stayed open"
     poll_until 3000 focused_text_is '' || check_failed "File > New left '$(focused_text)'"
 }
+
+# Sets ED_X ED_Y ED_W ED_H: the editor's text area (inside its sunken edge) in
+# the coordinates of the program's X window, which holds the menu bar above
+# the client area.
+read_editor_area() {
+    probe_window "$EDITOR_CAPTION" || return 1
+    local client_h geometry
+    client_h=$(probe_value client | cut -dx -f2)
+    geometry=$(probe_lines child | sed -n 's/^KelvraTextView .* at=\([0-9,]*\) \([0-9x]*\) .*/\1 \2/p' | head -n 1)
+    [[ -n $geometry ]] || return 1
+    read_geometry "$KELVRA_WIN" || return 1
+    local at=${geometry% *} size=${geometry#* }
+    ED_X=$((${at%,*} + 2))
+    ED_Y=$((${at#*,} + GEO_H - client_h + 2))
+    ED_W=$((${size%x*} - 4))
+    ED_H=$((${size#*x} - 4))
+}
+
+# A picture of the editor's text area, kept as NAME.png.
+editor_area_shot() {
+    import -window "$KELVRA_WIN" -crop "${ED_W}x${ED_H}+${ED_X}+${ED_Y}" +repage "$CASE_DIR/$1.png"
+}
+
+# Prints "LEFT RIGHT" of the dark pixels in a band of rows of a picture
+# (TOP and HEIGHT in pixels), or nothing when the band is blank.
+dark_columns() {
+    convert "$CASE_DIR/$1.png" -crop "x$3+0+$2" +repage -colorspace gray -threshold 50% -negate -trim \
+        -format '%O %w' info: 2>/dev/null | sed -n 's/^+\([0-9]*\)+[0-9]* \([0-9]*\)$/\1 \2/p' |
+        awk '$2 > 1 {print $1, $1 + $2 - 1}'
+}
+
+# Pastes text from the X clipboard into the empty editor and waits until it is
+# there. Wine's clipboard manager, started with the first program of a fresh
+# prefix, may learn of the X clipboard's new text only after a first Ctrl+V;
+# a paste with nothing on the clipboard does nothing, so the key is pressed
+# once more then.
+editor_has_text() { [[ -n $(focused_text) ]]; }
+paste_text() {
+    printf '%s' "$1" | timeout 5 xclip -i -selection clipboard
+    key_press ctrl+v
+    poll_until 2000 editor_has_text && return 0
+    key_press ctrl+v
+    poll_until 5000 editor_has_text || fail "Ctrl+V pasted nothing"
+}
+
+case_a_short_line_is_centred_and_a_wide_one_starts_at_the_left_edge() {
+    start_editor_case
+    # The caret ends in the short line, so the view is not scrolled sideways.
+    paste_text "$(printf 'W%.0s' {1..400})"$'\n'"IIIII"
+    poll_until 3000 read_editor_area || fail "the editor's place is not known"
+    sleep 0.3
+    editor_area_shot lines
+    local left right wide_left wide_right
+    read -r wide_left wide_right < <(dark_columns lines 0 12)
+    read -r left right < <(dark_columns lines 14 12)
+    [[ -n $left && -n $wide_left ]] || fail "no text in the editor's first two rows"
+    local middle=$(((left + right) / 2))
+    expect_range "middle of the short line" "$middle" $((ED_W / 2 - 10)) $((ED_W / 2 + 10))
+    expect_range "left edge of the wide line" "$wide_left" 0 8
+}
+
+case_caret_keys_word_steps_shift_selection_undo_and_redo() {
+    start_editor_case
+    type_text $'one two three\nfour'
+    key_press Up Home ctrl+Right ctrl+shift+Right ctrl+c
+    printf 'two ' >"$CASE_DIR/word"
+    poll_until 3000 clipboard_equals_file "$CASE_DIR/word" || check_failed "Ctrl+Shift+Right selected '$(read_clipboard)'"
+    key_press End shift+Left shift+Left ctrl+c
+    printf 'ee' >"$CASE_DIR/end"
+    poll_until 3000 clipboard_equals_file "$CASE_DIR/end" || check_failed "End and Shift+Left selected '$(read_clipboard)'"
+    key_press ctrl+Home shift+ctrl+End
+    # Typing over a selection replaces it; Ctrl+Z takes that back, Ctrl+Y does it again.
+    type_text 'x'
+    poll_until 3000 focused_text_is 'x' || check_failed "typing over the selection left '$(focused_text)'"
+    key_press ctrl+z
+    poll_until 3000 focused_text_is 'one two three\r\nfour' || check_failed "Ctrl+Z left '$(focused_text)'"
+    key_press ctrl+y
+    poll_until 3000 focused_text_is 'x' || check_failed "Ctrl+Y left '$(focused_text)'"
+}
+
+case_mouse_click_drag_and_double_click_select() {
+    start_editor_case
+    paste_text $'alpha beta gamma\n'
+    key_press ctrl+Home
+    poll_until 3000 read_editor_area || fail "the editor's place is not known"
+    sleep 0.3
+    editor_area_shot words
+    local left right
+    read -r left right < <(dark_columns words 0 12)
+    [[ -n $left ]] || fail "no text in the editor's first row"
+    local y=$((ED_Y + 6)) x0=$((ED_X + left)) x1=$((ED_X + right))
+    # A double-click in the middle of the line selects the middle word.
+    xdotool mousemove --window "$KELVRA_WIN" $(((x0 + x1) / 2)) "$y" click --repeat 2 --delay 80 1
+    key_press ctrl+c
+    printf 'beta' >"$CASE_DIR/beta"
+    poll_until 3000 clipboard_equals_file "$CASE_DIR/beta" || check_failed "the double-click selected '$(read_clipboard)'"
+    # A drag from before the first character to past the last selects the line.
+    xdotool mousemove --window "$KELVRA_WIN" $((x0 - 2)) "$y" mousedown 1 \
+        mousemove --window "$KELVRA_WIN" $(((x0 + x1) / 2)) "$y" mousemove --window "$KELVRA_WIN" $((x1 + 20)) "$y" mouseup 1
+    key_press ctrl+c
+    printf 'alpha beta gamma' >"$CASE_DIR/line"
+    poll_until 3000 clipboard_equals_file "$CASE_DIR/line" || check_failed "the drag selected '$(read_clipboard)'"
+    # A click puts the caret there. It waits out the double-click time, or the
+    # system would take the click and the drag's start for a double-click.
+    sleep 0.6
+    xdotool mousemove --window "$KELVRA_WIN" $((x0 - 2)) "$y" click 1
+    type_text 'Z'
+    poll_until 3000 focused_text_is 'Zalpha beta gamma\r\n' || check_failed "typing after a click gave '$(focused_text)'"
+}
+
+case_ctrl_end_scrolls_and_the_scroll_bar_thumb_brings_the_top_back() {
+    start_editor_case
+    paste_text "$(seq -f 'line %g' 1 3000)"
+    key_press ctrl+Home
+    poll_until 3000 read_editor_area || fail "the editor's place is not known"
+    sleep 0.3
+    editor_area_shot top
+    key_press ctrl+End
+    sleep 0.3
+    editor_area_shot bottom
+    (($(pixels_between top bottom) > 200)) || check_failed "Ctrl+End did not scroll"
+    # The thumb sits at the bottom of the vertical bar, above its down arrow
+    # (the lines are narrow, so there is no horizontal bar under it); dragged
+    # to the top, it brings the first line back.
+    local bar_x=$((ED_X + ED_W - 8))
+    xdotool mousemove --window "$KELVRA_WIN" "$bar_x" $((ED_Y + ED_H - 22)) mousedown 1 \
+        mousemove --window "$KELVRA_WIN" "$bar_x" $((ED_Y + ED_H / 2)) \
+        mousemove --window "$KELVRA_WIN" "$bar_x" "$ED_Y" mouseup 1
+    sleep 0.3
+    editor_area_shot top-again
+    (($(pixels_between top top-again) < EDITOR_CARET_PIXELS)) || check_failed "the view did not come back to the top"
+}
