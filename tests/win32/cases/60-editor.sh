@@ -109,6 +109,15 @@ case_font_dialog_apply_changes_the_editor_and_cancel_keeps_it() {
     start_editor_case
     type_text $'hello\nwide centred world'
     editor_shot before
+    # OK at once keeps the font, though the system only stands in for the
+    # window's "MS Sans Serif" and lists another face first.
+    key_press ctrl+f
+    wait_for_dialog
+    key_press Return
+    poll_until 3000 dialog_gone || check_failed "OK did not close the dialog"
+    sleep 0.3
+    editor_shot ok-at-once
+    (($(pixels_between before ok-at-once) < EDITOR_CARET_PIXELS)) || check_failed "OK without a change changed the font"
     key_press ctrl+f
     wait_for_dialog
     expect_eq "dialog" "$(xdotool getwindowname "$OTHER_WIN")" Font
