@@ -26,6 +26,19 @@ focused_text_is() { [[ $(focused_text) == "$1" ]]; }
 
 clipboard_equals_file() { cmp -s <(read_clipboard) "$1"; }
 
+# Puts a file's text on the X clipboard and waits until a program under Wine
+# gets it there: Wine's clipboard manager, started anew with each program,
+# learns of the X clipboard's owner only a moment later, and a Ctrl+V before
+# that pastes nothing.
+put_on_clipboard() {
+    timeout 5 xclip -i -selection clipboard <"$1"
+    poll_until 10000 wine_clipboard_matches "$1" || fail "programs under Wine did not get the X clipboard's text"
+}
+# Wine hands the text on with CR LF for LF.
+wine_clipboard_matches() {
+    wine_env wine "$WINPROBE_EXE" clipboard 2>/dev/null </dev/null | tr -d '\r' | cmp -s - "$1"
+}
+
 # The editor's area of the window, in its own picture.
 editor_shot() {
     import -window "$KELVRA_WIN" -crop 520x60+163+2 +repage "$CASE_DIR/$1.png"
@@ -73,7 +86,7 @@ case_typing_shows_in_the_editor_and_enter_is_cr_lf() {
 case_copy_and_paste_through_the_clipboard_in_lf_form() {
     start_editor_case
     printf 'Grüße, “quotes”\nzweite Zeile ☺\n\nend' >"$CASE_DIR/lf"
-    timeout 5 xclip -i -selection clipboard <"$CASE_DIR/lf"
+    put_on_clipboard "$CASE_DIR/lf"
     key_press ctrl+v
     poll_until 3000 focused_text_is 'Grüße, “quotes”\r\nzweite Zeile ☺\r\n\r\nend' ||
         check_failed "Paste gave '$(focused_text)'"
@@ -97,7 +110,7 @@ case_a_megabyte_pastes_and_copies_character_for_character() {
     while [[ $(stat -c %s "$CASE_DIR/lf") -lt 1000000 ]]; do
         printf '%s\n%s %s\n\n' "$line" "$line" "$RANDOM" >>"$CASE_DIR/lf"
     done
-    timeout 5 xclip -i -selection clipboard <"$CASE_DIR/lf"
+    put_on_clipboard "$CASE_DIR/lf"
     key_press ctrl+v
     printf 'other' | timeout 5 xclip -i -selection clipboard
     key_press ctrl+a ctrl+c
@@ -161,8 +174,8 @@ case_word_wrap_changes_the_view_and_not_the_text() {
     start_editor_case
     local words
     words=$(printf 'word%s ' {1..150})
-    printf 'short\n%s\nend' "$words" | timeout 5 xclip -i -selection clipboard
-    key_press ctrl+v ctrl+Home
+    paste_text "short"$'\n'"$words"$'\n'"end"
+    key_press ctrl+Home
     local text
     text=$(focused_text)
     editor_shot unwrapped
@@ -212,8 +225,7 @@ case_cut_and_copy_with_nothing_selected_change_nothing() {
 # Paste is a change of the document: File > New then asks about saving it.
 case_paste_marks_the_document_changed() {
     start_editor_case
-    printf 'pasted' | timeout 5 xclip -i -selection clipboard
-    key_press ctrl+v
+    paste_text 'pasted'
     poll_until 3000 focused_text_is 'pasted' || check_failed "Paste gave '$(focused_text)'"
     key_press alt+f
     wait_for_popup || fail "Alt+F opened no menu"
@@ -255,16 +267,11 @@ dark_columns() {
         awk '$2 > 1 {print $1, $1 + $2 - 1}'
 }
 
-# Pastes text from the X clipboard into the empty editor and waits until it is
-# there. Wine's clipboard manager, started with the first program of a fresh
-# prefix, may learn of the X clipboard's new text only after a first Ctrl+V;
-# a paste with nothing on the clipboard does nothing, so the key is pressed
-# once more then.
+# Pastes text from the X clipboard into the empty editor and waits until it is there.
 editor_has_text() { [[ -n $(focused_text) ]]; }
 paste_text() {
-    printf '%s' "$1" | timeout 5 xclip -i -selection clipboard
-    key_press ctrl+v
-    poll_until 2000 editor_has_text && return 0
+    printf '%s' "$1" >"$CASE_DIR/pasted"
+    put_on_clipboard "$CASE_DIR/pasted"
     key_press ctrl+v
     poll_until 5000 editor_has_text || fail "Ctrl+V pasted nothing"
 }
@@ -355,4 +362,67 @@ case_ctrl_end_scrolls_and_the_scroll_bar_thumb_brings_the_top_back() {
     sleep 0.3
     editor_area_shot top-again
     (($(pixels_between top top-again) < EDITOR_CARET_PIXELS)) || check_failed "the view did not come back to the top"
+}
+
+# The editor's text as the system reads it, whichever control has the focus.
+editor_text() {
+    probe_window "$EDITOR_CAPTION" || return 1
+    probe_lines child | sed -n 's/^KelvraTextView .* text=//p' | head -n 1
+}
+editor_text_is() { [[ $(editor_text) == "$1" ]]; }
+focus_is_a_list_box() { probe_window "$EDITOR_CAPTION" && [[ $(probe_value focus | cut -d' ' -f1) == [Ll]ist[Bb]ox ]]; }
+
+# The Edit menu's accelerators act on the editor while the file list has the
+# focus: Del empties the document, Ctrl+V pastes into it.
+case_del_and_ctrl_v_act_on_the_editor_while_the_file_list_has_the_focus() {
+    start_editor_case
+    probe_lines child | grep -q 'text=(TFileListBox is not available on Windows yet)$' &&
+        skip_case "the file list is not in this build yet"
+    type_text 'some text'
+    read_geometry "$KELVRA_WIN" || fail "the window's size is not known"
+    local menu_h=$((GEO_H - $(probe_value client | cut -dx -f2)))
+    # The file list's lower part, below any file of the almost empty folder.
+    xdotool mousemove --window "$KELVRA_WIN" 80 $((menu_h + 430)) click 1
+    poll_until 3000 focus_is_a_list_box || fail "a click in the file list did not give it the focus"
+    key_press Delete
+    poll_until 3000 editor_text_is '' || check_failed "Del in the file list left '$(editor_text)' in the editor"
+    printf 'pasted' >"$CASE_DIR/pasted"
+    put_on_clipboard "$CASE_DIR/pasted"
+    key_press ctrl+v
+    poll_until 3000 editor_text_is 'pasted' || check_failed "Ctrl+V in the file list gave '$(editor_text)' in the editor"
+    focus_is_a_list_box || check_failed "the focus left the file list"
+}
+
+# File > Save As through the system's dialog, under a new name each time.
+save_as() {
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press a
+    wait_for_dialog
+    # A build without the dialog shows the error report, titled as the program.
+    if [[ $(xdotool getwindowname "$OTHER_WIN") == Kelvra* ]]; then
+        key_press Return
+        skip_case "Save As is not in this build yet"
+    fi
+    key_press End shift+Home
+    type_text "$(windows_path "$1")"
+    key_press Return
+    poll_until 5000 dialog_gone || fail "the save dialog stayed open"
+    poll_until 5000 test -s "$1" || fail "Save As wrote nothing to $1"
+}
+
+case_word_wrap_keeps_the_saved_bytes() {
+    start_editor_case
+    local words
+    words=$(printf 'word%s ' {1..150})
+    paste_text "short"$'\n'"$words"$'\n\n'"end"
+    printf 'short\r\n%s\r\n\r\nend' "$words" >"$CASE_DIR/expected"
+    save_as "$WORK_DIR/before.txt"
+    cmp -s "$CASE_DIR/expected" "$WORK_DIR/before.txt" || check_failed "Save As wrote $(od -c "$WORK_DIR/before.txt" | head -2)"
+    switch_word_wrap
+    save_as "$WORK_DIR/wrapped.txt"
+    switch_word_wrap
+    save_as "$WORK_DIR/unwrapped.txt"
+    cmp -s "$WORK_DIR/before.txt" "$WORK_DIR/wrapped.txt" || check_failed "word wrap on changed the saved bytes"
+    cmp -s "$WORK_DIR/before.txt" "$WORK_DIR/unwrapped.txt" || check_failed "word wrap off changed the saved bytes"
 }
