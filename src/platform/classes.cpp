@@ -55,6 +55,17 @@ int ReadInt(const DefinitionProperty& property) {
     return int(value);
 }
 
+int ReadInt(const DefinitionProperty& property, int min, int max) {
+    const long long value = ReadInteger(property);
+    if (value < min || value > max)
+        InvalidPropertyValue(property, "out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+    return int(value);
+}
+
+int ReadPosition(const DefinitionProperty& property) { return ReadInt(property, -kMaxCoordinate - 1, kMaxCoordinate); }
+
+int ReadExtent(const DefinitionProperty& property) { return ReadInt(property, 0, kMaxCoordinate); }
+
 std::string ReadString(const DefinitionProperty& property) {
     ExpectKind(property, DefinitionValue::Kind::String, "a string");
     return property.value.text;
@@ -73,8 +84,8 @@ std::string ReadIdentifier(const DefinitionProperty& property) {
 bool ReadFontProperty(TFont& font, const DefinitionProperty& property) {
     const std::string& name = property.name;
     if (name == "Font.Name") font.Name = ReadString(property);
-    else if (name == "Font.Height") font.Height = ReadInt(property);
-    else if (name == "Font.Size") font.SetSize(ReadInt(property));
+    else if (name == "Font.Height") font.Height = ReadInt(property, -kMaxFontPixels, kMaxFontPixels);
+    else if (name == "Font.Size") font.SetSize(ReadInt(property, -kMaxFontPoints, kMaxFontPoints));
     else if (name == "Font.Color") {
         auto color = ColorFromName(ReadIdentifier(property));
         if (!color) InvalidPropertyValue(property, "unknown colour");

@@ -1,6 +1,8 @@
 #include "platform/definition.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 
 #include "platform/exceptions.h"
 
@@ -95,7 +97,7 @@ private:
         }
     }
 
-    static void AppendUtf8(std::string& out, unsigned long cp) {
+    static void AppendUtf8(std::string& out, std::uint32_t cp) {
         if (cp < 0x80) {
             out += char(cp);
         } else if (cp < 0x800) {
@@ -127,8 +129,11 @@ private:
                     std::size_t start = pos_;
                     while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
                     if (start == pos_) Fail("expected a character code after '#'");
-                    unsigned long cp = std::stoul(std::string(text_.substr(start, pos_ - start)));
-                    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) Fail("character code out of range");
+                    // Digits beyond what the number type holds are out of range too.
+                    std::uint32_t cp = 0;
+                    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, cp);
+                    if (error != std::errc() || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                        Fail("character code out of range");
                     AppendUtf8(value.text, cp);
                     continue;
                 }
@@ -155,9 +160,9 @@ private:
             std::size_t digits = pos_;
             while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
             if (digits == pos_) Fail("expected digits");
-            if (pos_ - digits > 18) Fail("integer too large");
             value.kind = DefinitionValue::Kind::Integer;
-            value.integer = std::stoll(std::string(text_.substr(start, pos_ - start)));
+            const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, value.integer);
+            if (error != std::errc()) Fail("integer out of range");
             return value;
         }
         if (c == '[') {

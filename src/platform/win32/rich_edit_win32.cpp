@@ -14,9 +14,13 @@
 #if __has_include("platform/win32/printer_win32.h")
 #include "platform/win32/printer_win32.h"
 #else
+#include "platform/exceptions.h"
 namespace win32platform {
-// Printing on the default printer through GDI, which the Windows printing unit provides.
-void PrintPlainText(std::string_view text, const TFont& font, const std::string& title, TAlignment alignment);
+// TEMPORARY until the Windows printing unit is in the build: printing says
+// that it is missing rather than pretend to print.
+[[noreturn]] inline void PrintPlainText(std::string_view, const TFont&, const std::string&, TAlignment) {
+    throw EInvalidOperation("Printing is not available on Windows yet");
+}
 }  // namespace win32platform
 #endif
 

@@ -57,6 +57,11 @@ text_in_editor() {
     editor_text
 }
 
+# Reads the file anew on every call, so that polling sees a save that lands late.
+file_holds() {
+    [[ $(cat "$1") == "$2" ]]
+}
+
 editor_shows() {
     [[ $(text_in_editor) == "$1" ]]
 }
@@ -104,7 +109,7 @@ case_double_click_in_the_file_list_opens_the_file() {
     key_press alt+f
     wait_for_popup || fail "Alt+F opened no menu"
     key_press s
-    poll_until 5000 test "$(cat "$SELECTOR_DIR/alpha.txt")" == "alpha text!" ||
+    poll_until 5000 file_holds "$SELECTOR_DIR/alpha.txt" "alpha text!" ||
         check_failed "File > Save wrote '$(cat "$SELECTOR_DIR/alpha.txt")' into alpha.txt"
     expect_eq "beta.txt" "$(cat "$SELECTOR_DIR/beta.txt")" "beta text"
 }
