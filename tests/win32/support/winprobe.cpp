@@ -5,10 +5,11 @@
 //
 //   winprobe describe CAPTION   the top-level window of that exact caption
 //   winprobe font FACE HEIGHT   the face the system gives for that request
+//   winprobe clipboard          the clipboard's text, as it is (CR LF breaks)
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
-// no such window.
+// no such window, or no text on the clipboard.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -19,14 +20,15 @@
 
 namespace {
 
-void Print(const std::wstring& line) {
-    std::wstring text = line + L"\n";
+void Write(const std::wstring& text) {
     int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(std::size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), length, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
+
+void Print(const std::wstring& line) { Write(line + L"\n"); }
 
 // Asked with WM_GETTEXT, which the system carries across processes: a
 // control's text (a status bar's, say) may not be its window's caption.
@@ -136,6 +138,25 @@ int DescribeFont(const std::wstring& face, int height) {
     return 0;
 }
 
+// The clipboard's text as a program under this Wine gets it. Text that an X
+// program put on the clipboard comes through Wine's clipboard manager, which
+// takes a moment to learn of it.
+int PrintClipboard() {
+    if (!OpenClipboard(nullptr)) return 1;
+    int result = 1;
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(block))) {
+            std::size_t length = 0, capacity = GlobalSize(block) / sizeof(wchar_t);
+            while (length < capacity && text[length]) ++length;
+            Write(std::wstring(text, length));
+            GlobalUnlock(block);
+            result = 0;
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -143,6 +164,7 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
-    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe ready");
+    if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
+    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe clipboard | winprobe ready");
     return 2;
 }
