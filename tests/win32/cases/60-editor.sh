@@ -426,3 +426,40 @@ case_word_wrap_keeps_the_saved_bytes() {
     cmp -s "$WORK_DIR/before.txt" "$WORK_DIR/wrapped.txt" || check_failed "word wrap on changed the saved bytes"
     cmp -s "$WORK_DIR/before.txt" "$WORK_DIR/unwrapped.txt" || check_failed "word wrap off changed the saved bytes"
 }
+
+# File > Open through the system's dialog; waits until the editor shows text.
+open_file() {
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press o
+    wait_for_dialog
+    if [[ $(xdotool getwindowname "$OTHER_WIN") == Kelvra* ]]; then
+        key_press Return
+        skip_case "Open is not in this build yet"
+    fi
+    key_press End shift+Home
+    type_text "$(windows_path "$1")"
+    key_press Return
+    poll_until 5000 dialog_gone || fail "the open dialog stayed open"
+    poll_until 5000 editor_has_text || fail "Open showed nothing of $1"
+}
+
+# What the editor reads it writes back byte for byte: a file in the ANSI code
+# page with every byte but the line breaks' (one CR LF among them), and UTF-8
+# with a NUL byte.
+case_open_and_save_as_keep_every_byte() {
+    start_editor_case
+    python3 - "$WORK_DIR" <<'PYTHON'
+import sys
+every = bytes(b for b in range(1, 256) if b not in (10, 13))
+open(sys.argv[1] + "/ansi.txt", "wb").write(b"x" + every[:100] + b"\r\n" + every[100:] + b"\x00end")
+open(sys.argv[1] + "/utf8.txt", "wb").write("x Grüße \0 ☺ 日本語\r\n\r\nend".encode())
+PYTHON
+    local name
+    for name in ansi utf8; do
+        open_file "$WORK_DIR/$name.txt"
+        save_as "$WORK_DIR/$name-saved.txt"
+        cmp -s "$WORK_DIR/$name.txt" "$WORK_DIR/$name-saved.txt" ||
+            check_failed "$name.txt came back as $(cmp "$WORK_DIR/$name.txt" "$WORK_DIR/$name-saved.txt" 2>&1)"
+    done
+}
