@@ -449,12 +449,17 @@ open_file() {
 # with a NUL byte.
 case_open_and_save_as_keep_every_byte() {
     start_editor_case
-    python3 - "$WORK_DIR" <<'PYTHON'
-import sys
-every = bytes(b for b in range(1, 256) if b not in (10, 13))
-open(sys.argv[1] + "/ansi.txt", "wb").write(b"x" + every[:100] + b"\r\n" + every[100:] + b"\x00end")
-open(sys.argv[1] + "/utf8.txt", "wb").write("x Grüße \0 ☺ 日本語\r\n\r\nend".encode())
-PYTHON
+    local byte
+    {
+        printf 'x'
+        for byte in $(seq 1 255); do
+            ((byte == 10 || byte == 13)) && continue
+            ((byte == 100)) && printf '\r\n'
+            printf "\\$(printf %03o "$byte")"
+        done
+        printf '\0end'
+    } >"$WORK_DIR/ansi.txt"
+    printf 'x Grüße \0 ☺ 日本語\r\n\r\nend' >"$WORK_DIR/utf8.txt"
     local name
     for name in ansi utf8; do
         open_file "$WORK_DIR/$name.txt"
