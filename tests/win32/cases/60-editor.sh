@@ -1,19 +1,17 @@
 # The editor of the Windows program as a user meets it: typing, the clipboard
-# through the Edit menu's accelerators, a megabyte character for character, the
-# font dialog's Apply and Cancel, and word wrap for display only. The editor's
-# text is read through the system (WM_GETTEXT, by winprobe), the clipboard
-# through the X clipboard that Wine shares, which gets LF for CR LF.
+# through the Edit menu's accelerators, Clear, the font dialog with Apply, word
+# wrap with its check mark, what the view draws and how it follows the keys
+# and the mouse, and loading and saving through it. The editor's text is read
+# through the system (WM_GETTEXT, by winprobe), the clipboard through the X
+# clipboard that Wine shares, which gets LF for CR LF.
 
 EDITOR_CAPTION="Kelvra v.0.9.1b © 2026 The Kelvra developers"
 
-# Starts the program, waits for its window and skips the case while the
-# build's editor is a placeholder.
+# Starts the program and waits for its window.
 start_editor_case() {
     start_kelvra
     wait_for_window
     wait_for_top_window "$EDITOR_CAPTION" || fail "no main window"
-    editor_is_placeholder && skip_case "the editor is not in this build yet"
-    return 0
 }
 
 # The focused control's text as the system reads it (escaped: \r, \n, \t, \\).
