@@ -8,22 +8,10 @@
 #include "platform/forms.h"
 #include "platform/text_files.h"
 #include "platform/win32/native.h"
+#include "platform/win32/printer_win32.h"
 #include "platform/win32/progress_win32.h"
 #include "platform/win32/text_view.h"
 #include "platform/win32/text_view_font.h"
-
-#if __has_include("platform/win32/printer_win32.h")
-#include "platform/win32/printer_win32.h"
-#else
-#include "platform/exceptions.h"
-namespace win32platform {
-// TEMPORARY until the Windows printing unit is in the build: printing says
-// that it is missing rather than pretend to print.
-[[noreturn]] inline void PrintPlainText(std::string_view, const TFont&, const std::string&, TAlignment) {
-    throw EInvalidOperation("Printing is not available on Windows yet");
-}
-}  // namespace win32platform
-#endif
 
 struct TRichEdit::Impl {
     std::unique_ptr<win32platform::TextView> view;
