@@ -374,8 +374,6 @@ focus_is_a_list_box() { probe_window "$EDITOR_CAPTION" && [[ $(probe_value focus
 # focus: Del empties the document, Ctrl+V pastes into it.
 case_del_and_ctrl_v_act_on_the_editor_while_the_file_list_has_the_focus() {
     start_editor_case
-    probe_lines child | grep -q 'text=(TFileListBox is not available on Windows yet)$' &&
-        skip_case "the file list is not in this build yet"
     type_text 'some text'
     read_geometry "$KELVRA_WIN" || fail "the window's size is not known"
     local menu_h=$((GEO_H - $(probe_value client | cut -dx -f2)))
@@ -397,11 +395,6 @@ save_as() {
     wait_for_popup || fail "Alt+F opened no menu"
     key_press a
     wait_for_dialog
-    # A build without the dialog shows the error report, titled as the program.
-    if [[ $(xdotool getwindowname "$OTHER_WIN") == Kelvra* ]]; then
-        key_press Return
-        skip_case "Save As is not in this build yet"
-    fi
     key_press End shift+Home
     type_text "$(windows_path "$1")"
     key_press Return
@@ -431,10 +424,6 @@ open_file() {
     wait_for_popup || fail "Alt+F opened no menu"
     key_press o
     wait_for_dialog
-    if [[ $(xdotool getwindowname "$OTHER_WIN") == Kelvra* ]]; then
-        key_press Return
-        skip_case "Open is not in this build yet"
-    fi
     key_press End shift+Home
     type_text "$(windows_path "$1")"
     key_press Return
