@@ -33,7 +33,6 @@ case_del_in_the_editor_runs_edit_clear() {
     start_kelvra
     wait_for_window
     probe_window "$KELVRA_CAPTION" || fail "no main window"
-    editor_is_placeholder && skip_case "the editor is not in this build yet"
     type_text "first line"$'\n'"second line"
     key_press Home
     # Shift+Del and Ctrl+Del are not Del: neither runs Clear.
@@ -50,7 +49,6 @@ case_tab_in_the_editor_types_a_tab() {
     start_kelvra
     wait_for_window
     probe_window "$KELVRA_CAPTION" || fail "no main window"
-    editor_is_placeholder && skip_case "the editor is not in this build yet"
     local editor
     editor=$(probe_value focus | cut -d' ' -f1)
     type_text "a"

@@ -151,8 +151,3 @@ skip_case() {
     exit 0
 }
 
-# The editor's window class as the probe of the main window lists it; a build
-# whose editor is still a placeholder shows a static text there instead.
-editor_is_placeholder() {
-    probe_lines child | grep -q 'text=(TRichEdit is not available on Windows yet)$'
-}

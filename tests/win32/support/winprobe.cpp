@@ -7,12 +7,13 @@
 //   winprobe describe CAPTION   the top-level window of that exact caption
 //   winprobe close-owner CAPTION  closes its owner as the task bar's Close does
 //   winprobe font FACE HEIGHT   the face the system gives for that request
+//   winprobe clipboard          the clipboard's text, as it is (CR LF breaks)
 //   winprobe lists CAPTION      the rows of that window's list and combo boxes
 //   winprobe cwd CAPTION        the current directory of that window's process
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
-// no such window.
+// no such window, or no text on the clipboard.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -23,14 +24,15 @@
 
 namespace {
 
-void Print(const std::wstring& line) {
-    std::wstring text = line + L"\n";
+void Write(const std::wstring& text) {
     int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(std::size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), length, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
+
+void Print(const std::wstring& line) { Write(line + L"\n"); }
 
 // Asked with WM_GETTEXT, which the system carries across processes: a
 // control's text (a status bar's, say) may not be its window's caption.
@@ -196,6 +198,24 @@ int DescribeFont(const std::wstring& face, int height) {
     return 0;
 }
 
+// The clipboard's text as a program under this Wine gets it. Text that an X
+// program put on the clipboard comes through Wine's clipboard manager, which
+// takes a moment to learn of it.
+int PrintClipboard() {
+    if (!OpenClipboard(nullptr)) return 1;
+    int result = 1;
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(block))) {
+            std::size_t length = 0, capacity = GlobalSize(block) / sizeof(wchar_t);
+            while (length < capacity && text[length]) ++length;
+            Write(std::wstring(text, length));
+            GlobalUnlock(block);
+            result = 0;
+        }
+    }
+    CloseClipboard();
+    return result;
+}
 
 // The rows of a list or combo box as the system hands them to another
 // process (it does so for boxes that keep their rows' texts): one "list" line
@@ -270,7 +290,8 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 2 && args[0] == L"cwd") return DescribeCurrentDirectory(args[1]);
     if (args.size() == 2 && args[0] == L"lists") return DescribeLists(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
+    if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
     Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
-          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe ready");
+          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe ready");
     return 2;
 }
