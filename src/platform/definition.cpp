@@ -1,5 +1,6 @@
 #include "platform/definition.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/exceptions.h"
@@ -127,7 +128,11 @@ private:
                     std::size_t start = pos_;
                     while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
                     if (start == pos_) Fail("expected a character code after '#'");
-                    unsigned long cp = std::stoul(std::string(text_.substr(start, pos_ - start)));
+                    // Saturates instead of overflowing, so that any run of digits past
+                    // the last code point is reported as out of range.
+                    unsigned long cp = 0;
+                    for (std::size_t i = start; i < pos_; ++i)
+                        cp = std::min<unsigned long>(cp * 10 + (text_[i] - '0'), 0x110000);
                     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) Fail("character code out of range");
                     AppendUtf8(value.text, cp);
                     continue;
