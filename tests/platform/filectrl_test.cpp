@@ -439,7 +439,9 @@ private slots:
         if (target == "zeta") {
             RemoveTree(path);
         } else if (target == "Alpha") {
-            QVERIFY(::chmod(path.constData(), 0700) == 0);
+            // No rights for anyone, so that a plain user running the tests is
+            // refused its own folder; root is refused only as another user.
+            QVERIFY(::chmod(path.constData(), 0) == 0);
             nobody = std::make_unique<ActAsNobody>();
             QVERIFY2(nobody->Unprivileged(), "cannot give up root's rights");
         } else {
@@ -450,6 +452,7 @@ private slots:
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
         DoubleClickRow(*form->Directories, row);
         nobody.reset();
+        if (target == "Alpha") (void)::chmod(path.constData(), 0755);  // so that it can be removed again
         VERIFY_DIALOGS(script);
         QCOMPARE(script.SeenDialogs().at(0).text, message);
 
