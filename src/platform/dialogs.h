@@ -77,5 +77,11 @@ inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
 // answers Esc and the close box. Returns the chosen button's modal result.
 int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
 
-// Plays the desktop's default alert sound and returns at once.
+// Plays the desktop's default alert sound and returns at once. On Windows this
+// is the system's own function of the same name and signature, so that the
+// class library's declaration and the system's are one and the same.
+#ifdef _WIN32
+extern "C" __declspec(dllimport) int __stdcall MessageBeep(unsigned type);
+#else
 void MessageBeep(unsigned type);
+#endif

@@ -1,6 +1,5 @@
 #include "platform/exceptions.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -22,26 +21,6 @@ std::string InOutErrorText(int errorCode) {
     case 101: return "Disk full";
     case 106: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(errorCode);
-    }
-}
-
-int InOutErrorCodeFromErrno(int posixErrno) {
-    // The codes of the table above carry the meanings that users know from the
-    // messages; every other errno keeps its own number behind "I/O error".
-    switch (posixErrno) {
-    case ENOENT: return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS: return 5;
-    case ENOSPC:
-    case EDQUOT: return 101;
-    default: return posixErrno;
     }
 }
 

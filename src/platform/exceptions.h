@@ -56,7 +56,8 @@ namespace platform {
 // The message of an input/output error with the given code.
 std::string InOutErrorText(int errorCode);
 
-// Maps a POSIX errno value onto the class library's input/output error codes.
+// Maps an error number of the system (errno) onto the class library's
+// input/output error codes; each system's implementation knows its own numbers.
 int InOutErrorCodeFromErrno(int posixErrno);
 
 // The error texts of the stream and printer operations.

@@ -1,19 +1,11 @@
 #include "platform/file_system_rules.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <utility>
 
-#include <dirent.h>
-#include <locale.h>
-#include <sys/stat.h>
-#include <wctype.h>
+#include "platform/char_case.h"
 
 namespace platform {
 
@@ -83,13 +75,6 @@ void AppendUnit(std::string& out, char32_t value) {
     }
 }
 
-// The case mappings of the C library's UTF-8 locale, independent of the locale
-// that the process runs in. Without it only ASCII letters have a case.
-locale_t Utf8Locale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    return locale;
-}
-
 char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 // Upper case first, then lower, so that letters with more than one lower-case
@@ -97,18 +82,17 @@ char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') 
 char32_t FoldChar(char32_t c) {
     if (c < 0x80)
         return AsciiLower(c);
-    if (c >= kInvalidByteBase || !Utf8Locale())
+    if (c >= kInvalidByteBase)
         return c;
-    return static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), Utf8Locale()),
-                                            Utf8Locale()));
+    return SystemLowerCase(SystemUpperCase(c));
 }
 
 char32_t LowerChar(char32_t c) {
     if (c < 0x80)
         return AsciiLower(c);
-    if (c >= kInvalidByteBase || !Utf8Locale())
+    if (c >= kInvalidByteBase)
         return c;
-    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), Utf8Locale()));
+    return SystemLowerCase(c);
 }
 
 template <typename Map>
@@ -384,61 +368,6 @@ std::size_t CurrentRowIndex(const std::vector<DirectoryRow>& rows) {
     return std::size_t(current - rows.begin());
 }
 
-// ---- Reading a directory ---------------------------------------------------
-
-DirectoryListing ListDirectory(const std::string& directory, const FileMask& mask,
-                               ListingContent content) {
-    DirectoryListing listing;
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
-    if (!stream) {
-        listing.Error = errno;
-        return listing;
-    }
-    const bool wantFiles = content != ListingContent::Subdirectories;
-    const bool wantDirectories = content != ListingContent::Files;
-    const int descriptor = dirfd(stream.get());
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(stream.get());
-        if (!entry) {
-            if (errno != 0) {
-                listing = DirectoryListing{};
-                listing.Error = errno;
-                return listing;
-            }
-            break;
-        }
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string_view name(entry->d_name);
-        unsigned char type = entry->d_type;
-        bool matched = false;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            // Only a stat tells what a link points to (or what an entry is, on
-            // file systems that do not say). A file list asks the mask first,
-            // so a large directory costs a stat only for the names it shows.
-            if (!wantDirectories) {
-                if (!mask.Matches(name))
-                    continue;
-                matched = true;
-            }
-            struct stat status;
-            if (fstatat(descriptor, entry->d_name, &status, 0) != 0)
-                continue;
-            type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
-        }
-        if (type == DT_REG && wantFiles) {
-            if (matched || mask.Matches(name))
-                listing.Files.emplace_back(name);
-        } else if (type == DT_DIR && wantDirectories) {
-            listing.Subdirectories.emplace_back(name);
-        }
-    }
-    SortNamesIgnoringCase(listing.Files);
-    SortNamesIgnoringCase(listing.Subdirectories);
-    return listing;
-}
-
 // ---- Drives ----------------------------------------------------------------
 
 namespace {
@@ -457,27 +386,6 @@ std::string DecodeMountField(std::string_view field) {
             i += 3;
         } else {
             out += field[i];
-        }
-    }
-    return out;
-}
-
-// udev writes unsafe bytes of a label in a link name as "\x" and two hex digits.
-std::string DecodeUdevName(std::string_view name) {
-    const auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && name.size() - i >= 4 && name[i + 1] == 'x' && hex(name[i + 2]) >= 0 &&
-            hex(name[i + 3]) >= 0) {
-            out += static_cast<char>(hex(name[i + 2]) * 16 + hex(name[i + 3]));
-            i += 3;
-        } else {
-            out += name[i];
         }
     }
     return out;
@@ -523,29 +431,6 @@ bool IsUserRamDisk(const MountEntry& mount) {
 }
 
 bool IsDevicePath(std::string_view source) { return source.starts_with("/dev/"); }
-
-std::optional<std::string> RealPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), std::free);
-    if (!resolved)
-        return std::nullopt;
-    return std::string(resolved.get());
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    // Files of /proc and /sys report no size, so read until the end.
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool IsDirectoryPath(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool Exists(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
 
 }  // namespace
 
@@ -648,66 +533,6 @@ std::vector<DriveEntry> DriveEntriesFromMountTable(std::string_view mountTable,
         return CompareNamesIgnoringCase(a.MountPoint, b.MountPoint) < 0;
     });
     return drives;
-}
-
-DeviceFacts SystemDeviceFacts(const DeviceDirectories& directories) {
-    // "/dev/sdb1", or a link to it such as "/dev/disk/by-uuid/...", as the path
-    // below the configured device directory, resolved.
-    const auto resolvedDevice = [devRoot = directories.Dev](const std::string& source) {
-        return RealPath(devRoot + source.substr(4));
-    };
-    // The kernel's name of the device ("sdb1"), which names it in sysfs.
-    const auto kernelName = [resolvedDevice](const std::string& source) {
-        const std::string path = resolvedDevice(source).value_or(source);
-        return path.substr(path.rfind('/') + 1);
-    };
-
-    DeviceFacts facts;
-    facts.IsRemovable = [kernelName, sys = directories.Sys](const std::string& source) {
-        if (!IsDevicePath(source))
-            return false;
-        const std::string block = sys + "/class/block/" + kernelName(source);
-        // A partition's entry sits inside its disk's, and only the disk says
-        // whether its medium can be taken out.
-        const std::string flag = Exists(block + "/partition") ? block + "/../removable"
-                                                              : block + "/removable";
-        return ReadWholeFile(flag).substr(0, 1) == "1";
-    };
-
-    using Labels = std::vector<std::pair<std::string, std::string>>;
-    auto labels = std::make_shared<std::optional<Labels>>();
-    facts.VolumeLabel = [resolvedDevice, labels,
-                         byLabel = directories.Dev + "/disk/by-label"](const std::string& source) {
-        if (!IsDevicePath(source))
-            return std::string();
-        if (!*labels) {
-            Labels found;
-            if (const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(byLabel.c_str()), closedir);
-                stream) {
-                while (const dirent* entry = readdir(stream.get())) {
-                    if (entry->d_name[0] == '.')
-                        continue;
-                    if (auto device = RealPath(byLabel + "/" + entry->d_name))
-                        found.emplace_back(std::move(*device), DecodeUdevName(entry->d_name));
-                }
-            }
-            *labels = std::move(found);
-        }
-        const std::optional<std::string> device = resolvedDevice(source);
-        if (!device)
-            return std::string();
-        for (const auto& [labelDevice, label] : **labels)
-            if (labelDevice == *device)
-                return label;
-        return std::string();
-    };
-
-    facts.IsDirectory = IsDirectoryPath;
-    return facts;
-}
-
-std::vector<DriveEntry> ReadDriveEntries() {
-    return DriveEntriesFromMountTable(ReadWholeFile("/proc/self/mounts"), SystemDeviceFacts());
 }
 
 std::optional<std::size_t> DriveIndexOfPath(const std::vector<DriveEntry>& drives,

@@ -160,7 +160,8 @@ struct DriveEntry {
 };
 
 // What the drive list needs to know about devices, answered from the system's
-// own records (sysfs, udev's links) and never by reading a medium.
+// own records (on Linux sysfs and udev's links: posix/drives_posix.h) and never
+// by reading a medium.
 struct DeviceFacts {
     std::function<bool(const std::string& source)> IsRemovable;
     // The volume label of the device, or empty when it has none or it cannot
@@ -170,17 +171,6 @@ struct DeviceFacts {
     // file, as containers do for /etc/hosts, is no drive).
     std::function<bool(const std::string& path)> IsDirectory;
 };
-
-// Where SystemDeviceFacts looks; other roots let tests build a device tree.
-struct DeviceDirectories {
-    std::string Sys = "/sys";
-    std::string Dev = "/dev";
-};
-
-// Removable: /sys/class/block/<device>/removable (of the whole disk for a
-// partition) is 1. Label: the link in /dev/disk/by-label that resolves to the
-// device. Sources given as "/dev/..." are looked up below Dev.
-DeviceFacts SystemDeviceFacts(const DeviceDirectories& directories = {});
 
 // The kind of drive a mount is, or nothing when a user would not call it a
 // drive. removable is asked only of device-backed mounts that are no CD-ROM.
@@ -199,7 +189,7 @@ std::string DriveEntryText(std::string_view mountPoint, DriveType type, std::str
 std::vector<DriveEntry> DriveEntriesFromMountTable(std::string_view mountTable,
                                                    const DeviceFacts& facts);
 
-// The drives of this system, from /proc/self/mounts.
+// The drives of this system (on Linux, those of /proc/self/mounts).
 std::vector<DriveEntry> ReadDriveEntries();
 
 // The drive that holds the path: the one with the longest mount point that is

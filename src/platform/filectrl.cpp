@@ -3,33 +3,13 @@
 // change travels from one control to the next.
 #include "platform/filectrl.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
-
 #include "platform/exceptions.h"
 
+using platform::ChangeDirectory;
 using platform::CurrentDirectory;
 using platform::DefinitionProperty;
 
-namespace platform {
-
-std::string CurrentDirectory() {
-    const std::unique_ptr<char, decltype(&std::free)> path(getcwd(nullptr, 0), std::free);
-    if (!path) throw EInOutError(InOutErrorCodeFromErrno(errno));
-    return path.get();
-}
-
-}  // namespace platform
-
 namespace {
-
-// Makes the directory the process's current one and returns its name as the
-// system reports it afterwards.
-std::string ChangeDirectory(const std::string& directory) {
-    if (chdir(directory.c_str()) != 0) throw EInOutError(platform::InOutErrorCodeFromErrno(errno));
-    return CurrentDirectory();
-}
 
 // The settings that these controls offer at their one supported value: a
 // definition asking for another gets an error rather than a control that

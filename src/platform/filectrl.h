@@ -28,6 +28,10 @@ namespace platform {
 // The process's current directory as the system names it; EInOutError when
 // the system cannot tell it (the directory has been removed, for one).
 std::string CurrentDirectory();
+
+// Makes the directory the process's current one and returns its name as the
+// system reports it afterwards; EInOutError when the system refuses.
+std::string ChangeDirectory(const std::string& directory);
 }  // namespace platform
 
 enum class TTextCase { tcLowerCase };

@@ -3,6 +3,7 @@
 #include "support/privileges.h"
 #include "platform/exceptions.h"
 #include "platform/file_system_rules.h"
+#include "platform/posix/drives_posix.h"
 
 #include <QByteArrayList>
 #include <QDir>
