@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -214,6 +215,10 @@ private slots:
     void cleanup() {
         form.reset();
         (void)::chdir("/");
+        // QDir cannot remove names that are not valid in the locale's
+        // encoding; the standard library takes them as the bytes they are.
+        std::error_code ignored;
+        std::filesystem::remove_all(root.toStdString(), ignored);
         temporary.reset();
     }
 
