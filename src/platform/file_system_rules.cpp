@@ -213,18 +213,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 // ---- Paths -----------------------------------------------------------------
 
-std::string_view WithoutTrailingSeparators(std::string_view path) {
-    while (path.size() > 1 && path.back() == kPathSeparator)
-        path.remove_suffix(1);
-    return path;
-}
-
-// True when path is directory itself or lies below it.
+// Mount points are POSIX paths whatever system reads the table.
 bool IsAtOrBelow(std::string_view path, std::string_view directory) {
-    if (directory == "/")
-        return path.starts_with("/");
-    return path.starts_with(directory) &&
-           (path.size() == directory.size() || path[directory.size()] == kPathSeparator);
+    return Path(path, PathSystem::Posix).IsAtOrBelow(Path(directory, PathSystem::Posix));
 }
 
 bool IsBelow(std::string_view path, std::string_view directory) {
@@ -318,44 +309,40 @@ bool MatchesPattern(std::string_view fileName, std::string_view pattern) {
 
 // ---- Paths -----------------------------------------------------------------
 
-std::string JoinFileName(std::string_view directory, std::string_view name) {
-    std::string fileName(directory);
-    if (fileName.empty() || fileName.back() != kPathSeparator)
-        fileName += kPathSeparator;
-    fileName += name;
-    return fileName;
+std::string JoinFileName(std::string_view directory, std::string_view name, PathSystem system) {
+    return Path(directory, system).Joined(name).Text();
 }
 
-bool SameDirectory(std::string_view a, std::string_view b) {
-    return WithoutTrailingSeparators(a) == WithoutTrailingSeparators(b);
+bool SameDirectory(std::string_view a, std::string_view b, PathSystem system) {
+    return Path(a, system).SameDirectory(Path(b, system));
 }
 
 // ---- Directory rows --------------------------------------------------------
 
 std::vector<DirectoryRow> DirectoryRows(std::string_view directory,
-                                        std::vector<std::string> subdirectories) {
-    std::vector<std::string_view> names;
-    for (std::string_view part : Split(directory, kPathSeparator))
-        if (!part.empty())
-            names.push_back(part);
+                                        std::vector<std::string> subdirectories,
+                                        PathSystem system) {
+    const Path path(directory, system);
+    const std::vector<std::string_view> names = path.Names();
+    std::string root = path.Root();
+    if (root.empty())
+        root = path.DefaultRoot();
 
     std::vector<DirectoryRow> rows;
     rows.reserve(1 + names.size() + subdirectories.size());
-    const std::string root(1, kPathSeparator);
     rows.push_back({root, root, names.empty() ? DirectoryRowKind::Current : DirectoryRowKind::Root, 0});
-    std::string path;
+    Path chain(root, system);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        path += kPathSeparator;
-        path += names[i];
+        chain = chain.Joined(names[i]);
         const bool last = i + 1 == names.size();
-        rows.push_back({std::string(names[i]), path,
+        rows.push_back({std::string(names[i]), chain.Text(),
                         last ? DirectoryRowKind::Current : DirectoryRowKind::Chain, int(i) + 1});
     }
-    const std::string& current = rows.back().Path;
+    const Path current(rows.back().Path, system);
     const int subIndent = int(names.size()) + 1;
     SortNamesIgnoringCase(subdirectories);
     for (std::string& name : subdirectories) {
-        std::string subPath = JoinFileName(current, name);
+        std::string subPath = current.Joined(name).Text();
         rows.push_back({std::move(name), std::move(subPath), DirectoryRowKind::Sub, subIndent});
     }
     return rows;
@@ -535,12 +522,22 @@ std::vector<DriveEntry> DriveEntriesFromMountTable(std::string_view mountTable,
     return drives;
 }
 
+std::vector<DriveEntry> WithRootDrive(std::vector<DriveEntry> drives) {
+    const bool hasRoot = std::any_of(drives.begin(), drives.end(),
+                                     [](const DriveEntry& drive) { return drive.MountPoint == "/"; });
+    if (!hasRoot)
+        drives.insert(drives.begin(), {"/", DriveType::Fixed, DriveEntryText("/", DriveType::Fixed, "")});
+    return drives;
+}
+
 std::optional<std::size_t> DriveIndexOfPath(const std::vector<DriveEntry>& drives,
-                                            std::string_view path) {
+                                            std::string_view path, PathSystem system) {
+    const Path inside(path, system);
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const std::string& mountPoint = drives[i].MountPoint;
-        if (IsAtOrBelow(path, mountPoint) && (!best || mountPoint.size() > drives[*best].MountPoint.size()))
+        if (inside.IsAtOrBelow(Path(mountPoint, system)) &&
+            (!best || mountPoint.size() > drives[*best].MountPoint.size()))
             best = i;
     }
     return best;

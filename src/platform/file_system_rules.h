@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace platform {
 
 // ---- Filter text -----------------------------------------------------------
@@ -81,15 +83,16 @@ bool MatchesPattern(std::string_view fileName, std::string_view pattern);
 
 // ---- Paths -----------------------------------------------------------------
 
-inline constexpr char kPathSeparator = '/';
+// The directory, then a separator unless it already ends with one, then the
+// name.
+std::string JoinFileName(std::string_view directory, std::string_view name,
+                         PathSystem system = kThisPathSystem);
 
-// The directory, then "/" unless it already ends with one, then the name.
-std::string JoinFileName(std::string_view directory, std::string_view name);
-
-// Directories are compared exactly, apart from a trailing "/": the file systems
-// of this platform tell "Docs" from "docs", so ignoring letter case here would
-// take two different directories for one.
-bool SameDirectory(std::string_view a, std::string_view b);
+// Directories are compared as their system compares them, apart from
+// separators at the end: the file systems of POSIX tell "Docs" from "docs", so
+// ignoring letter case there would take two different directories for one;
+// those of Windows do not.
+bool SameDirectory(std::string_view a, std::string_view b, PathSystem system = kThisPathSystem);
 
 // ---- Directory rows --------------------------------------------------------
 
@@ -98,21 +101,23 @@ bool SameDirectory(std::string_view a, std::string_view b);
 enum class DirectoryRowKind { Root, Chain, Current, Sub };
 
 struct DirectoryRow {
-    std::string Text;  // the directory's own name; "/" for the root
+    std::string Text;  // the directory's own name; the root ("/", "c:\\") for the root
     std::string Path;  // the absolute directory that the row stands for
     DirectoryRowKind Kind;
     int Indent;  // in steps; each row one deeper than the row above it
     bool operator==(const DirectoryRow&) const = default;
 };
 
-// The rows of an absolute directory: the root "/", every directory between the
-// root and the directory, the directory itself (at "/" the root row is the
-// current row), then the given subdirectories sorted with letter case ignored,
-// one step deeper than the current row. Every chain starts at "/", also for a
-// directory on another mounted file system, because that is where its path
-// starts. Empty and repeated "/" in the path are skipped.
+// The rows of an absolute directory: its root ("/", "c:\\"), every directory
+// between the root and the directory, the directory itself (at the root the
+// root row is the current row), then the given subdirectories sorted with
+// letter case ignored, one step deeper than the current row. Every chain
+// starts at a root, also for a directory on another mounted file system,
+// because that is where its path starts; a path without one starts at the
+// system's ("/", "\\"). Empty and repeated separators in the path are skipped.
 std::vector<DirectoryRow> DirectoryRows(std::string_view directory,
-                                        std::vector<std::string> subdirectories);
+                                        std::vector<std::string> subdirectories,
+                                        PathSystem system = kThisPathSystem);
 
 // The index of the current directory's row in DirectoryRows' result.
 std::size_t CurrentRowIndex(const std::vector<DirectoryRow>& rows);
@@ -189,12 +194,20 @@ std::string DriveEntryText(std::string_view mountPoint, DriveType type, std::str
 std::vector<DriveEntry> DriveEntriesFromMountTable(std::string_view mountTable,
                                                    const DeviceFacts& facts);
 
-// The drives of this system (on Linux, those of /proc/self/mounts).
+// The drives, with the root "/" first among them also when the mount table
+// has no line for it, as in a chroot or a container: every path of a POSIX
+// system starts there, so the drive list always offers it.
+std::vector<DriveEntry> WithRootDrive(std::vector<DriveEntry> drives);
+
+// The drives of this system (on Linux, those of /proc/self/mounts, and the
+// root).
 std::vector<DriveEntry> ReadDriveEntries();
 
 // The drive that holds the path: the one with the longest mount point that is
-// the path or one of its parent directories.
+// the path or one of its parent directories, compared as the system compares
+// paths.
 std::optional<std::size_t> DriveIndexOfPath(const std::vector<DriveEntry>& drives,
-                                            std::string_view path);
+                                            std::string_view path,
+                                            PathSystem system = kThisPathSystem);
 
 }  // namespace platform

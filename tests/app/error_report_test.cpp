@@ -1,17 +1,14 @@
-#include <QAbstractButton>
-#include <QApplication>
-#include <QRegularExpression>
-#include <QMessageBox>
 #include <QTest>
+#include <regex>
 
 #include "platform/exceptions.h"
+#include "platform/form_driver.h"
 #include "platform/forms.h"
-#include "platform/qt/native.h"
 #include "platform/resources.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ModalKind;
+namespace automation = platform::automation;
 
 class ErrorReportTest : public QObject {
     Q_OBJECT
@@ -28,12 +25,11 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         DialogScript script;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QStringList buttons;
-        script.Expect(ModalKind::Error, [&](QDialog& dialog) {
-            auto& box = static_cast<QMessageBox&>(dialog);
-            icon = box.icon();
-            for (QAbstractButton* button : box.buttons()) buttons << button->text().remove('&');
+        automation::BoxIcon icon = automation::BoxIcon::None;
+        std::vector<std::string> buttons;
+        script.Expect(ModalKind::Error, [&](ModalDialog& dialog) {
+            icon = dialog.Icon();
+            buttons = dialog.Buttons();
             answers::ClickButton("&OK")(dialog);
         });
         bool after = false;
@@ -43,11 +39,12 @@ private slots:
         });
         VERIFY_DIALOGS(script);
         QVERIFY(!after);
-        QCOMPARE(script.SeenDialogs().at(0).text, shown);
-        QCOMPARE(script.SeenDialogs().at(0).title, QString::fromStdString(Application->Title()));
-        QVERIFY(script.SeenDialogs().at(0).title.endsWith(' '));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(buttons, QStringList{"OK"});
+        QCOMPARE(script.SeenDialogs().at(0).text, shown.toStdString());
+        QCOMPARE(script.SeenDialogs().at(0).title, Application->Title());
+        QVERIFY(script.SeenDialogs().at(0).title.ends_with(' '));
+        QVERIFY(icon == automation::BoxIcon::Error);
+        QCOMPARE(buttons.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(buttons.front()).remove('&'), QString("OK"));
     }
 
     void abortIsSilent() {
@@ -58,13 +55,13 @@ private slots:
 
     void anAcceleratorsErrorIsReportedAndTheLoopGoesOn() {
         auto form = TForm1Probe::CreateForm();
-        QVERIFY(QTest::qWaitForWindowExposed(qtplatform::WidgetOf(*form)));
+        QVERIFY(automation::WaitUntil([&] { return automation::IsShown(*form); }));
         form->Copy1->OnClick = [](TObject*) { throw EInOutError(5); };
         DialogScript script;
-        script.Expect(ModalKind::Error, answers::PressKey(Qt::Key_Return));
-        QTest::keyClick(qtplatform::WidgetOf(*form->RichEdit1), Qt::Key_C, Qt::ControlModifier);
+        script.Expect(ModalKind::Error, answers::PressKey(vk::Return));
+        automation::PressKey(*form->RichEdit1, scCtrl | 'C');
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(0).text, QString("File access denied."));
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("File access denied."));
     }
 
     // A broken window definition stops the program before its event loop.
@@ -88,12 +85,12 @@ private slots:
         Application = before;
         VERIFY_DIALOGS(script);
         QCOMPARE(code, 1);
-        QCOMPARE(script.SeenDialogs().at(0).title, QString("Application Error"));
-        QString text = script.SeenDialogs().at(0).text;
-        QVERIFY2(QRegularExpression("^Exception EReadError in module \\S+ at [0-9A-F]{16}\\.\n"
-                                    "Error reading window definition, line 2: Class TRichEditt not found\\.$")
-                     .match(text).hasMatch(),
-                 qPrintable(text));
+        QCOMPARE(script.SeenDialogs().at(0).title, std::string("Application Error"));
+        const std::string text = script.SeenDialogs().at(0).text;
+        QVERIFY2(std::regex_match(text, std::regex("Exception EReadError in module \\S+ at [0-9A-F]{16}\\.\n"
+                                                   "Error reading window definition, line 2: Class TRichEditt not "
+                                                   "found\\.")),
+                 text.c_str());
     }
 };
 

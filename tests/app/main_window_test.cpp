@@ -1,80 +1,72 @@
-#include <QAction>
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QAbstractScrollArea>
-#include <QScreen>
-#include <QSignalSpy>
-#include <QStatusBar>
 #include <QTest>
 
-#include "platform/qt/form_window.h"
-#include "platform/qt/native.h"
+#include "platform/form_driver.h"
 #include "support/form1_probe.h"
 
+namespace automation = platform::automation;
+
 namespace {
-QMainWindow* WindowOf(TForm1& form) { return static_cast<QMainWindow*>(qtplatform::WidgetOf(form)); }
-QAbstractScrollArea* EditorOf(TForm1& form) {
-    return qobject_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form.RichEdit1));
+QRect Q(const TRect& rect) { return QRect(rect.Left, rect.Top, rect.Width, rect.Height); }
+QRect ShownBounds(TControl& control) { return Q(automation::ShownBounds(control)); }
+QSize ClientSize(TForm& form) {
+    const TRect client = automation::ClientBounds(form);
+    return QSize(client.Width, client.Height);
 }
-QRect GeometryOf(TControl& control) { return qtplatform::WidgetOf(control)->geometry(); }
 }  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TForm1> form;
 
+    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
+    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
+
 private slots:
     void init() {
         form = TForm1Probe::CreateForm();
-        QVERIFY(QTest::qWaitForWindowExposed(WindowOf(*form)));
-        QTRY_VERIFY(QApplication::activeWindow() == WindowOf(*form));
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
     }
     void cleanup() { form.reset(); }
 
     void startsAsDesigned() {
-        QMainWindow* window = WindowOf(*form);
-        QCOMPARE(window->windowTitle(), QString("Kelvra v.0.9.1b \u00A9 2026 The Kelvra developers"));
-        QCOMPARE(window->centralWidget()->size(), QSize(685, 492));
-        QCOMPARE(GeometryOf(*form->Panel2), QRect(0, 0, 161, 473));
-        QCOMPARE(GeometryOf(*form->RichEdit1), QRect(161, 0, 524, 473));
-        QCOMPARE(GeometryOf(*form->StatusBar1), QRect(0, 473, 685, 19));
-        QCOMPARE(qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(), QString("Untitled"));
+        QCOMPARE(automation::ShownCaption(*form), std::string("Kelvra v.0.9.1b \u00A9 2026 The Kelvra developers"));
+        QCOMPARE(ClientSize(*form), QSize(685, 492));
+        QCOMPARE(ShownBounds(*form->Panel2), QRect(0, 0, 161, 473));
+        QCOMPARE(ShownBounds(*form->RichEdit1), QRect(161, 0, 524, 473));
+        QCOMPARE(ShownBounds(*form->StatusBar1), QRect(0, 473, 685, 19));
+        QCOMPARE(automation::ShownText(*form->StatusBar1), std::string("Untitled"));
         QVERIFY(form->RichEdit1->Focused());
+        QCOMPARE(automation::FocusedControl(*form), static_cast<TControl*>(form->RichEdit1));
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QVERIFY(EditorOf(*form));
         QVERIFY(!form->RichEdit1->WordWrap());
         QVERIFY(form->RichEdit1->PlainText());
         QCOMPARE(form->RichEdit1->Alignment(), TAlignment::taCenter);
-        QCOMPARE(EditorOf(*form)->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(EditorOf(*form)->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(EditorOf(*form)->font().pixelSize(), 11);
-        QVERIFY(!window->windowIcon().isNull());
-        QCOMPARE(window->windowIcon().availableSizes().value(0), QSize(16, 16));
+        QCOMPARE(form->RichEdit1->ScrollBars(), TScrollStyle::ssBoth);
+        QCOMPARE(automation::ShownFont(*form->RichEdit1).Height, -11);
+        const std::vector<TRect> icons = automation::IconSizes(*form);
+        QVERIFY(!icons.empty());
+        QCOMPARE(QSize(icons.front().Width, icons.front().Height), QSize(16, 16));
     }
 
     void centredOnTheScreen() {
-        QRect screen = WindowOf(*form)->screen()->geometry();
-        QRect outer = WindowOf(*form)->frameGeometry();
-        QCOMPARE(outer.left(), std::max(0, (screen.width() - outer.width()) / 2));
-        QCOMPARE(outer.top(), std::max(0, (screen.height() - outer.height()) / 2));
+        const TRect screen = automation::ScreenBounds(*form);
+        const TRect outer = automation::FrameBounds(*form);
+        QCOMPARE(outer.Left, std::max(0, (screen.Width - outer.Width) / 2));
+        QCOMPARE(outer.Top, std::max(0, (screen.Height - outer.Height) / 2));
     }
 
     void menuBarHoldsExactlyTheCommands() {
-        QList<QAction*> menus = WindowOf(*form)->menuBar()->actions();
         QStringList seen;
-        for (QAction* menu : menus) {
+        for (const automation::MenuEntry& menu : automation::MenuBarEntries(*form)) {
             QStringList items;
-            for (QAction* item : menu->menu()->actions()) {
-                QVERIFY(!item->isSeparator());
-                QVERIFY(item->isEnabled() && item->isVisible());
-                QVERIFY(!item->isChecked());
-                QVERIFY(item->shortcut().isEmpty());  // the form matches accelerators itself
-                items << item->text();
+            for (const automation::MenuEntry& item : menu.Items) {
+                QVERIFY(!item.Separator);
+                QVERIFY(item.Enabled && item.Visible);
+                QVERIFY(!item.Checked);
+                QVERIFY(!item.OwnShortCut);  // the form matches accelerators itself
+                items << QString::fromStdString(item.Text);
             }
-            seen << menu->text() + ": " + items.join(", ");
+            seen << QString::fromStdString(menu.Text) + ": " + items.join(", ");
         }
         QCOMPARE(seen, QStringList({"&File: &New, &Open, &Save, Save &As, &Print, &Exit",
                                     "&Edit: Cut\tCtrl+X, Copy\tCtrl+C, Paste\tCtrl+V, Clear\tDel, Font\tCtrl+F",
@@ -83,21 +75,31 @@ private slots:
         QCOMPARE(form->Clear1->ShortCut(), TShortCut(46));
     }
 
+    void choosingAMenuItemRunsItsCommand() {
+        int clicks = 0;
+        form->WordWrap1->OnClick = [&](TObject*) { ++clicks; };
+        QVERIFY(automation::ChooseMenuItem(*form, {"Options", "Word wrap"}));
+        QCOMPARE(clicks, 1);
+        QVERIFY(!automation::ChooseMenuItem(*form, {"Options", "Word rap"}));
+        QVERIFY(!automation::ChooseMenuItem(*form, {"Options"}));
+        QCOMPARE(clicks, 1);
+    }
+
     void tabStaysInTheEditor() {
-        QTest::keyClicks(EditorOf(*form), "a");
-        QTest::keyClick(EditorOf(*form), Qt::Key_Tab);
-        QTest::keyClicks(EditorOf(*form), "b");
+        Type("a");
+        Press(vk::Tab);
+        Type("b");
         QCOMPARE(form->RichEdit1->Text(), std::string("a\tb"));
         QVERIFY(form->RichEdit1->Focused());
     }
 
     // Del belongs to Edit > Clear: the editor must never see it.
     void delNeverReachesTheEditor() {
-        QTest::keyClicks(EditorOf(*form), "abc");
-        QTest::keyClick(EditorOf(*form), Qt::Key_Home);
+        Type("abc");
+        Press(vk::Home);
         int clicks = 0;
         form->Clear1->OnClick = [&](TObject*) { ++clicks; };
-        QTest::keyClick(EditorOf(*form), Qt::Key_Delete);
+        Press(vk::Delete);
         QCOMPARE(clicks, 1);
         QCOMPARE(form->RichEdit1->Text(), std::string("abc"));
     }
@@ -106,53 +108,49 @@ private slots:
         int clears = 0, copies = 0;
         form->Clear1->OnClick = [&](TObject*) { ++clears; };
         form->Copy1->OnClick = [&](TObject*) { ++copies; };
-        QTest::keyClicks(EditorOf(*form), "one two");
-        QTest::keyClick(EditorOf(*form), Qt::Key_Home);
-        QTest::keyClick(EditorOf(*form), Qt::Key_Delete, Qt::ControlModifier);  // the editor's own word delete
+        Type("one two");
+        Press(vk::Home);
+        Press(scCtrl | vk::Delete);  // the editor's own word delete
         QCOMPARE(clears, 0);
         QCOMPARE(form->RichEdit1->Text(), std::string("two"));
-        QTest::keyClick(EditorOf(*form), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        Press(scCtrl | scShift | 'C');
         QCOMPARE(copies, 0);
-        QTest::keyClick(EditorOf(*form), Qt::Key_C, Qt::ControlModifier);
+        Press(scCtrl | 'C');
         QCOMPARE(copies, 1);
     }
 
     void acceleratorsWorkWhicheverControlHasTheFocus() {
         int copies = 0;
         form->Copy1->OnClick = [&](TObject*) { ++copies; };
-        QWidget* status = qtplatform::WidgetOf(*form->StatusBar1);
-        status->setFocusPolicy(Qt::StrongFocus);
-        status->setFocus();
-        QTRY_VERIFY(status->hasFocus());
-        QTest::keyClick(status, Qt::Key_C, Qt::ControlModifier);
+        form->DirectoryListBox1->SetFocus();
+        QVERIFY(automation::WaitUntil([this] { return form->DirectoryListBox1->Focused(); }));
+        automation::PressKey(*form->DirectoryListBox1, scCtrl | 'C');
         QCOMPARE(copies, 1);
     }
 
     void maximisingKeepsPanelAndStatusLine() {
-        QMainWindow* window = WindowOf(*form);
-        window->showMaximized();
-        QTRY_VERIFY(window->centralWidget()->width() > 685 || window->isMaximized());
-        QTRY_COMPARE(GeometryOf(*form->Panel2).width(), 161);
-        QWidget* client = window->centralWidget();
-        QTRY_COMPARE(GeometryOf(*form->RichEdit1),
-                     QRect(161, 0, client->width() - 161, client->height() - 19));
-        QCOMPARE(GeometryOf(*form->StatusBar1), QRect(0, client->height() - 19, client->width(), 19));
-        window->showNormal();
-        QTRY_COMPARE(window->centralWidget()->size(), QSize(685, 492));
+        automation::SetWindowState(*form, automation::WindowState::Maximized);
+        QVERIFY(automation::WaitUntil([this] {
+            return ClientSize(*form).width() > 685 ||
+                   automation::ShownWindowState(*form) == automation::WindowState::Maximized;
+        }));
+        QTRY_COMPARE(ShownBounds(*form->Panel2).width(), 161);
+        QTRY_COMPARE(ShownBounds(*form->RichEdit1),
+                     QRect(161, 0, ClientSize(*form).width() - 161, ClientSize(*form).height() - 19));
+        QCOMPARE(ShownBounds(*form->StatusBar1), QRect(0, ClientSize(*form).height() - 19, ClientSize(*form).width(), 19));
+        automation::SetWindowState(*form, automation::WindowState::Normal);
+        QTRY_COMPARE(ClientSize(*form), QSize(685, 492));
     }
 
     void theFrameCannotBeDraggedToAnotherSize() {
-        QMainWindow* window = WindowOf(*form);
-        window->resize(900, 700);
-        QTRY_COMPARE(window->centralWidget()->size(), QSize(685, 492));
+        automation::RequestClientSize(*form, 880, 640);
+        QTRY_COMPARE(ClientSize(*form), QSize(685, 492));
     }
 
     void exitClosesTheWindow() {
-        QSignalSpy closed(static_cast<qtplatform::FormWindow*>(WindowOf(*form)), &qtplatform::FormWindow::closed);
         form->RichEdit1->SetText("unsaved");
         form->Exit1->Click();
-        QCOMPARE(closed.count(), 1);
-        QVERIFY(!WindowOf(*form)->isVisible());
+        QVERIFY(!automation::IsShown(*form));
     }
 };
 

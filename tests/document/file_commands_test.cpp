@@ -1,31 +1,27 @@
-#include <QApplication>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ModalKind;
+namespace automation = platform::automation;
 
 namespace {
 
-using testsupport::ReadAll;
-
-void WriteAll(const QString& path, const QByteArray& bytes) { QVERIFY(testsupport::WriteAll(path, bytes)); }
+QByteArray ReadAll(const std::string& path) { return testsupport::ReadAll(QString::fromStdString(path)); }
+void WriteAll(const std::string& path, const QByteArray& bytes) {
+    QVERIFY(testsupport::WriteAll(QString::fromStdString(path), bytes));
+}
+void SetPermissions(const std::string& path, QFile::Permissions permissions) {
+    QFile::setPermissions(QString::fromStdString(path), permissions);
+}
 
 // The question box, answered with the given button.
-DialogScript::Answer Answer(const QString& button) { return answers::ClickButton(button); }
+DialogScript::Answer Answer(const std::string& button) { return answers::ClickButton(button); }
 
 }  // namespace
 
@@ -35,14 +31,13 @@ class FileCommandsTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     int beeps = 0;
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
-    std::string StdPath(const QString& name) const { return QFile::encodeName(Path(name)).toStdString(); }
-    QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
-    QWidget* Editor() const { return qtplatform::WidgetOf(*form->RichEdit1); }
-    void Type(const QString& text) { QTest::keyClicks(Editor(), text); }
+    std::string Path(const QString& name) const { return QFile::encodeName(dir->filePath(name)).toStdString(); }
+    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
+    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
+    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
 
-    // Opens a file through the real open dialog, typing its name.
-    void OpenThroughDialog(const QString& path) {
+    // Opens a file through the real open dialog, putting its name in.
+    void OpenThroughDialog(const std::string& path) {
         DialogScript script;
         script.Expect(ModalKind::Open, answers::ChooseFile(path));
         form->Open1->Click();
@@ -56,16 +51,16 @@ private slots:
         QDir::setCurrent(dir->path());
         form = TForm1Probe::CreateForm();
         beeps = 0;
-        qtplatform::SetAlertHook([this] { ++beeps; });
+        automation::SetAlertHook([this] { ++beeps; });
     }
     void cleanup() {
-        qtplatform::SetAlertHook({});
+        automation::SetAlertHook({});
         form.reset();
         QDir::setCurrent(QDir::tempPath());
     }
 
     void startsUntitledAndSaveWritesNothing() {
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
         Type("text");
         QVERIFY(TForm1Probe::Modified(*form));
         DialogScript script;  // no dialog may appear
@@ -80,7 +75,7 @@ private slots:
         Type("unsaved");  // replaced without a question
         OpenThroughDialog(Path("mixed.txt"));
         QCOMPARE(form->RichEdit1->Text(), std::string("one\r\ntwo\r\nthree\r\nfour\r\n"));
-        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("mixed.txt"));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), Path("mixed.txt"));
         QVERIFY(!TForm1Probe::Modified(*form));
         QCOMPARE(Status(), Path("mixed.txt"));
         QCOMPARE(beeps, 0);
@@ -99,7 +94,7 @@ private slots:
         WriteAll(Path("a.txt"), "changed on disk");
         form->Save1->Click();  // not modified: the file is not touched
         QCOMPARE(ReadAll(Path("a.txt")), QByteArray("changed on disk"));
-        QTest::keyClick(Editor(), Qt::Key_End);
+        Press(vk::End);
         Type("er");
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("a.txt")), QByteArray("older"));
@@ -113,19 +108,19 @@ private slots:
         OpenThroughDialog(Path("opened.txt"));
         QVERIFY(!TForm1Probe::Modified(*form));
 
-        QString offered = "<none>";
+        std::string offered = "<none>";
         DialogScript script;
-        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
-            offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        script.Expect(ModalKind::Save, [&](ModalDialog& dialog) {
+            offered = dialog.FieldText("fileName");
             answers::ChooseFile(Path("existing.doc"))(dialog);
         });
         form->SaveAs1->Click();
-        QCOMPARE(offered, QString());  // not the current file's name
+        QCOMPARE(offered, std::string());  // not the current file's name
         QCOMPARE(ReadAll(Path("existing.doc")), QByteArray("text"));
-        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("existing.doc"));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), Path("existing.doc"));
 
-        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
-            offered = static_cast<QFileDialog&>(dialog).selectedFiles().value(0);
+        script.Expect(ModalKind::Save, [&](ModalDialog& dialog) {
+            offered = dialog.FieldText("selection");
             answers::Cancel()(dialog);
         });
         form->SaveAs1->Click();
@@ -135,49 +130,53 @@ private slots:
     }
 
     void theDialogsOfferTheirFileTypes() {
-        QStringList openTypes, saveTypes;
+        std::vector<std::string> openTypes, saveTypes;
+        bool saveAsksBeforeReplacing = true;
         DialogScript script;
-        script.Expect(ModalKind::Open, [&](QDialog& dialog) {
-            openTypes = static_cast<QFileDialog&>(dialog).nameFilters();
-            openTypes << static_cast<QFileDialog&>(dialog).selectedNameFilter();
-            dialog.reject();
+        script.Expect(ModalKind::Open, [&](ModalDialog& dialog) {
+            openTypes = dialog.FieldEntries("fileType");
+            openTypes.push_back(dialog.FieldText("fileType"));
+            dialog.Cancel();
         });
-        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
-            saveTypes = static_cast<QFileDialog&>(dialog).nameFilters();
-            QVERIFY(static_cast<QFileDialog&>(dialog).testOption(QFileDialog::DontConfirmOverwrite));
-            dialog.reject();
+        script.Expect(ModalKind::Save, [&](ModalDialog& dialog) {
+            saveTypes = dialog.FieldEntries("fileType");
+            saveAsksBeforeReplacing = dialog.ConfirmsOverwrite();
+            dialog.Cancel();
         });
         form->Open1->Click();
         form->SaveAs1->Click();
         VERIFY_DIALOGS(script);
-        QCOMPARE(openTypes, QStringList({"Text Documents (*.txt)", "Word for Windows (*.doc)", "Windows Write (*.wri)",
-                                         "Rich Text Format (*.rtf)", "All Docments (*.txt *.doc *.wri *.rtf)",
-                                         "All files (*.*)", "Text Documents"}));
-        QCOMPARE(saveTypes, QStringList({"Text Documents (*.txt)", "Word for Windows (*.doc)", "Windows Write (*.wri)",
-                                         "Rich Text Format (*.rtf)", "All Docments (*.*)"}));
+        QVERIFY(!saveAsksBeforeReplacing);
+        QCOMPARE(openTypes, (std::vector<std::string>{"Text Documents (*.txt)", "Word for Windows (*.doc)",
+                                                      "Windows Write (*.wri)", "Rich Text Format (*.rtf)",
+                                                      "All Docments (*.txt *.doc *.wri *.rtf)", "All files (*.*)",
+                                                      "Text Documents"}));
+        QCOMPARE(saveTypes, (std::vector<std::string>{"Text Documents (*.txt)", "Word for Windows (*.doc)",
+                                                      "Windows Write (*.wri)", "Rich Text Format (*.rtf)",
+                                                      "All Docments (*.*)"}));
     }
 
     void eachDialogRemembersItsOwnFileType() {
         WriteAll(Path("notes.wri"), "w");
-        QString offered;
+        std::string offered;
         DialogScript script;
-        script.Expect(ModalKind::Open, [&](QDialog& dialog) {
-            static_cast<QFileDialog&>(dialog).selectNameFilter("All files (*.*)");
+        script.Expect(ModalKind::Open, [&](ModalDialog& dialog) {
+            QVERIFY(dialog.PickEntry("fileType", "All files (*.*)"));
             answers::ChooseFile(Path("notes.wri"))(dialog);
         });
-        script.Expect(ModalKind::Save, [&](QDialog& dialog) {
-            offered = static_cast<QFileDialog&>(dialog).selectedNameFilter();
-            dialog.reject();
+        script.Expect(ModalKind::Save, [&](ModalDialog& dialog) {
+            offered = dialog.FieldText("fileType");
+            dialog.Cancel();
         });
-        script.Expect(ModalKind::Open, [&](QDialog& dialog) {
-            offered += "|" + static_cast<QFileDialog&>(dialog).selectedNameFilter();
-            dialog.reject();
+        script.Expect(ModalKind::Open, [&](ModalDialog& dialog) {
+            offered += "|" + dialog.FieldText("fileType");
+            dialog.Cancel();
         });
         form->Open1->Click();
         form->SaveAs1->Click();
         form->Open1->Click();
         VERIFY_DIALOGS(script);
-        QCOMPARE(offered, QString("Text Documents|All files"));
+        QCOMPARE(offered, std::string("Text Documents|All files"));
         QCOMPARE(form->OpenDialog1->FilterIndex(), 6);
     }
 
@@ -195,27 +194,27 @@ private slots:
         QFETCH(QByteArray, onDisk);
         WriteAll(Path("doc.txt"), "base");
         if (named) OpenThroughDialog(Path("doc.txt"));
-        QTest::keyClick(Editor(), Qt::Key_End);
+        Press(vk::End);
         Type("+");
         DialogScript script;
-        QMessageBox* asked = nullptr;
-        QString defaultButton;
-        script.Expect(ModalKind::Message, [&](QDialog& dialog) {
-            asked = static_cast<QMessageBox*>(&dialog);
-            defaultButton = asked->defaultButton()->text();
-            QCOMPARE(asked->icon(), QMessageBox::Warning);
-            if (answer == "Esc") answers::PressKey(Qt::Key_Escape)(dialog);
-            else Answer(answer)(dialog);
+        std::string defaultButton;
+        platform::automation::BoxIcon icon = platform::automation::BoxIcon::None;
+        script.Expect(ModalKind::Message, [&](ModalDialog& dialog) {
+            defaultButton = dialog.DefaultButton();
+            icon = dialog.Icon();
+            if (answer == "Esc") answers::PressKey(vk::Escape)(dialog);
+            else Answer(answer.toStdString())(dialog);
         });
         form->New1->Click();
         VERIFY_DIALOGS(script);
         QCOMPARE(beeps, 1);
-        QCOMPARE(script.SeenDialogs().at(0).title, QString("Warning"));
-        QCOMPARE(script.SeenDialogs().at(0).text, QString("Do you want to save the current file?"));
-        QCOMPARE(defaultButton, QString("&Yes"));
+        QVERIFY(icon == platform::automation::BoxIcon::Warning);
+        QCOMPARE(script.SeenDialogs().at(0).title, std::string("Warning"));
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("Do you want to save the current file?"));
+        QCOMPARE(defaultButton, std::string("&Yes"));
         QCOMPARE(ReadAll(Path("doc.txt")), onDisk);
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
         QVERIFY(TForm1Probe::CurrentFile(*form).empty());
 
         // Saving now writes nothing: the document is untitled.
@@ -249,7 +248,7 @@ private slots:
         VERIFY_DIALOGS(script);
         QCOMPARE(ReadAll(Path("kept.txt")), QByteArray("precious"));
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
     }
 
     void openingAMissingFileChangesNothing() {
@@ -262,7 +261,7 @@ private slots:
         QCOMPARE(script.SeenDialogs().at(1).text, "Cannot open file " + Path("nowhere.txt") + ".");
         QCOMPARE(form->RichEdit1->Text(), std::string("mine"));
         QVERIFY(TForm1Probe::Modified(*form));
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
     }
 
     void aFailedSaveAsKeepsNameAndModified_data() {
@@ -273,7 +272,7 @@ private slots:
     void aFailedSaveAsKeepsNameAndModified() {
         QFETCH(QString, target);
         WriteAll(Path("locked.txt"), "locked");
-        QFile::setPermissions(Path("locked.txt"), QFile::ReadOwner | QFile::ReadGroup);
+        SetPermissions(Path("locked.txt"), QFile::ReadOwner | QFile::ReadGroup);
         WriteAll(Path("first.txt"), "first");
         OpenThroughDialog(Path("first.txt"));
         Type("!");
@@ -284,7 +283,7 @@ private slots:
         VERIFY_DIALOGS(script);
         QCOMPARE(script.SeenDialogs().at(1).text, "Cannot create file " + Path(target) + ".");
         QCOMPARE(Status(), Path("first.txt"));
-        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("first.txt"));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), Path("first.txt"));
         QVERIFY(TForm1Probe::Modified(*form));
         QCOMPARE(ReadAll(Path("locked.txt")), QByteArray("locked"));
     }
@@ -293,7 +292,7 @@ private slots:
         WriteAll(Path("doc.txt"), "doc");
         OpenThroughDialog(Path("doc.txt"));
         Type("edit ");
-        QFile::setPermissions(Path("doc.txt"), QFile::ReadOwner);
+        SetPermissions(Path("doc.txt"), QFile::ReadOwner);
         DialogScript script;
         script.Expect(ModalKind::Message, Answer("&Yes"));
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
@@ -329,11 +328,9 @@ private slots:
     void typedTextThatTheCodePageCannotHoldIsSavedAsUtf8() {
         WriteAll(Path("latin.txt"), "caf\xE9");
         OpenThroughDialog(Path("latin.txt"));
-        QTest::keyClick(Editor(), Qt::Key_End);
+        Press(vk::End);
         // A check mark, committed by an input method: not in Windows-1252.
-        QInputMethodEvent compose;
-        compose.setCommitString(QString::fromUtf8(" \xE2\x9C\x93"));
-        QApplication::sendEvent(Editor(), &compose);
+        automation::CommitText(*form->RichEdit1, " \xE2\x9C\x93");
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("latin.txt")), QByteArray("caf\xC3\xA9 \xE2\x9C\x93"));
     }

@@ -1,11 +1,7 @@
 // The file selector panel of the real main window, and opening a document by
 // double-clicking it there.
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QListView>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,12 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ModalKind;
+namespace automation = platform::automation;
 
 namespace {
 
@@ -42,13 +37,8 @@ QByteArray Cwd() {
     return QByteArray(::getcwd(buffer, sizeof buffer));
 }
 
-QListView* ViewOf(TControl& control) { return static_cast<QListView*>(qtplatform::WidgetOf(control)); }
-QComboBox* BoxOf(TControl& control) { return static_cast<QComboBox*>(qtplatform::WidgetOf(control)); }
-
-QRect RowRect(TControl& list, int row) {
-    QListView* view = ViewOf(list);
-    return view->visualRect(view->model()->index(row, 0));
-}
+QRect Q(const TRect& rect) { return QRect(rect.Left, rect.Top, rect.Width, rect.Height); }
+std::string Text(const QByteArray& bytes) { return bytes.toStdString(); }
 
 int RowNamed(const TFileListBox& list, const QByteArray& name) {
     for (std::size_t i = 0; i < list.Items().size(); ++i)
@@ -66,19 +56,17 @@ class FileSelectorTest : public QObject {
     int beeps = 0;
 
     QByteArray Path(const QByteArray& name) const { return dir + "/" + name; }
-    QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
-    QWidget* Editor() const { return qtplatform::WidgetOf(*form->RichEdit1); }
+    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
 
     void DoubleClickFile(const QByteArray& name) {
         const int row = RowNamed(*form->FileListBox1, name);
         QVERIFY2(row >= 0, name.constData());
-        QTest::mouseDClick(ViewOf(*form->FileListBox1)->viewport(), Qt::LeftButton, {},
-                           RowRect(*form->FileListBox1, row).center());
+        QVERIFY(automation::DoubleClickRow(*form->FileListBox1, row));
     }
 
-    void TypeIntoEditor(const QString& text) {
-        QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(Editor(), text);
+    void TypeIntoEditor(const std::string& text) {
+        automation::PressKey(*form->RichEdit1, scCtrl | vk::End);
+        automation::TypeText(*form->RichEdit1, text);
     }
 
 private slots:
@@ -95,10 +83,10 @@ private slots:
         QVERIFY(::chdir(dir.constData()) == 0);
         form = TForm1Probe::CreateForm();
         beeps = 0;
-        qtplatform::SetAlertHook([this] { ++beeps; });
+        automation::SetAlertHook([this] { ++beeps; });
     }
     void cleanup() {
-        qtplatform::SetAlertHook({});
+        automation::SetAlertHook({});
         form.reset();
         (void)::chdir("/");
         temporary.reset();
@@ -120,35 +108,33 @@ private slots:
         };
         for (const Expected& expected : controls) {
             QCOMPARE(expected.control->Parent(), form->Panel2);
-            QRect geometry = qtplatform::WidgetOf(*expected.control)->geometry();
+            QRect geometry = Q(automation::ShownBounds(*expected.control));
             if (expected.control == form->Label1) {
                 // The label keeps its place and grows only to show its whole caption.
                 QCOMPARE(geometry.topLeft(), expected.geometry.topLeft());
                 QVERIFY(geometry.width() >= expected.geometry.width());
                 QCOMPARE(geometry.height(), expected.geometry.height());
-                QWidget* label = qtplatform::WidgetOf(*form->Label1);
-                QVERIFY(label->fontMetrics().horizontalAdvance("File selector:") <= geometry.width());
+                QVERIFY(automation::TextWidth(*form->Label1, "File selector:") <= geometry.width());
             } else {
                 QCOMPARE(geometry, expected.geometry);
             }
             QCOMPARE(expected.control->TabOrder(), expected.tabOrder);
             QCOMPARE(expected.control->Hint(), std::string(expected.hint));
             QVERIFY(!expected.control->ShowHint());
-            QVERIFY(qtplatform::WidgetOf(*expected.control)->toolTip().isEmpty());  // stored, never shown
+            QCOMPARE(automation::ShownHint(*expected.control), std::string());  // stored, never shown
         }
         QCOMPARE(form->Label1->Caption(), std::string("File selector:"));
         QCOMPARE(form->Label1->Font().Style, TFontStyles(TFontStyle::fsBold));
-        QVERIFY(qtplatform::WidgetOf(*form->Label1)->font().bold());
+        QVERIFY(HasStyle(automation::ShownFont(*form->Label1).Style, TFontStyle::fsBold));
         QCOMPARE(form->Label1->Font().Color, clBlack);
         QCOMPARE(form->Label1->Font().Height, form->Font().Height);
         QCOMPARE(form->Label1->Font().Name, form->Font().Name);
         QVERIFY(!form->Label1->ParentFont());
 
-        QStringList types;
-        for (int i = 0; i < BoxOf(*form->FilterComboBox1)->count(); ++i) types << BoxOf(*form->FilterComboBox1)->itemText(i);
-        QCOMPARE(types, QStringList({"Text Documents (TXT)", "Word for Windows (DOC)", "Windows Write (WRI)",
-                                     "Rich Text Format (RTF)", "All Docments", "All Files"}));
-        QCOMPARE(BoxOf(*form->FilterComboBox1)->currentText(), QString("Text Documents (TXT)"));
+        QCOMPARE(automation::ShownEntries(*form->FilterComboBox1),
+                 (std::vector<std::string>{"Text Documents (TXT)", "Word for Windows (DOC)", "Windows Write (WRI)",
+                                           "Rich Text Format (RTF)", "All Docments", "All Files"}));
+        QCOMPARE(automation::ShownText(*form->FilterComboBox1), std::string("Text Documents (TXT)"));
         QCOMPARE(form->FilterComboBox1->Entries().back().Mask, std::string("*.*"));
         QCOMPARE(form->FilterComboBox1->Entries()[4].Mask, std::string("*.txt;*.doc;*.wri;*.rtf"));
 
@@ -159,8 +145,8 @@ private slots:
         QCOMPARE(order, (std::vector<TControl*>{form->DirectoryListBox1, form->DriveComboBox1, form->FileListBox1,
                                                 form->FilterComboBox1}));
         // The editor still has the focus at start, the panel's controls after it.
-        QVERIFY(QTest::qWaitForWindowActive(qtplatform::WidgetOf(*form)));
-        QTRY_VERIFY(form->RichEdit1->Focused());
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
+        QVERIFY(automation::WaitUntil([this] { return form->RichEdit1->Focused(); }));
     }
 
     void StartsInTheWorkingDirectoryWithNothingHighlighted() {
@@ -176,34 +162,31 @@ private slots:
         DoubleClickFile("second.txt");
         QCOMPARE(form->RichEdit1->Text(), std::string("second\r\n"));
         QCOMPARE(Array(TForm1Probe::CurrentFile(*form)), Path("second.txt"));
-        QCOMPARE(Status(), QFile::decodeName(Path("second.txt")));
+        QCOMPARE(Status(), Text(Path("second.txt")));
         QVERIFY(!TForm1Probe::Modified(*form));
         QCOMPARE(beeps, 0);
     }
 
     void EnterInTheFileListOpensNothing() {
-        QListView* view = ViewOf(*form->FileListBox1);
-        view->setFocus();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowRect(*form->FileListBox1, 0).center());
+        form->FileListBox1->SetFocus();
+        QVERIFY(automation::ClickRow(*form->FileListBox1, 0));
         DialogScript script;  // no dialog may appear either
-        QTest::keyClick(view, Qt::Key_Return);
-        QTest::keyClick(view, Qt::Key_Enter);
+        automation::PressKey(*form->FileListBox1, vk::Return);
         VERIFY_DIALOGS(script);
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
     }
 
     void OpensAFileInASubdirectoryWithAnAllFilesMask() {
         const int sub = int(form->DirectoryListBox1->Rows().size()) - 1;
-        QTest::mouseDClick(ViewOf(*form->DirectoryListBox1)->viewport(), Qt::LeftButton, {},
-                           RowRect(*form->DirectoryListBox1, sub).center());
+        QVERIFY(automation::DoubleClickRow(*form->DirectoryListBox1, sub));
         QCOMPARE(Array(form->FileListBox1->Directory()), Path("sub"));
         DoubleClickFile("inner.txt");
-        QCOMPARE(Status(), QFile::decodeName(Path("sub/inner.txt")));
+        QCOMPARE(Status(), Text(Path("sub/inner.txt")));
 
         form->FilterComboBox1->SetItemIndex(5);
         form->DirectoryListBox1->SetItemIndex(form->DirectoryListBox1->ItemIndex() - 1);
-        QTest::keyClick(ViewOf(*form->DirectoryListBox1), Qt::Key_Return);
+        automation::PressKey(*form->DirectoryListBox1, vk::Return);
         QCOMPARE(Array(form->FileListBox1->Directory()), dir);
         DoubleClickFile("picture.bmp");
         QCOMPARE(form->RichEdit1->Text(), std::string("BM"));
@@ -234,15 +217,15 @@ private slots:
         QVERIFY(TForm1Probe::Modified(*form));
 
         DialogScript script;
-        script.Expect(ModalKind::Message, answers::ClickButton(answer));
+        script.Expect(ModalKind::Message, answers::ClickButton(answer.toStdString()));
         DoubleClickFile("second.txt");
         VERIFY_DIALOGS(script);
         QCOMPARE(beeps, 1);
-        QCOMPARE(script.SeenDialogs().at(0).title, QString("Warning"));
-        QCOMPARE(script.SeenDialogs().at(0).text, QString("Do you want to save the current file?"));
+        QCOMPARE(script.SeenDialogs().at(0).title, std::string("Warning"));
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("Do you want to save the current file?"));
         QCOMPARE(ReadBytes(Path("first.txt")), firstOnDisk);
         QCOMPARE(form->RichEdit1->Text(), std::string("second\r\n"));
-        QCOMPARE(Status(), QFile::decodeName(Path("second.txt")));
+        QCOMPARE(Status(), Text(Path("second.txt")));
         QVERIFY(!TForm1Probe::Modified(*form));
     }
 
@@ -256,7 +239,7 @@ private slots:
         DoubleClickFile("second.txt");
         VERIFY_DIALOGS(script);
         QCOMPARE(form->RichEdit1->Text(), std::string("first\r\nmore"));
-        QCOMPARE(Status(), QFile::decodeName(Path("first.txt")));
+        QCOMPARE(Status(), Text(Path("first.txt")));
         QVERIFY(TForm1Probe::Modified(*form));
     }
 
@@ -273,11 +256,11 @@ private slots:
         DialogScript script;
         script.Expect(ModalKind::Message, answers::ClickButton("&No"));
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
-        QTest::mouseDClick(ViewOf(*form->FileListBox1)->viewport(), Qt::LeftButton, {}, QPoint(40, 200));
+        automation::DoubleClickAt(*form->FileListBox1, 40, 200);
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(1).text, QString("Cannot open file ."));
+        QCOMPARE(script.SeenDialogs().at(1).text, std::string("Cannot open file ."));
         QCOMPARE(form->RichEdit1->Text(), std::string("mine"));
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(Status(), std::string("Untitled"));
         QVERIFY(TForm1Probe::Modified(*form));
     }
 
@@ -288,8 +271,8 @@ private slots:
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
         DoubleClickFile("second.txt");
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(0).text, "Cannot open file " + QFile::decodeName(Path("second.txt")) + ".");
-        QCOMPARE(Status(), QString("Untitled"));
+        QCOMPARE(script.SeenDialogs().at(0).text, "Cannot open file " + Text(Path("second.txt")) + ".");
+        QCOMPARE(Status(), std::string("Untitled"));
     }
 
     // The dialogs of the file commands do not move the selector, and a file
@@ -298,7 +281,7 @@ private slots:
         QVERIFY(::mkdir(Path("elsewhere").constData(), 0755) == 0);
         TypeIntoEditor("new");
         DialogScript script;
-        script.Expect(ModalKind::Save, answers::ChooseFile(QFile::decodeName(Path("saved.txt"))));
+        script.Expect(ModalKind::Save, answers::ChooseFile(Text(Path("saved.txt"))));
         form->SaveAs1->Click();
         VERIFY_DIALOGS(script);
         QCOMPARE(RowNamed(*form->FileListBox1, "saved.txt"), -1);

@@ -7,8 +7,6 @@
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ModalKind;
-
 // File > Print against a real, private print spooler.
 class PrintCommandTest : public QObject {
     Q_OBJECT
@@ -49,7 +47,7 @@ private slots:
         file.write("Dear reader,\r\nthis is printed.\r\n");
         file.close();
         DialogScript script;
-        script.Expect(ModalKind::Open, answers::ChooseFile(path));
+        script.Expect(ModalKind::Open, answers::ChooseFile(path.toStdString()));
         form->Open1->Click();
         form->RichEdit1->SetText(form->RichEdit1->Text() + "Unsaved last line");
         Print();
@@ -69,7 +67,7 @@ private slots:
         form->Print1->Click();
         spooler.AddQueue();
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(0).text, QString("There is no default printer currently selected."));
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("There is no default printer currently selected."));
     }
 };
 

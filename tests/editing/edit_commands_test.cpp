@@ -1,35 +1,22 @@
 // Cut, Copy, Paste, Clear and Word wrap on the real main window, with the real
 // clipboard, pressed as keys where they have an accelerator.
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QAbstractScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScrollBar>
 
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ModalKind;
+namespace automation = platform::automation;
 
 namespace {
 
-using testsupport::ReadAll;
-
-void WriteAll(const QString& path, const QByteArray& bytes) { QVERIFY(testsupport::WriteAll(path, bytes)); }
-
-QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+QByteArray ReadAll(const std::string& path) { return testsupport::ReadAll(QString::fromStdString(path)); }
+void WriteAll(const std::string& path, const QByteArray& bytes) {
+    QVERIFY(testsupport::WriteAll(QString::fromStdString(path), bytes));
+}
 
 // How a command is given: its accelerator pressed in the editor, the same key
 // pressed while another control of the window has the focus, or the menu item.
@@ -45,26 +32,23 @@ class EditCommandsTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     int beeps = 0;
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
-    QMainWindow* Window() const { return static_cast<QMainWindow*>(qtplatform::WidgetOf(*form)); }
-    // The editor is seen as a user sees it: a scrolling view that takes keys.
-    QAbstractScrollArea* Editor() const {
-        return static_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form->RichEdit1));
-    }
-    QString Status() const { return qtplatform::WidgetOf(*form->StatusBar1)->findChild<QLabel*>()->text(); }
+    std::string Path(const QString& name) const { return QFile::encodeName(dir->filePath(name)).toStdString(); }
+    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
     bool Modified() const { return TForm1Probe::Modified(*form); }
+    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
+    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
 
-    // A focusable control of the window other than the editor: the file list
-    // where the window has one, else the status line made focusable.
-    QWidget* OtherControl() const {
-        if (auto* list = dynamic_cast<TControl*>(form->FindComponent("FileListBox1")))
-            return qtplatform::WidgetOf(*list);
-        QWidget* status = qtplatform::WidgetOf(*form->StatusBar1);
-        status->setFocusPolicy(Qt::StrongFocus);
-        return status;
+    // A focusable control of the window other than the editor.
+    TControl& OtherControl() const { return *form->FileListBox1; }
+
+    bool MenuItemChecked(const std::string& text) const {
+        for (const automation::MenuEntry& menu : automation::MenuBarEntries(*form))
+            for (const automation::MenuEntry& item : menu.Items)
+                if (item.Text == text) return item.Checked;
+        return false;
     }
 
-    void OpenThroughDialog(const QString& path) {
+    void OpenThroughDialog(const std::string& path) {
         DialogScript script;
         script.Expect(ModalKind::Open, answers::ChooseFile(path));
         form->Open1->Click();
@@ -78,38 +62,33 @@ class EditCommandsTest : public QObject {
         QVERIFY(!Modified());
         // The offscreen platform has no window manager to give the window back
         // its activation when the dialog closes.
-        Window()->activateWindow();
-        QTRY_VERIFY(QApplication::activeWindow() == Window());
-        QTRY_VERIFY(Editor()->hasFocus());
+        automation::Activate(*form);
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
+        QVERIFY(automation::WaitUntil([this] { return form->RichEdit1->Focused(); }));
     }
 
     // Selects by keys from the start of the text; a line break is one step.
     void Select(int start, int length) {
-        QTest::keyClick(Editor(), Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < start; ++i) QTest::keyClick(Editor(), Qt::Key_Right);
-        for (int i = 0; i < length; ++i) QTest::keyClick(Editor(), Qt::Key_Right, Qt::ShiftModifier);
+        Press(scCtrl | vk::Home);
+        for (int i = 0; i < start; ++i) Press(vk::Right);
+        for (int i = 0; i < length; ++i) Press(scShift | vk::Right);
     }
 
-    void Give(Way way, Qt::Key key, Qt::KeyboardModifiers modifiers, TMenuItem* item) {
+    // The menu item is chosen in the menu bar by its captions, as a click would.
+    void Give(Way way, TShortCut key, const std::string& item) {
         switch (way) {
-        case Way::KeyInEditor: QTest::keyClick(Editor(), key, modifiers); break;
+        case Way::KeyInEditor: Press(key); break;
         case Way::KeyElsewhere: {
-            QWidget* other = OtherControl();
-            other->setFocus();
-            QTRY_VERIFY(other->hasFocus());
-            QTest::keyClick(other, key, modifiers);
-            QVERIFY(other->hasFocus());
+            TControl& other = OtherControl();
+            other.SetFocus();
+            QVERIFY(automation::WaitUntil([&] { return other.Focused(); }));
+            QCOMPARE(automation::FocusedControl(*form), &other);
+            automation::PressKeyInFocus(*form, key);
+            QVERIFY(other.Focused());
             break;
         }
-        case Way::Menu: item->Click(); break;
+        case Way::Menu: QVERIFY(automation::ChooseMenuItem(*form, {"&Edit", item})); break;
         }
-    }
-
-    QAction* MenuAction(const QString& text) const {
-        for (QAction* menu : Window()->menuBar()->actions())
-            for (QAction* item : menu->menu()->actions())
-                if (item->text() == text) return item;
-        return nullptr;
     }
 
     static void AddWays() {
@@ -125,15 +104,14 @@ private slots:
         QVERIFY(dir->isValid());
         QDir::setCurrent(dir->path());
         form = TForm1Probe::CreateForm();
-        QVERIFY(QTest::qWaitForWindowExposed(Window()));
-        QTRY_VERIFY(QApplication::activeWindow() == Window());
-        QTRY_VERIFY(Editor()->hasFocus());
-        Clipboard()->setText("on the clipboard before");
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
+        QVERIFY(automation::WaitUntil([this] { return form->RichEdit1->Focused(); }));
+        automation::SetClipboardText("on the clipboard before");
         beeps = 0;
-        qtplatform::SetAlertHook([this] { ++beeps; });
+        automation::SetAlertHook([this] { ++beeps; });
     }
     void cleanup() {
-        qtplatform::SetAlertHook({});
+        automation::SetAlertHook({});
         form.reset();
         QDir::setCurrent(QDir::tempPath());
     }
@@ -143,8 +121,8 @@ private slots:
         QFETCH(Way, way);
         OpenText("one two\r\nthree");
         Select(4, 5);  // "two", the line break and "t"
-        Give(way, Qt::Key_X, Qt::ControlModifier, form->Cut1);
-        QCOMPARE(Clipboard()->text(), QString("two\nt"));
+        Give(way, scCtrl | 'X', "Cut");
+        QCOMPARE(automation::ClipboardText(), std::string("two\nt"));
         QCOMPARE(form->RichEdit1->Text(), std::string("one hree"));
         QVERIFY(Modified());
     }
@@ -162,27 +140,27 @@ private slots:
         QFETCH(bool, modified);
         OpenText("one two\r\nthree");
         if (modified) {
-            QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClicks(Editor(), "!");
+            Press(scCtrl | vk::End);
+            Type("!");
         }
         Select(4, 5);
-        Give(way, Qt::Key_C, Qt::ControlModifier, form->Copy1);
-        QCOMPARE(Clipboard()->text(), QString("two\nt"));
+        Give(way, scCtrl | 'C', "Copy");
+        QCOMPARE(automation::ClipboardText(), std::string("two\nt"));
         QCOMPARE(form->RichEdit1->Text(), std::string(modified ? "one two\r\nthree!" : "one two\r\nthree"));
         QCOMPARE(Modified(), modified);
     }
 
     void cutAndCopyWithNothingSelectedChangeNothing_data() {
-        QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("Ctrl+X") << Qt::Key_X;
-        QTest::newRow("Ctrl+C") << Qt::Key_C;
+        QTest::addColumn<char>("key");
+        QTest::newRow("Ctrl+X") << 'X';
+        QTest::newRow("Ctrl+C") << 'C';
     }
     void cutAndCopyWithNothingSelectedChangeNothing() {
-        QFETCH(Qt::Key, key);
+        QFETCH(char, key);
         OpenText("one two");
         Select(5, 0);  // the caret inside "two"
-        QTest::keyClick(Editor(), key, Qt::ControlModifier);
-        QCOMPARE(Clipboard()->text(), QString("on the clipboard before"));
+        Press(scCtrl | TShortCut(key));
+        QCOMPARE(automation::ClipboardText(), std::string("on the clipboard before"));
         QCOMPARE(form->RichEdit1->Text(), std::string("one two"));
         QVERIFY(!Modified());
     }
@@ -203,19 +181,17 @@ private slots:
         QFETCH(QString, expected);
         OpenText("one two");
         Select(4, selectionLength);
-        Clipboard()->setText("new\nline");
-        Give(way, Qt::Key_V, Qt::ControlModifier, form->Paste1);
+        automation::SetClipboardText("new\nline");
+        Give(way, scCtrl | 'V', "Paste");
         QCOMPARE(QString::fromStdString(form->RichEdit1->Text()), expected);
         QVERIFY(Modified());
-        QCOMPARE(Clipboard()->text(), QString("new\nline"));
+        QCOMPARE(automation::ClipboardText(), std::string("new\nline"));
     }
 
     void pasteWithoutTextOnTheClipboardDoesNothing() {
         OpenText("one two");
-        auto* picture = new QMimeData;
-        picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
-        Clipboard()->setMimeData(picture);
-        QTest::keyClick(Editor(), Qt::Key_V, Qt::ControlModifier);
+        automation::SetClipboardPicture();
+        Press(scCtrl | 'V');
         QCOMPARE(form->RichEdit1->Text(), std::string("one two"));
         QVERIFY(!Modified());
     }
@@ -238,17 +214,17 @@ private slots:
         OpenText("alpha beta\r\ngamma\r\n");
         Select(selectionStart, selectionLength);
         DialogScript script;  // no question, no dialog
-        Give(way, Qt::Key_Delete, Qt::NoModifier, form->Clear1);
+        Give(way, vk::Delete, "Clear");
         VERIFY_DIALOGS(script);
         QCOMPARE(beeps, 0);
         QCOMPARE(form->RichEdit1->Text(), std::string());
-        QCOMPARE(QString::fromStdString(TForm1Probe::CurrentFile(*form)), Path("doc.txt"));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), Path("doc.txt"));
         QCOMPARE(Status(), Path("doc.txt"));
         QVERIFY(Modified());
 
         // The document is still the named file: Save writes the new text there.
-        Editor()->setFocus();
-        QTest::keyClicks(Editor(), "Z");
+        form->RichEdit1->SetFocus();
+        Type("Z");
         form->Save1->Click();
         QCOMPARE(ReadAll(Path("doc.txt")), QByteArray("Z"));
     }
@@ -274,23 +250,21 @@ private slots:
         for (int i = 0; i < 60; ++i) longLine += "word" + QByteArray::number(i) + " ";
         OpenText(longLine + "\r\nshort");
         TFont font = form->RichEdit1->Font();
-        QAction* item = MenuAction("Word wrap");
-        QVERIFY(item);
         // A long line that is not wrapped is reached by scrolling sideways.
-        auto sideways = [this] { return Editor()->horizontalScrollBar()->maximum(); };
+        auto sideways = [this] { return automation::SidewaysScrollRange(*form->RichEdit1); };
         QVERIFY(!form->WordWrap1->Checked());
         QTRY_VERIFY(sideways() > 0);
 
         for (bool wrapped : {true, false}) {
             form->WordWrap1->Click();
             QCOMPARE(form->WordWrap1->Checked(), wrapped);
-            QCOMPARE(item->isChecked(), wrapped);
+            QCOMPARE(MenuItemChecked("Word wrap"), wrapped);
             QCOMPARE(form->RichEdit1->WordWrap(), wrapped);
             if (wrapped) QTRY_COMPARE(sideways(), 0);
             else QTRY_VERIFY(sideways() > 0);
             QCOMPARE(form->RichEdit1->Text(), std::string(longLine + "\r\nshort"));
             QCOMPARE(form->RichEdit1->Font(), font);
-            QVERIFY(Editor()->hasFocus());
+            QVERIFY(form->RichEdit1->Focused());
             QVERIFY(!Modified());
         }
     }
@@ -306,8 +280,8 @@ private slots:
             form->WordWrap1->Click();
             // A letter typed and taken back makes the document modified with its
             // text unchanged, so that Save writes it.
-            QTest::keyClicks(Editor(), "x");
-            QTest::keyClick(Editor(), Qt::Key_Backspace);
+            Type("x");
+            Press(vk::Back);
             QVERIFY(Modified());
             form->Save1->Click();
             QVERIFY(!Modified());

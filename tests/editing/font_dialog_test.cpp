@@ -1,69 +1,42 @@
 // Edit > Font on the real main window: the real font dialog, driven as a user
 // would, with Apply, OK and Cancel, and the editor's font afterwards.
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMainWindow>
-#include <QScrollBar>
-#include <QAbstractScrollArea>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/exceptions.h"
-#include "platform/qt/font_dialog_window.h"
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 
-using qtplatform::ListField;
-using qtplatform::ModalKind;
+namespace automation = platform::automation;
 
 namespace {
 
-ListField* Field(QDialog& dialog, const char* name) { return dialog.findChild<ListField*>(name); }
-
-// Clicks the entry in the field's list, as a user picks a face, style or size.
-void Pick(QDialog& dialog, const char* field, const QString& entry) {
-    QListWidget* list = Field(dialog, field)->List();
-    auto found = list->findItems(entry, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable("no entry " + entry));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+void Pick(ModalDialog& dialog, const std::string& field, const std::string& entry) {
+    QVERIFY2(dialog.PickEntry(field, entry), ("no entry " + entry).c_str());
 }
 
-void Click(QDialog& dialog, const QString& button) { answers::ClickButton(button)(dialog); }
+void Click(ModalDialog& dialog, const std::string& button) { answers::ClickButton(button)(dialog); }
 
 // What the dialog showed when it opened.
 struct Shown {
-    QString face, style, size;
-    int color = -2;
+    std::string face, style, size, color = "<unread>";
     bool underline = true, strikeOut = true, applyVisible = false, modal = false;
-    QWidget* parent = nullptr;
+    TForm* owner = nullptr;
 };
 
-bool ApplyVisible(QDialog& dialog) {
-    for (QPushButton* button : dialog.findChildren<QPushButton*>())
-        if (button->text() == "&Apply") return button->isVisible();
+bool ApplyVisible(const ModalDialog& dialog) {
+    for (const std::string& button : dialog.Buttons())
+        if (button == "&Apply") return true;
     return false;
 }
 
-Shown Read(QDialog& dialog) {
-    return {Field(dialog, "face")->Text(),
-            Field(dialog, "style")->Text(),
-            Field(dialog, "size")->Text(),
-            dialog.findChild<QComboBox*>("color")->currentIndex(),
-            dialog.findChild<QCheckBox*>("underline")->isChecked(),
-            dialog.findChild<QCheckBox*>("strikeOut")->isChecked(),
-            ApplyVisible(dialog),
-            QApplication::activeModalWidget() == &dialog,
-            dialog.parentWidget()};
+Shown Read(const ModalDialog& dialog) {
+    return {dialog.FieldText("face"),        dialog.FieldText("style"),     dialog.FieldText("size"),
+            dialog.FieldText("color"),       dialog.FieldChecked("underline"), dialog.FieldChecked("strikeOut"),
+            ApplyVisible(dialog),            dialog.IsModal(),              dialog.OwnerForm()};
 }
 
 }  // namespace
@@ -72,12 +45,9 @@ class FontDialogTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
-    QString faceA, faceB;  // two screen faces, neither of them the editor's
+    std::string faceA, faceB;  // two screen faces, neither of them the editor's
 
-    QMainWindow* Window() const { return static_cast<QMainWindow*>(qtplatform::WidgetOf(*form)); }
-    QAbstractScrollArea* Editor() const {
-        return static_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form->RichEdit1));
-    }
+    std::string ShownFace() const { return automation::ShownFont(*form->RichEdit1).Name; }
 
     // Runs Edit > Font with one answer for the dialog.
     void RunFont(DialogScript::Answer answer) {
@@ -88,11 +58,16 @@ class FontDialogTest : public QObject {
     }
 
 private slots:
+    // Two of the faces that the dialog offers on this machine.
     void initTestCase() {
-        TForm1Probe::EnsureApplication();
-        QStringList faces;
-        for (const QString& family : QFontDatabase::families())
-            if (!QFontDatabase::isPrivateFamily(family) && family != "MS Sans Serif") faces << family;
+        form = TForm1Probe::CreateForm();
+        std::vector<std::string> faces;
+        RunFont([&](ModalDialog& dialog) {
+            for (const std::string& face : dialog.FieldEntries("face"))
+                if (face != "MS Sans Serif") faces.push_back(face);
+            dialog.Cancel();
+        });
+        form.reset();
         if (faces.size() < 2) QSKIP("this machine has fewer than two screen fonts");
         faceA = faces.front();
         faceB = faces.back();
@@ -101,9 +76,8 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir->path());
         form = TForm1Probe::CreateForm();
-        QVERIFY(QTest::qWaitForWindowExposed(Window()));
-        QTRY_VERIFY(QApplication::activeWindow() == Window());
-        QTest::keyClicks(Editor(), "Sample text");
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
+        automation::TypeText(*form->RichEdit1, "Sample text");
     }
     void cleanup() {
         form.reset();
@@ -114,70 +88,66 @@ private slots:
         const TFont before = form->RichEdit1->Font();
         Shown shown;
         DialogScript script;
-        script.Expect(ModalKind::Font, [&](QDialog& dialog) {
+        script.Expect(ModalKind::Font, [&](ModalDialog& dialog) {
             shown = Read(dialog);
-            answers::PressKey(Qt::Key_Escape)(dialog);
+            answers::PressKey(vk::Escape)(dialog);
         });
-        QTest::keyClick(Editor(), Qt::Key_F, Qt::ControlModifier);
+        automation::PressKey(*form->RichEdit1, scCtrl | 'F');
         VERIFY_DIALOGS(script);
-        QCOMPARE(shown.face, QString("MS Sans Serif"));
-        QCOMPARE(shown.style, QString("Regular"));
-        QCOMPARE(shown.size, QString("8"));
-        QCOMPARE(shown.color, -1);  // the window-text colour is none of the listed ones
+        QCOMPARE(shown.face, std::string("MS Sans Serif"));
+        QCOMPARE(shown.style, std::string("Regular"));
+        QCOMPARE(shown.size, std::string("8"));
+        QCOMPARE(shown.color, std::string());  // the window-text colour is none of the listed ones
         QVERIFY(!shown.underline && !shown.strikeOut);
         QVERIFY(shown.applyVisible);
         QVERIFY(shown.modal);
-        QCOMPARE(shown.parent, Window());
+        QCOMPARE(shown.owner, static_cast<TForm*>(form.get()));
         QCOMPARE(form->RichEdit1->Font(), before);
-        QCOMPARE(Editor()->font().family(), QString("MS Sans Serif"));
+        QCOMPARE(ShownFace(), std::string("MS Sans Serif"));
     }
 
     void applyThenCancelKeepsTheAppliedFace() {
-        QString behindTheDialog;
-        RunFont([&](QDialog& dialog) {
+        std::string behindTheDialog;
+        RunFont([&](ModalDialog& dialog) {
             Pick(dialog, "face", faceA);
             Click(dialog, "Apply");
-            behindTheDialog = Editor()->font().family();
-            QVERIFY(dialog.isVisible());
+            behindTheDialog = ShownFace();
+            QVERIFY(dialog.IsOpen());
             Click(dialog, "Cancel");
         });
         QCOMPARE(behindTheDialog, faceA);
-        QCOMPARE(QString::fromStdString(form->RichEdit1->Font().Name), faceA);
-        QCOMPARE(Editor()->font().family(), faceA);
+        QCOMPARE(form->RichEdit1->Font().Name, faceA);
+        QCOMPARE(ShownFace(), faceA);
 
-        QString offered;
-        RunFont([&](QDialog& dialog) {
-            offered = Field(dialog, "face")->Text();
+        std::string offered;
+        RunFont([&](ModalDialog& dialog) {
+            offered = dialog.FieldText("face");
             Click(dialog, "Cancel");
         });
         QCOMPARE(offered, faceA);
-        QCOMPARE(Editor()->font().family(), faceA);
+        QCOMPARE(ShownFace(), faceA);
     }
 
     void applyThenOkTakesTheFinalChoice() {
-        RunFont([&](QDialog& dialog) {
+        RunFont([&](ModalDialog& dialog) {
             Pick(dialog, "face", faceA);
             Click(dialog, "Apply");
             Pick(dialog, "face", faceB);
             Pick(dialog, "style", "Bold Italic");
             Pick(dialog, "size", "12");
-            auto* underline = dialog.findChild<QCheckBox*>("underline");
-            QTest::mouseClick(underline, Qt::LeftButton, {}, QPoint(6, underline->height() / 2));  // on the box
-            dialog.findChild<QComboBox*>("color")->setCurrentText("Red");
+            QVERIFY(dialog.ToggleField("underline"));
+            QVERIFY(dialog.SetFieldText("color", "Red"));
             Click(dialog, "OK");
         });
         TFont expected;
-        expected.Name = faceB.toStdString();
+        expected.Name = faceB;
         expected.Height = -16;
         expected.Style = TFontStyle::fsBold | TFontStyle::fsItalic;
         expected.Style |= std::uint8_t(TFontStyle::fsUnderline);
         expected.Color = clRed;
         QCOMPARE(form->RichEdit1->Font(), expected);
-        QFont shown = Editor()->font();
-        QCOMPARE(shown.family(), faceB);
-        QCOMPARE(shown.pixelSize(), 16);
-        QVERIFY(shown.bold() && shown.italic() && shown.underline() && !shown.strikeOut());
-        QCOMPARE(Editor()->palette().color(QPalette::Text), QColor(Qt::red));
+        // The editor shows it so: face, pixel size, styles and the colour of its text.
+        QCOMPARE(automation::ShownFont(*form->RichEdit1), expected);
         QCOMPARE(form->RichEdit1->Text(), std::string("Sample text"));
     }
 
@@ -185,65 +155,59 @@ private slots:
         form->FontDialog1->OnApply = [](TObject*, std::intptr_t) { throw EInvalidOperation("Cannot apply"); };
         bool openAfterError = false;
         DialogScript script;
-        script.Expect(ModalKind::Font, [&](QDialog& dialog) {
+        script.Expect(ModalKind::Font, [&](ModalDialog& dialog) {
             Pick(dialog, "face", faceA);
             Click(dialog, "Apply");
-            openAfterError = dialog.isVisible();
+            openAfterError = dialog.IsOpen();
             Click(dialog, "OK");
         });
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
         form->Font1->Click();
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(1).text, QString("Cannot apply."));
+        QCOMPARE(script.SeenDialogs().at(1).text, std::string("Cannot apply."));
         QVERIFY(openAfterError);
-        QCOMPARE(Editor()->font().family(), faceA);
+        QCOMPARE(ShownFace(), faceA);
     }
 
     // Tab goes face, style, size, the effects, the buttons; Enter is OK and
     // Esc is Cancel.
     void theKeyboardAloneChoosesAFont_data() {
-        QTest::addColumn<Qt::Key>("closingKey");
-        QTest::newRow("Enter is OK") << Qt::Key_Return;
-        QTest::newRow("Esc is Cancel") << Qt::Key_Escape;
+        QTest::addColumn<int>("closingKey");
+        QTest::newRow("Enter is OK") << int(vk::Return);
+        QTest::newRow("Esc is Cancel") << int(vk::Escape);
     }
     void theKeyboardAloneChoosesAFont() {
-        QFETCH(Qt::Key, closingKey);
+        QFETCH(int, closingKey);
         const TFont before = form->RichEdit1->Font();
-        QStringList focusPath;
-        RunFont([&](QDialog& dialog) {
-            auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
-            auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
-            // A field's text box is named by its field.
-            auto note = [&] {
-                QWidget* focused = QApplication::focusWidget();
-                focusPath << (focused->objectName().isEmpty() ? focused->parentWidget() : focused)->objectName();
-            };
-            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog);
+        std::vector<std::string> focusPath;
+        RunFont([&](ModalDialog& dialog) {
+            auto note = [&] { focusPath.push_back(dialog.FocusedField()); };
+            QVERIFY(automation::WaitUntil([&] { return !dialog.FocusedField().empty(); }));
             note();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-            type(faceB);
-            press(Qt::Key_Tab);
+            dialog.PressKey(scCtrl | 'A');
+            dialog.TypeText(faceB);
+            dialog.PressKey(vk::Tab);
             note();
-            press(Qt::Key_Down);  // Regular to Italic
-            press(Qt::Key_Tab);
+            dialog.PressKey(vk::Down);  // Regular to Italic
+            dialog.PressKey(vk::Tab);
             note();
-            type("14");  // the whole size is selected on the way in
-            press(Qt::Key_Tab);
+            dialog.TypeText("14");  // the whole size is selected on the way in
+            dialog.PressKey(vk::Tab);
             note();
-            press(Qt::Key_Space);  // strike-out
-            press(Qt::Key_Tab);
-            press(Qt::Key_Tab);
+            dialog.PressKey(vk::Space);  // strike-out
+            dialog.PressKey(vk::Tab);
+            dialog.PressKey(vk::Tab);
             note();
-            type("Red");
-            press(closingKey);
+            dialog.TypeText("Red");
+            dialog.PressKey(TShortCut(closingKey));
         });
-        QCOMPARE(focusPath, QStringList({"face", "style", "size", "strikeOut", "color"}));
-        if (closingKey == Qt::Key_Escape) {
+        QCOMPARE(focusPath, (std::vector<std::string>{"face", "style", "size", "strikeOut", "color"}));
+        if (closingKey == vk::Escape) {
             QCOMPARE(form->RichEdit1->Font(), before);
             return;
         }
         TFont expected;
-        expected.Name = faceB.toStdString();
+        expected.Name = faceB;
         expected.Height = -19;
         expected.Style = TFontStyle::fsItalic | TFontStyle::fsStrikeOut;
         expected.Color = clRed;
@@ -252,24 +216,19 @@ private slots:
 
     void anUnacceptableSizeHoldsOkAndApplyBack() {
         bool okWhileEmpty = true, applyWhileEmpty = true, okWhileZero = true;
-        RunFont([&](QDialog& dialog) {
-            QPushButton *ok = nullptr, *apply = nullptr;
-            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-                if (button->text() == "OK") ok = button;
-                if (button->text() == "&Apply") apply = button;
-            }
-            QLineEdit* size = Field(dialog, "size")->Edit();
-            size->setFocus();
-            size->selectAll();
-            QTest::keyClick(size, Qt::Key_Backspace);
-            okWhileEmpty = ok->isEnabled();
-            applyWhileEmpty = apply->isEnabled();
-            QTest::keyClick(size, Qt::Key_Return);  // refused: the dialog stays
-            QVERIFY(dialog.isVisible());
-            QTest::keyClicks(size, "0");
-            okWhileZero = ok->isEnabled();
-            QTest::keyClicks(size, "9");  // "09": nine points
-            QTest::keyClick(size, Qt::Key_Return);
+        RunFont([&](ModalDialog& dialog) {
+            QVERIFY(dialog.FocusField("size"));
+            dialog.PressKey(scCtrl | 'A');
+            dialog.PressKey(vk::Back);
+            QCOMPARE(dialog.FieldText("size"), std::string());
+            okWhileEmpty = dialog.ButtonEnabled("OK");
+            applyWhileEmpty = dialog.ButtonEnabled("&Apply");
+            dialog.PressKey(vk::Return);  // refused: the dialog stays
+            QVERIFY(dialog.IsOpen());
+            dialog.TypeText("0");
+            okWhileZero = dialog.ButtonEnabled("OK");
+            dialog.TypeText("9");  // "09": nine points
+            dialog.PressKey(vk::Return);
         });
         QVERIFY(!okWhileEmpty && !applyWhileEmpty && !okWhileZero);
         QCOMPARE(form->RichEdit1->Font().Height, -12);
@@ -282,10 +241,7 @@ private slots:
     }
     void fontAndWordWrapSurviveNewAndOpen() {
         QFETCH(bool, open);
-        RunFont([&](QDialog& dialog) {
-            Pick(dialog, "face", faceB);
-            Click(dialog, "OK");
-        });
+        RunFont(answers::ChooseFont(faceB));
         form->WordWrap1->Click();
         const TFont chosen = form->RichEdit1->Font();
         const QByteArray longLine = QByteArray("a long line ").repeated(80);
@@ -296,21 +252,21 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(longLine);
             file.close();
-            script.Expect(ModalKind::Open, answers::ChooseFile(file.fileName()));
+            script.Expect(ModalKind::Open, answers::ChooseFile(QFile::encodeName(file.fileName()).toStdString()));
             form->Open1->Click();
         } else {
             script.Expect(ModalKind::Message, answers::ClickButton("&No"));  // the typed sample
             form->New1->Click();
-            QTest::keyClicks(Editor(), QString::fromLatin1(longLine));
+            automation::TypeText(*form->RichEdit1, longLine.toStdString());
         }
         VERIFY_DIALOGS(script);
         QCOMPARE(form->RichEdit1->Text(), longLine.toStdString());
         QCOMPARE(form->RichEdit1->Font(), chosen);
-        QCOMPARE(Editor()->font().family(), faceB);
+        QCOMPARE(ShownFace(), faceB);
         QVERIFY(form->WordWrap1->Checked());
         QVERIFY(form->RichEdit1->WordWrap());
         // Wrapped, the long line needs no sideways scrolling.
-        QTRY_COMPARE(Editor()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(automation::WaitUntil([this] { return automation::SidewaysScrollRange(*form->RichEdit1) == 0; }));
     }
 };
 

@@ -25,11 +25,9 @@
 #include "platform/form_reader.h"
 #include "platform/forms.h"
 #include "platform/qt/filectrl_pictures.h"
-#include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 #include "support/dialog_script.h"
 
-using qtplatform::ModalKind;
 
 namespace {
 
@@ -459,7 +457,7 @@ private slots:
         nobody.reset();
         if (target == "Alpha") (void)::chmod(path.constData(), 0755);  // so that it can be removed again
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(0).text, message);
+        QCOMPARE(script.SeenDialogs().at(0).text, message.toStdString());
 
         QCOMPARE(Array(form->Directories->Directory()), root);
         QVERIFY(form->Directories->Rows() == rowsBefore);
@@ -481,7 +479,7 @@ private slots:
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
         ChooseEntry(BoxOf(*form->Types), 2);
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(0).text, QString("File not found."));
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("File not found."));
         QVERIFY(form->Files->Items() == filesBefore);
         QCOMPARE(Array(form->Files->Mask()), QByteArray("*.txt"));
         QCOMPARE(BoxOf(*form->Types)->currentIndex(), 2);
@@ -552,7 +550,7 @@ private slots:
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
         ChooseEntry(BoxOf(*form->Drives), gone);
         VERIFY_DIALOGS(script);
-        QCOMPARE(script.SeenDialogs().at(0).text, QString("File not found."));
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("File not found."));
         QVERIFY(form->Directories->Rows() == rowsBefore);
         QVERIFY(form->Files->Items() == filesBefore);
         QCOMPARE(Cwd(), root);

@@ -1,15 +1,17 @@
 // The text store: its lines after loading and after any edit, undo and redo,
 // caret steps over UTF-8 and CR LF, and reading the text back in chunks. The
 // randomized test holds the store against a plain string doing the same edits.
-#include "platform/text_store.h"
-
-#include <QtTest>
+#include "doctest.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/text_store.h"
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
@@ -27,17 +29,7 @@ struct Edit {
 };
 using Edits = std::vector<Edit>;
 
-}  // namespace
-
-Q_DECLARE_METATYPE(Edit)
-Q_DECLARE_METATYPE(Edits)
-Q_DECLARE_METATYPE(TextChange)
-Q_DECLARE_METATYPE(std::vector<std::size_t>)
-
-namespace {
-
-QByteArray Bytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
-std::string Str(const QByteArray& bytes) { return std::string(bytes.constData(), std::size_t(bytes.size())); }
+using Strings = std::vector<std::string>;
 
 Edit Typing(std::size_t offset, std::size_t removed, std::string inserted) {
     return {offset, removed, std::move(inserted), UndoGrouping::Typing};
@@ -50,12 +42,20 @@ void Apply(TextStore& store, const Edit& edit) {
 // Where each line of a plain string starts: after every CR LF pair.
 std::vector<std::size_t> LineStarts(const std::string& text) {
     std::vector<std::size_t> starts{0};
-    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-        starts.push_back(at + 2);
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) starts.push_back(at + 2);
     return starts;
 }
 
-std::string Hex(std::string_view bytes) { return Bytes(bytes.substr(0, 80)).toHex(' ').toStdString(); }
+std::string Hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char byte : bytes.substr(0, 80)) {
+        if (!hex.empty()) hex += ' ';
+        hex += digits[static_cast<unsigned char>(byte) >> 4];
+        hex += digits[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return hex;
+}
 
 // The first way in which the store differs from the plain string, or nothing.
 std::string Mismatch(const TextStore& store, const std::string& model) {
@@ -150,8 +150,8 @@ public:
     std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : random_() % bound; }
 
     std::string Bytes(std::size_t pieces) {
-        static constexpr std::string_view kPieces[] = {"a", "b", "xyz", " ", "\r\n", "\r\n", "\r", "\n",
-                                                       "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\0"sv};
+        static constexpr std::string_view kPieces[] = {
+            "a", "b", "xyz", " ", "\r\n", "\r\n", "\r", "\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\0"sv};
         std::string bytes;
         for (std::size_t i = 0; i < pieces; ++i) bytes += kPieces[Below(std::size(kPieces))];
         return bytes;
@@ -175,12 +175,18 @@ public:
         const std::vector<std::size_t> starts = LineStarts(text);
         const std::size_t line = Below(starts.size());
         switch (Below(8)) {
-        case 0: return 0;
-        case 1: return text.size();
-        case 2: return starts[line];
-        case 3: return line > 0 ? starts[line] - 1 : 0;  // between a CR and its LF
-        case 4: return line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();  // a line's end
-        default: return Below(text.size() + 1);
+            case 0:
+                return 0;
+            case 1:
+                return text.size();
+            case 2:
+                return starts[line];
+            case 3:
+                return line > 0 ? starts[line] - 1 : 0;  // between a CR and its LF
+            case 4:
+                return line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();  // a line's end
+            default:
+                return Below(text.size() + 1);
         }
     }
 
@@ -190,41 +196,41 @@ public:
         const std::size_t rest = text.size() - edit.offset;
         const bool large = text.size() > 40000;
         switch (Below(13)) {
-        case 0:  // a short insert
-            edit.inserted = Bytes(1 + Below(4));
-            break;
-        case 1:  // a block of lines
-            edit.inserted = Lines(1 + Below(large ? 10 : 80));
-            break;
-        case 2:  // a long line, now and then large enough for a buffer of its own
-            edit.inserted = LongLine(Below(10) == 0 ? 16384 + Below(8000) : 500 + Below(3000));
-            break;
-        case 3:  // one byte out: the CR or the LF of a pair, or half a character
-            edit.removed = std::min<std::size_t>(1, rest);
-            break;
-        case 4:  // a short erase
-            edit.removed = std::min(rest, 1 + Below(6));
-            break;
-        case 5:  // a long erase, across lines
-            edit.removed = std::min(rest, Below(large ? 40000 : 1500));
-            break;
-        case 6:  // a replace
-            edit.removed = std::min(rest, Below(12));
-            edit.inserted = Bytes(Below(4));
-            break;
-        default: {  // typing at the caret: characters, Enter, Backspace, Delete
-            edit.grouping = UndoGrouping::Typing;
-            edit.offset = std::min(caret, text.size());
-            const std::size_t kind = Below(6);
-            if (kind == 0 && edit.offset > 0) {
-                --edit.offset;
-                edit.removed = 1;
-            } else if (kind == 1) {
-                edit.removed = std::min<std::size_t>(1, text.size() - edit.offset);
-            } else {
-                edit.inserted = kind == 2 ? "\r\n" : Bytes(1);
+            case 0:  // a short insert
+                edit.inserted = Bytes(1 + Below(4));
+                break;
+            case 1:  // a block of lines
+                edit.inserted = Lines(1 + Below(large ? 10 : 80));
+                break;
+            case 2:  // a long line, now and then large enough for a buffer of its own
+                edit.inserted = LongLine(Below(10) == 0 ? 16384 + Below(8000) : 500 + Below(3000));
+                break;
+            case 3:  // one byte out: the CR or the LF of a pair, or half a character
+                edit.removed = std::min<std::size_t>(1, rest);
+                break;
+            case 4:  // a short erase
+                edit.removed = std::min(rest, 1 + Below(6));
+                break;
+            case 5:  // a long erase, across lines
+                edit.removed = std::min(rest, Below(large ? 40000 : 1500));
+                break;
+            case 6:  // a replace
+                edit.removed = std::min(rest, Below(12));
+                edit.inserted = Bytes(Below(4));
+                break;
+            default: {  // typing at the caret: characters, Enter, Backspace, Delete
+                edit.grouping = UndoGrouping::Typing;
+                edit.offset = std::min(caret, text.size());
+                const std::size_t kind = Below(6);
+                if (kind == 0 && edit.offset > 0) {
+                    --edit.offset;
+                    edit.removed = 1;
+                } else if (kind == 1) {
+                    edit.removed = std::min<std::size_t>(1, text.size() - edit.offset);
+                } else {
+                    edit.inserted = kind == 2 ? "\r\n" : Bytes(1);
+                }
             }
-        }
         }
         return edit;
     }
@@ -241,150 +247,151 @@ std::string Describe(const Edit& edit) {
 
 }  // namespace
 
-class TextStoreTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void LoadedTextHasItsLines_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QList<QByteArray>>("lines");
-        QTest::newRow("empty") << Bytes("") << QList<QByteArray>{""};
-        QTest::newRow("one line") << Bytes("abc") << QList<QByteArray>{"abc"};
-        QTest::newRow("break at end") << Bytes("abc\r\n") << QList<QByteArray>{"abc", ""};
-        QTest::newRow("only a break") << Bytes("\r\n") << QList<QByteArray>{"", ""};
-        QTest::newRow("blank lines") << Bytes("\r\n\r\n\r\n") << QList<QByteArray>{"", "", "", ""};
-        QTest::newRow("lone LF is a character") << Bytes("a\nb") << QList<QByteArray>{"a\nb"};
-        QTest::newRow("lone CR is a character") << Bytes("a\rb\r") << QList<QByteArray>{"a\rb\r"};
-        QTest::newRow("CR before a pair") << Bytes("a\r\r\nb") << QList<QByteArray>{"a\r", "b"};
-        QTest::newRow("LF after a pair") << Bytes("a\r\n\nb") << QList<QByteArray>{"a", "\nb"};
-        QTest::newRow("LF CR is no break") << Bytes("a\n\rb") << QList<QByteArray>{"a\n\rb"};
-        QTest::newRow("text starts with LF") << Bytes("\nab\r\n") << QList<QByteArray>{"\nab", ""};
-        QTest::newRow("NUL and UTF-8 kept")
-            << Bytes("\0caf\xC3\xA9\r\n\xF0\x9F\x98\x80"sv) << QList<QByteArray>{Bytes("\0caf\xC3\xA9"sv), "\xF0\x9F\x98\x80"};
+TEST_CASE("LoadedTextHasItsLines") {
+    struct Row {
+        std::string_view label;
+        std::string text;
+        Strings lines;
+    };
+    std::vector<Row> cases = {
+        {"empty", "", Strings{""}},
+        {"one line", "abc", Strings{"abc"}},
+        {"break at end", "abc\r\n", Strings{"abc", ""}},
+        {"only a break", "\r\n", Strings{"", ""}},
+        {"blank lines", "\r\n\r\n\r\n", Strings{"", "", "", ""}},
+        {"lone LF is a character", "a\nb", Strings{"a\nb"}},
+        {"lone CR is a character", "a\rb\r", Strings{"a\rb\r"}},
+        {"CR before a pair", "a\r\r\nb", Strings{"a\r", "b"}},
+        {"LF after a pair", "a\r\n\nb", Strings{"a", "\nb"}},
+        {"LF CR is no break", "a\n\rb", Strings{"a\n\rb"}},
+        {"text starts with LF", "\nab\r\n", Strings{"\nab", ""}},
+        {"NUL and UTF-8 kept", "\0caf\xC3\xA9\r\n\xF0\x9F\x98\x80"s, Strings{"\0caf\xC3\xA9"s, "\xF0\x9F\x98\x80"}},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& text = sample.text;
+        const auto& lines = sample.lines;
+        const TextStore store(text);
+        CHECK(store.LineCount() == std::size_t(lines.size()));
+        for (std::size_t line = 0; line < lines.size(); ++line) CHECK(store.Line(line) == lines[line]);
+        const std::string mismatch = Mismatch(store, text);
+        CHECK_MESSAGE(mismatch.empty(), mismatch);
     }
-    void LoadedTextHasItsLines() {
-        QFETCH(QByteArray, text);
-        QFETCH(QList<QByteArray>, lines);
-        const TextStore store(Str(text));
-        QCOMPARE(store.LineCount(), std::size_t(lines.size()));
-        for (qsizetype line = 0; line < lines.size(); ++line) QCOMPARE(Bytes(store.Line(line)), lines[line]);
-        const std::string mismatch = Mismatch(store, Str(text));
-        QVERIFY2(mismatch.empty(), mismatch.c_str());
-    }
+}
 
-    // Each row's edits leave the expected text; the line index must agree with
-    // it after every edit, after undoing them all and after redoing them all.
-    void EditsKeepLinesRight_data() {
-        QTest::addColumn<QByteArray>("initial");
-        QTest::addColumn<Edits>("edits");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<int>("lineCount");
-        QTest::newRow("insert between CR and LF splits the break")
-            << Bytes("ab\r\ncd") << Edits{{3, 0, "x"}} << Bytes("ab\rx\ncd") << 1;
-        QTest::newRow("erase only the LF") << Bytes("ab\r\ncd") << Edits{{3, 1, ""}} << Bytes("ab\rcd") << 1;
-        QTest::newRow("erase only the CR") << Bytes("ab\r\ncd") << Edits{{2, 1, ""}} << Bytes("ab\ncd") << 1;
-        QTest::newRow("erase between CR and LF joins them")
-            << Bytes("a\rX\nb") << Edits{{2, 1, ""}} << Bytes("a\r\nb") << 2;
-        QTest::newRow("split then join again")
-            << Bytes("ab\r\ncd") << Edits{{3, 0, "xy"}, {3, 2, ""}} << Bytes("ab\r\ncd") << 2;
-        QTest::newRow("LF inserted after a CR")
-            << Bytes("a\rb") << Edits{{2, 0, "\n"}} << Bytes("a\r\nb") << 2;
-        QTest::newRow("CR inserted before an LF")
-            << Bytes("a\nb") << Edits{{1, 0, "\r"}} << Bytes("a\r\nb") << 2;
-        QTest::newRow("insert ending in CR before an LF")
-            << Bytes("a\nb") << Edits{{1, 0, "xy\r"}} << Bytes("axy\r\nb") << 2;
-        QTest::newRow("typed CR then LF in one piece")
-            << Bytes("ab") << Edits{Typing(1, 0, "\r"), Typing(2, 0, "\n")} << Bytes("a\r\nb") << 2;
-        QTest::newRow("CR and LF typed apart, then joined")
-            << Bytes("ab") << Edits{{1, 0, "\r"}, {2, 0, "Z"}, {3, 0, "\n"}, {2, 1, ""}} << Bytes("a\r\nb") << 2;
-        QTest::newRow("replace across a break")
-            << Bytes("one\r\ntwo\r\nthree") << Edits{{2, 6, "E-TW"}} << Bytes("onE-TW\r\nthree") << 2;
-        QTest::newRow("replace leaving a CR before an LF")
-            << Bytes("a\r\nb\r\nc") << Edits{{2, 3, "\r"}} << Bytes("a\r\r\nc") << 2;
-        QTest::newRow("erase a whole break") << Bytes("a\r\nb") << Edits{{1, 2, ""}} << Bytes("ab") << 1;
-        QTest::newRow("insert breaks at both ends")
-            << Bytes("mid") << Edits{{0, 0, "\r\n"}, {5, 0, "\r\n"}} << Bytes("\r\nmid\r\n") << 3;
-        QTest::newRow("insert into empty text") << Bytes("") << Edits{{0, 0, "a\r\nb"}} << Bytes("a\r\nb") << 2;
-        QTest::newRow("erase everything") << Bytes("a\r\nb\r\n") << Edits{{0, 6, ""}} << Bytes("") << 1;
-        QTest::newRow("paste with a buffer of its own between CR and LF")
-            << Bytes("a\r\nb") << Edits{{2, 0, "\n" + std::string(20000, 'p') + "\r"}}
-            << Bytes("a\r\n" + std::string(20000, 'p') + "\r\nb") << 3;
+// Each row's edits leave the expected text; the line index must agree with
+// it after every edit, after undoing them all and after redoing them all.
+TEST_CASE("EditsKeepLinesRight") {
+    struct Row {
+        std::string_view label;
+        std::string initial;
+        Edits edits;
+        std::string expected;
+        int lineCount;
+    };
+    std::vector<Row> cases = {
+        {"insert between CR and LF splits the break", "ab\r\ncd", Edits{{3, 0, "x"}}, "ab\rx\ncd", 1},
+        {"erase only the LF", "ab\r\ncd", Edits{{3, 1, ""}}, "ab\rcd", 1},
+        {"erase only the CR", "ab\r\ncd", Edits{{2, 1, ""}}, "ab\ncd", 1},
+        {"erase between CR and LF joins them", "a\rX\nb", Edits{{2, 1, ""}}, "a\r\nb", 2},
+        {"split then join again", "ab\r\ncd", Edits{{3, 0, "xy"}, {3, 2, ""}}, "ab\r\ncd", 2},
+        {"LF inserted after a CR", "a\rb", Edits{{2, 0, "\n"}}, "a\r\nb", 2},
+        {"CR inserted before an LF", "a\nb", Edits{{1, 0, "\r"}}, "a\r\nb", 2},
+        {"insert ending in CR before an LF", "a\nb", Edits{{1, 0, "xy\r"}}, "axy\r\nb", 2},
+        {"typed CR then LF in one piece", "ab", Edits{Typing(1, 0, "\r"), Typing(2, 0, "\n")}, "a\r\nb", 2},
+        {"CR and LF typed apart, then joined", "ab", Edits{{1, 0, "\r"}, {2, 0, "Z"}, {3, 0, "\n"}, {2, 1, ""}},
+         "a\r\nb", 2},
+        {"replace across a break", "one\r\ntwo\r\nthree", Edits{{2, 6, "E-TW"}}, "onE-TW\r\nthree", 2},
+        {"replace leaving a CR before an LF", "a\r\nb\r\nc", Edits{{2, 3, "\r"}}, "a\r\r\nc", 2},
+        {"erase a whole break", "a\r\nb", Edits{{1, 2, ""}}, "ab", 1},
+        {"insert breaks at both ends", "mid", Edits{{0, 0, "\r\n"}, {5, 0, "\r\n"}}, "\r\nmid\r\n", 3},
+        {"insert into empty text", "", Edits{{0, 0, "a\r\nb"}}, "a\r\nb", 2},
+        {"erase everything", "a\r\nb\r\n", Edits{{0, 6, ""}}, "", 1},
+        {"paste with a buffer of its own between CR and LF", "a\r\nb",
+         Edits{{2, 0, "\n" + std::string(20000, 'p') + "\r"}}, "a\r\n" + std::string(20000, 'p') + "\r\nb", 3},
         // Found by the randomized test: the undo step of this typing held the
         // CR and the LF in separate pieces, and the line came back uncounted.
-        QTest::newRow("Delete the LF, Backspace the CR, undo")
-            << Bytes("x\r\ny") << Edits{Typing(2, 1, ""), Typing(1, 1, "")} << Bytes("xy") << 1;
-        QTest::newRow("offsets past the end are the end")
-            << Bytes("ab") << Edits{{99, 0, "\r\n"}, {99, 5, ""}} << Bytes("ab\r\n") << 2;
-    }
-    void EditsKeepLinesRight() {
-        QFETCH(QByteArray, initial);
-        QFETCH(Edits, edits);
-        QFETCH(QByteArray, expected);
-        QFETCH(int, lineCount);
-        TextStore store(Str(initial));
-        Model model(Str(initial));
+        {"Delete the LF, Backspace the CR, undo", "x\r\ny", Edits{Typing(2, 1, ""), Typing(1, 1, "")}, "xy", 1},
+        {"offsets past the end are the end", "ab", Edits{{99, 0, "\r\n"}, {99, 5, ""}}, "ab\r\n", 2},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& initial = sample.initial;
+        const auto& edits = sample.edits;
+        const auto& expected = sample.expected;
+        const auto& lineCount = sample.lineCount;
+        TextStore store(initial);
+        Model model(initial);
         for (const Edit& edit : edits) {
             Apply(store, edit);
             model.Replace({std::min(edit.offset, model.Text().size()),
                            std::min(edit.removed, model.Text().size() - std::min(edit.offset, model.Text().size())),
                            edit.inserted, edit.grouping});
             const std::string mismatch = Mismatch(store, model.Text());
-            QVERIFY2(mismatch.empty(), (Describe(edit) + ": " + mismatch).c_str());
+            CHECK_MESSAGE(mismatch.empty(), (Describe(edit) + ": " + mismatch));
         }
-        QCOMPARE(Bytes(store.Text()), expected);
-        QCOMPARE(store.LineCount(), std::size_t(lineCount));
+        CHECK(store.Text() == expected);
+        CHECK(store.LineCount() == std::size_t(lineCount));
 
-        while (store.Undo()) {}
-        std::string mismatch = Mismatch(store, Str(initial));
-        QVERIFY2(mismatch.empty(), ("after undo: " + mismatch).c_str());
-        while (store.Redo()) {}
-        mismatch = Mismatch(store, Str(expected));
-        QVERIFY2(mismatch.empty(), ("after redo: " + mismatch).c_str());
+        while (store.Undo()) {
+        }
+        std::string mismatch = Mismatch(store, initial);
+        CHECK_MESSAGE(mismatch.empty(), ("after undo: " + mismatch));
+        while (store.Redo()) {
+        }
+        mismatch = Mismatch(store, expected);
+        CHECK_MESSAGE(mismatch.empty(), ("after redo: " + mismatch));
     }
+}
 
-    void UndoAndRedoTellWhatChanged_data() {
-        QTest::addColumn<Edit>("edit");
-        QTest::addColumn<TextChange>("undone");
-        QTest::newRow("insert") << Edit{2, 0, "xyz"} << TextChange{2, 3, 0};
-        QTest::newRow("erase") << Edit{1, 4, ""} << TextChange{1, 0, 4};
-        QTest::newRow("replace") << Edit{3, 2, "Q"} << TextChange{3, 1, 2};
-    }
-    void UndoAndRedoTellWhatChanged() {
-        QFETCH(Edit, edit);
-        QFETCH(TextChange, undone);
+TEST_CASE("UndoAndRedoTellWhatChanged") {
+    struct Row {
+        std::string_view label;
+        Edit edit;
+        TextChange undone;
+    };
+    std::vector<Row> cases = {
+        {"insert", Edit{2, 0, "xyz"}, TextChange{2, 3, 0}},
+        {"erase", Edit{1, 4, ""}, TextChange{1, 0, 4}},
+        {"replace", Edit{3, 2, "Q"}, TextChange{3, 1, 2}},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& edit = sample.edit;
+        const auto& undone = sample.undone;
         TextStore store("line one\r\nline two"s);
         Apply(store, edit);
-        QCOMPARE(store.Undo(), std::optional<TextChange>(undone));
-        QCOMPARE(store.Redo(), std::optional<TextChange>(TextChange{edit.offset, edit.removed, edit.inserted.size()}));
-        QVERIFY(!store.Redo());
+        CHECK(store.Undo() == (std::optional<TextChange>(undone)));
+        CHECK(store.Redo() == (std::optional<TextChange>(TextChange{edit.offset, edit.removed, edit.inserted.size()})));
+        CHECK(!store.Redo());
     }
+}
 
-    // Each row: the edits, and the texts that successive undos bring back.
-    void TypingJoinsUndoSteps_data() {
-        QTest::addColumn<Edits>("edits");
-        QTest::addColumn<bool>("closeAfterFirst");
-        QTest::addColumn<QList<QByteArray>>("undone");
-        QTest::newRow("characters typed on")
-            << Edits{Typing(3, 0, "a"), Typing(4, 0, "b"), Typing(5, 0, "\r\n"), Typing(7, 0, "c")} << false
-            << QList<QByteArray>{"abcdef"};
-        QTest::newRow("typing then Backspace")
-            << Edits{Typing(3, 0, "xy"), Typing(4, 1, "")} << false << QList<QByteArray>{"abcdef"};
-        QTest::newRow("Backspace run") << Edits{Typing(5, 1, ""), Typing(4, 1, ""), Typing(3, 1, "")} << false
-                                       << QList<QByteArray>{"abcdef"};
-        QTest::newRow("Delete run") << Edits{Typing(1, 1, ""), Typing(1, 1, "")} << false
-                                    << QList<QByteArray>{"abcdef"};
-        QTest::newRow("typing elsewhere is a new step")
-            << Edits{Typing(1, 0, "x"), Typing(5, 0, "y")} << false << QList<QByteArray>{"axbcdef", "abcdef"};
-        QTest::newRow("closed step")
-            << Edits{Typing(1, 0, "x"), Typing(2, 0, "y")} << true << QList<QByteArray>{"axbcdef", "abcdef"};
-        QTest::newRow("a paste after typing is a new step")
-            << Edits{Typing(1, 0, "x"), Edit{2, 0, "PASTE"}, Typing(7, 0, "y")} << false
-            << QList<QByteArray>{"axPASTEbcdef", "axbcdef", "abcdef"};
-    }
-    void TypingJoinsUndoSteps() {
-        QFETCH(Edits, edits);
-        QFETCH(bool, closeAfterFirst);
-        QFETCH(QList<QByteArray>, undone);
+// Each row: the edits, and the texts that successive undos bring back.
+TEST_CASE("TypingJoinsUndoSteps") {
+    struct Row {
+        std::string_view label;
+        Edits edits;
+        bool closeAfterFirst;
+        Strings undone;
+    };
+    std::vector<Row> cases = {
+        {"characters typed on", Edits{Typing(3, 0, "a"), Typing(4, 0, "b"), Typing(5, 0, "\r\n"), Typing(7, 0, "c")},
+         false, Strings{"abcdef"}},
+        {"typing then Backspace", Edits{Typing(3, 0, "xy"), Typing(4, 1, "")}, false, Strings{"abcdef"}},
+        {"Backspace run", Edits{Typing(5, 1, ""), Typing(4, 1, ""), Typing(3, 1, "")}, false, Strings{"abcdef"}},
+        {"Delete run", Edits{Typing(1, 1, ""), Typing(1, 1, "")}, false, Strings{"abcdef"}},
+        {"typing elsewhere is a new step", Edits{Typing(1, 0, "x"), Typing(5, 0, "y")}, false,
+         Strings{"axbcdef", "abcdef"}},
+        {"closed step", Edits{Typing(1, 0, "x"), Typing(2, 0, "y")}, true, Strings{"axbcdef", "abcdef"}},
+        {"a paste after typing is a new step", Edits{Typing(1, 0, "x"), Edit{2, 0, "PASTE"}, Typing(7, 0, "y")}, false,
+         Strings{"axPASTEbcdef", "axbcdef", "abcdef"}},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& edits = sample.edits;
+        const auto& closeAfterFirst = sample.closeAfterFirst;
+        const auto& undone = sample.undone;
         const std::string initial = "abcdef";
         TextStore store{std::string(initial)};
         std::string text = initial;
@@ -394,85 +401,99 @@ private slots:
             if (closeAfterFirst && &edit == &edits.front()) store.CloseUndoStep();
         }
         const std::string edited = text;
-        for (const QByteArray& expected : undone) {
+        for (const std::string& expected : undone) {
             const std::optional<TextChange> change = store.Undo();
-            QVERIFY(change);
+            REQUIRE(change);
             const std::string before = std::exchange(text, store.Text());
-            QCOMPARE(Bytes(text), expected);
-            QVERIFY(Describes(*change, before, text));
+            CHECK(text == expected);
+            CHECK(Describes(*change, before, text));
         }
-        QVERIFY(!store.CanUndo());
-        while (store.Redo()) {}
-        QCOMPARE(Bytes(store.Text()), Bytes(edited));
+        CHECK(!store.CanUndo());
+        while (store.Redo()) {
+        }
+        CHECK(store.Text() == edited);
     }
+}
 
-    // Emptying keeps the loaded bytes for the undo step instead of copying them,
-    // which is what makes both steps instant at any size.
-    void UndoOfClearBringsBackTheLoadedBytes() {
-        std::string text;
-        for (int line = 0; line < 20000; ++line) text += "line " + std::to_string(line) + "\r\n";
-        const std::string copy = text;
-        const char* const loaded = text.data();
-        TextStore store(std::move(text));
-        QVERIFY(store.ChunkAt(0).data() == loaded);
-        store.Clear();
-        QCOMPARE(store.Length(), std::size_t(0));
-        QCOMPARE(store.LineCount(), std::size_t(1));
-        QCOMPARE(store.Undo(), std::optional<TextChange>(TextChange{0, 0, copy.size()}));
-        QVERIFY(store.ChunkAt(0).data() == loaded);
-        const std::string mismatch = Mismatch(store, copy);
-        QVERIFY2(mismatch.empty(), mismatch.c_str());
-    }
+// Emptying keeps the loaded bytes for the undo step instead of copying them,
+// which is what makes both steps instant at any size.
+TEST_CASE("UndoOfClearBringsBackTheLoadedBytes") {
+    std::string text;
+    for (int line = 0; line < 20000; ++line) text += "line " + std::to_string(line) + "\r\n";
+    const std::string copy = text;
+    const char* const loaded = text.data();
+    TextStore store(std::move(text));
+    CHECK(store.ChunkAt(0).data() == loaded);
+    store.Clear();
+    CHECK(store.Length() == std::size_t(0));
+    CHECK(store.LineCount() == std::size_t(1));
+    CHECK(store.Undo() == (std::optional<TextChange>(TextChange{0, 0, copy.size()})));
+    CHECK(store.ChunkAt(0).data() == loaded);
+    const std::string mismatch = Mismatch(store, copy);
+    CHECK_MESSAGE(mismatch.empty(), mismatch);
+}
 
-    // The text arrives in pieces, so characters and pairs can lie across pieces.
-    void CaretStepsOverWholeCharacters_data() {
-        QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<std::vector<std::size_t>>("boundaries");
-        QTest::newRow("ASCII") << QList<QByteArray>{"ab"} << std::vector<std::size_t>{0, 1, 2};
-        QTest::newRow("two, three and four bytes")
-            << QList<QByteArray>{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"} << std::vector<std::size_t>{0, 2, 5, 9};
-        QTest::newRow("CR LF is one step") << QList<QByteArray>{"a\r\nb"} << std::vector<std::size_t>{0, 1, 3, 4};
-        QTest::newRow("CR LF across pieces") << QList<QByteArray>{"a\r", "\nb"} << std::vector<std::size_t>{0, 1, 3, 4};
-        QTest::newRow("character across pieces")
-            << QList<QByteArray>{"\xE2", "\x82", "\xAC" "a"} << std::vector<std::size_t>{0, 3, 4};
-        QTest::newRow("lone CR and LF") << QList<QByteArray>{"\r\n\r\r\n\n"}
-                                        << std::vector<std::size_t>{0, 2, 3, 5, 6};
-        QTest::newRow("stray continuation byte")
-            << QList<QByteArray>{"\xC3\xA9\xA9" "a"} << std::vector<std::size_t>{0, 2, 3, 4};
-        QTest::newRow("sequence cut short") << QList<QByteArray>{"\xE2\x82" "a"}
-                                            << std::vector<std::size_t>{0, 1, 2, 3};
-        QTest::newRow("sequence cut short at the end") << QList<QByteArray>{"a\xF0\x9F\x98"}
-                                                       << std::vector<std::size_t>{0, 1, 2, 3, 4};
-        QTest::newRow("bytes that lead nothing") << QList<QByteArray>{"\xFF\xF8\x80"}
-                                                 << std::vector<std::size_t>{0, 1, 2, 3};
-    }
-    void CaretStepsOverWholeCharacters() {
-        QFETCH(QList<QByteArray>, pieces);
-        QFETCH(std::vector<std::size_t>, boundaries);
+// The text arrives in pieces, so characters and pairs can lie across pieces.
+TEST_CASE("CaretStepsOverWholeCharacters") {
+    struct Row {
+        std::string_view label;
+        Strings pieces;
+        std::vector<std::size_t> boundaries;
+    };
+    std::vector<Row> cases = {
+        {"ASCII", Strings{"ab"}, std::vector<std::size_t>{0, 1, 2}},
+        {"two, three and four bytes", Strings{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+         std::vector<std::size_t>{0, 2, 5, 9}},
+        {"CR LF is one step", Strings{"a\r\nb"}, std::vector<std::size_t>{0, 1, 3, 4}},
+        {"CR LF across pieces", Strings{"a\r", "\nb"}, std::vector<std::size_t>{0, 1, 3, 4}},
+        {"character across pieces",
+         Strings{"\xE2", "\x82",
+                 "\xAC"
+                 "a"},
+         std::vector<std::size_t>{0, 3, 4}},
+        {"lone CR and LF", Strings{"\r\n\r\r\n\n"}, std::vector<std::size_t>{0, 2, 3, 5, 6}},
+        {"stray continuation byte",
+         Strings{"\xC3\xA9\xA9"
+                 "a"},
+         std::vector<std::size_t>{0, 2, 3, 4}},
+        {"sequence cut short",
+         Strings{"\xE2\x82"
+                 "a"},
+         std::vector<std::size_t>{0, 1, 2, 3}},
+        {"sequence cut short at the end", Strings{"a\xF0\x9F\x98"}, std::vector<std::size_t>{0, 1, 2, 3, 4}},
+        {"bytes that lead nothing", Strings{"\xFF\xF8\x80"}, std::vector<std::size_t>{0, 1, 2, 3}},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& pieces = sample.pieces;
+        const auto& boundaries = sample.boundaries;
         TextStore store;
-        for (const QByteArray& piece : pieces) store.Insert(store.Length(), Str(piece));
+        for (const std::string& piece : pieces) store.Insert(store.Length(), piece);
         std::vector<std::size_t> forward{0}, backward{store.Length()};
         while (forward.back() < store.Length()) forward.push_back(store.NextCharBoundary(forward.back()));
         while (backward.back() > 0) backward.push_back(store.PreviousCharBoundary(backward.back()));
         std::reverse(backward.begin(), backward.end());
-        QCOMPARE(forward, boundaries);
-        QCOMPARE(backward, boundaries);
-        QCOMPARE(store.NextCharBoundary(store.Length() + 5), store.Length());
+        CHECK(forward == boundaries);
+        CHECK(backward == boundaries);
+        CHECK(store.NextCharBoundary(store.Length() + 5) == store.Length());
     }
+}
 
-    void ChunksGiveBackAnyRange_data() {
-        QTest::addColumn<std::size_t>("start");
-        QTest::addColumn<std::size_t>("length");
-        QTest::newRow("whole text") << std::size_t(0) << std::size_t(-1);
-        QTest::newRow("inside one piece") << std::size_t(1) << std::size_t(3);
-        QTest::newRow("across pieces") << std::size_t(5) << std::size_t(40);
-        QTest::newRow("to the end") << std::size_t(30) << std::size_t(-1);
-        QTest::newRow("nothing") << std::size_t(12) << std::size_t(0);
-        QTest::newRow("past the end") << std::size_t(1000) << std::size_t(5);
-    }
-    void ChunksGiveBackAnyRange() {
-        QFETCH(std::size_t, start);
-        QFETCH(std::size_t, length);
+TEST_CASE("ChunksGiveBackAnyRange") {
+    struct Row {
+        std::string_view label;
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<Row> cases = {
+        {"whole text", std::size_t(0), std::size_t(-1)},    {"inside one piece", std::size_t(1), std::size_t(3)},
+        {"across pieces", std::size_t(5), std::size_t(40)}, {"to the end", std::size_t(30), std::size_t(-1)},
+        {"nothing", std::size_t(12), std::size_t(0)},       {"past the end", std::size_t(1000), std::size_t(5)},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& start = sample.start;
+        const auto& length = sample.length;
         TextStore store("first line\r\nsecond line\r\nthird"s);
         std::string text = store.Text();
         for (std::size_t at : {3u, 15u, 27u, 20u}) {
@@ -482,27 +503,33 @@ private slots:
         std::string chunked;
         std::size_t chunks = 0;
         for (std::string_view chunk : store.Chunks(start, length)) {
-            QVERIFY(!chunk.empty());
+            CHECK(!chunk.empty());
             chunked += chunk;
             ++chunks;
         }
         const std::string expected = start < text.size() ? text.substr(start, length) : "";
-        QCOMPARE(Bytes(chunked), Bytes(expected));
-        QCOMPARE(Bytes(store.Text(start, length)), Bytes(expected));
-        if (start == 0 && length == std::size_t(-1)) QVERIFY(chunks > 5);
+        CHECK(chunked == expected);
+        CHECK(store.Text(start, length) == expected);
+        if (start == 0 && length == std::size_t(-1)) CHECK(chunks > 5);
     }
+}
 
-    void RandomEditsMatchPlainString_data() {
-        QTest::addColumn<unsigned>("seed");
-        QTest::addColumn<bool>("loaded");
-        QTest::newRow("from a loaded text, seed 1") << 1u << true;
-        QTest::newRow("from a loaded text, seed 2") << 2u << true;
-        QTest::newRow("from empty, seed 3") << 3u << false;
-        QTest::newRow("from empty, seed 4") << 4u << false;
-    }
-    void RandomEditsMatchPlainString() {
-        QFETCH(unsigned, seed);
-        QFETCH(bool, loaded);
+TEST_CASE("RandomEditsMatchPlainString") {
+    struct Row {
+        std::string_view label;
+        unsigned seed;
+        bool loaded;
+    };
+    std::vector<Row> cases = {
+        {"from a loaded text, seed 1", 1u, true},
+        {"from a loaded text, seed 2", 2u, true},
+        {"from empty, seed 3", 3u, false},
+        {"from empty, seed 4", 4u, false},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        const auto& seed = sample.seed;
+        const auto& loaded = sample.loaded;
         RandomEdits random(seed);
         std::string initial;
         if (loaded)
@@ -517,10 +544,10 @@ private slots:
             std::string what;
             if (action < 3) {
                 const std::optional<TextChange> change = action == 0 ? store.Redo() : store.Undo();
-                QCOMPARE(change.has_value(), action == 0 ? model.Redo() : model.Undo());
+                REQUIRE(change.has_value() == (action == 0 ? model.Redo() : model.Undo()));
                 what = action == 0 ? "redo" : "undo";
                 if (change) {
-                    QVERIFY2(Describes(*change, before, model.Text()), (context + what).c_str());
+                    REQUIRE_MESSAGE(Describes(*change, before, model.Text()), (context + what));
                     caret = change->offset + change->insertedLength;
                     ++undos;
                 }
@@ -542,18 +569,15 @@ private slots:
                 what = Describe(edit);
             }
             const std::string mismatch = Mismatch(store, model.Text());
-            QVERIFY2(mismatch.empty(), (context + what + ": " + mismatch).c_str());
+            REQUIRE_MESSAGE(mismatch.empty(), (context + what + ": " + mismatch));
             const std::size_t offset = random.Below(model.Text().size() + 1);
             const std::size_t length = random.Below(200);
-            QVERIFY2(store.Text(offset, length) == model.Text().substr(offset, length), (context + what).c_str());
+            REQUIRE_MESSAGE(store.Text(offset, length) == model.Text().substr(offset, length), (context + what));
             const std::vector<std::size_t> starts = LineStarts(model.Text());
             const auto line = std::size_t(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1);
-            QVERIFY2(store.LineOfOffset(offset) == line, (context + what).c_str());
+            REQUIRE_MESSAGE(store.LineOfOffset(offset) == line, (context + what));
         }
-        QVERIFY(undos > 100);
-        QVERIFY(typed > 500);
+        CHECK(undos > 100);
+        CHECK(typed > 500);
     }
-};
-
-QTEST_GUILESS_MAIN(TextStoreTest)
-#include "text_store_test.moc"
+}

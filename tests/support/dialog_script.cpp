@@ -1,110 +1,109 @@
 #include "support/dialog_script.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QTest>
-#include <QTimer>
+namespace {
+DialogScript*& Installed() {
+    static DialogScript* script = nullptr;
+    return script;
+}
+std::string Name(ModalKind kind) { return platform::automation::ModalKindName(kind); }
+std::string WithArticle(ModalKind kind) {
+    const std::string name = Name(kind);
+    return (name[0] == 'e' || name[0] == 'o' ? "an " : "a ") + name;
+}
+}  // namespace
 
 DialogScript::DialogScript() {
-    qtplatform::SetModalHook([this](QDialog& dialog, qtplatform::ModalKind kind) { return Run(dialog, kind); });
+    Installed() = this;
+    platform::automation::SetModalHook([this](ModalDialog& dialog) { Run(dialog); });
 }
 
-DialogScript::~DialogScript() { qtplatform::SetModalHook({}); }
+DialogScript::~DialogScript() {
+    platform::automation::SetModalHook({});
+    Installed() = nullptr;
+}
 
-void DialogScript::Expect(qtplatform::ModalKind kind, Answer answer) { steps_.push_back({kind, std::move(answer)}); }
+void DialogScript::Expect(ModalKind kind, Answer answer) { steps_.push_back({kind, std::move(answer)}); }
 
-int DialogScript::Run(QDialog& dialog, qtplatform::ModalKind kind) {
-    Seen seen{kind, dialog.windowTitle(), {}};
-    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) seen.text = box->text();
+void DialogScript::Report(const std::string& problem) {
+    if (Installed()) Installed()->problems_.push_back(problem);
+}
+
+void DialogScript::Run(ModalDialog& dialog) {
+    const ModalKind kind = dialog.Kind();
+    Seen seen{kind, dialog.Caption(), dialog.Text()};
     seen_.push_back(seen);
     if (steps_.empty()) {
-        problems_ << QString("unexpected %1 dialog \"%2\" %3")
-                         .arg(qtplatform::ModalKindName(kind), seen.title, seen.text);
-        return QDialog::Rejected;
+        problems_.push_back("unexpected " + Name(kind) + " dialog \"" + seen.title + "\" " + seen.text);
+        dialog.Cancel();
+        return;
     }
     Step step = std::move(steps_.front());
     steps_.pop_front();
     if (step.kind != kind) {
-        problems_ << QString("expected a %1 dialog, got a %2 dialog \"%3\"")
-                         .arg(qtplatform::ModalKindName(step.kind), qtplatform::ModalKindName(kind), seen.title);
-        return QDialog::Rejected;
+        problems_.push_back("expected " + WithArticle(step.kind) + " dialog, got " + WithArticle(kind) + " dialog \"" +
+                            seen.title + "\"");
+        dialog.Cancel();
+        return;
     }
-    // The answer runs once the dialog's own event loop is up, as a user's would.
-    // An answer that leaves its dialog open would hang the test: that is refused.
-    QTimer::singleShot(0, &dialog, [this, &dialog, kind, answer = std::move(step.answer)] {
-        answer(dialog);
-        if (dialog.isVisible()) {
-            problems_ << QString("the answer left the %1 dialog open").arg(qtplatform::ModalKindName(kind));
-            dialog.reject();
-        }
-    });
-    return dialog.exec();
+    step.answer(dialog);
+    // The seam cancels a dialog left open, so that the test does not hang; an
+    // answer that meant to close it and did not is still a fault.
+    if (dialog.IsOpen()) problems_.push_back("the answer left the " + Name(kind) + " dialog open");
 }
 
-QString DialogScript::Problems() const {
-    QStringList all = problems_;
-    for (const Step& step : steps_)
-        all << QString("expected a %1 dialog that never came").arg(qtplatform::ModalKindName(step.kind));
-    return all.join("; ");
+std::string DialogScript::Problems() const {
+    std::vector<std::string> all = problems_;
+    for (const Step& step : steps_) all.push_back("expected " + WithArticle(step.kind) + " dialog that never came");
+    std::string joined;
+    for (const std::string& problem : all) joined += (joined.empty() ? "" : "; ") + problem;
+    return joined;
 }
 
 namespace answers {
 
-DialogScript::Answer ClickButton(const QString& text) {
-    return [text](QDialog& dialog) {
-        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-            // Whether the style shows a mnemonic in "&OK" is the platform's choice.
-            if (QString(button->text()).remove('&') == QString(text).remove('&') && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
+DialogScript::Answer ClickButton(const std::string& caption) {
+    return [caption](ModalDialog& dialog) {
+        if (!dialog.PressButton(caption)) {
+            DialogScript::Report("no button " + caption);
+            dialog.Cancel();
         }
-        QFAIL(qPrintable("no button " + text));
-        dialog.reject();
     };
 }
 
-DialogScript::Answer PressKey(Qt::Key key) {
-    return [key](QDialog& dialog) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != &dialog) target = &dialog;
-        QTest::keyClick(target, key);
-    };
+DialogScript::Answer PressKey(TShortCut key) {
+    return [key](ModalDialog& dialog) { dialog.PressKey(key); };
 }
 
-DialogScript::Answer ChooseFile(const QString& path) {
-    return [path](QDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        if (!name) {
-            QFAIL("the file dialog has no name box");
-            dialog.reject();
-            return;
-        }
+DialogScript::Answer ChooseFile(const std::string& path) {
+    return [path](ModalDialog& dialog) {
         // The whole name at once, as pasted: typed key by key, each "/" would
         // take the dialog into that folder on the way.
-        name->setFocus();
-        name->setText(path);
-        auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-        for (QAbstractButton* button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
+        if (!dialog.SetFieldText("fileName", path)) {
+            DialogScript::Report("the file dialog has no name box");
+            dialog.Cancel();
+            return;
         }
-        QFAIL("the file dialog has no Open or Save button");
-        dialog.reject();
+        const std::string accept = dialog.DefaultButton();
+        if (accept.empty() || !dialog.PressButton(accept)) {
+            DialogScript::Report("the file dialog has no Open or Save button");
+            dialog.Cancel();
+        }
+    };
+}
+
+DialogScript::Answer ChooseFont(const std::string& face) {
+    return [face](ModalDialog& dialog) {
+        if (!dialog.PickEntry("face", face)) {
+            DialogScript::Report("the font dialog offers no face " + face);
+            dialog.Cancel();
+            return;
+        }
+        ClickButton("OK")(dialog);
     };
 }
 
 DialogScript::Answer Cancel() {
-    return [](QDialog& dialog) { dialog.reject(); };
+    return [](ModalDialog& dialog) { dialog.Cancel(); };
 }
 
 }  // namespace answers

@@ -1,59 +1,71 @@
 #pragma once
-// Answers the platform's modal dialogs in a test, in the order the test expects
-// them, acting on the live dialog as a user would. A dialog that nobody expected,
-// or one of another kind, is refused and recorded as a failure.
-#include <QDialog>
-#include <QString>
-#include <QStringList>
+// Answers the program's modal dialogs in a test, in the order the test expects
+// them, through the library's automation seam: each answer acts on the live
+// dialog as a user would. A dialog that nobody expected, or one of another
+// kind, is cancelled and recorded as a problem, and so is an answer that
+// cannot do what it says.
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
-#include "platform/qt/modal.h"
+#include "platform/automation.h"
+
+using platform::automation::ModalDialog;
+using platform::automation::ModalKind;
 
 class DialogScript {
 public:
-    using Answer = std::function<void(QDialog& dialog)>;
+    using Answer = std::function<void(ModalDialog& dialog)>;
 
     DialogScript();
     ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
 
-    void Expect(qtplatform::ModalKind kind, Answer answer);
+    void Expect(ModalKind kind, Answer answer);
 
-    // What each dialog showed, in order: its kind, window title and text (for
-    // message boxes; empty otherwise).
+    // What each dialog showed, in order: its kind, caption and text (for message
+    // and error boxes; empty otherwise).
     struct Seen {
-        qtplatform::ModalKind kind;
-        QString title;
-        QString text;
+        ModalKind kind;
+        std::string title;
+        std::string text;
     };
     const std::vector<Seen>& SeenDialogs() const { return seen_; }
 
-    // Empty when every expected dialog came and nothing else did.
-    QString Problems() const;
+    // Empty when every expected dialog came, nothing else did and every answer
+    // could be given.
+    std::string Problems() const;
+
+    // Records a problem of the answer that runs now, in the script that is installed.
+    static void Report(const std::string& problem);
 
 private:
-    int Run(QDialog& dialog, qtplatform::ModalKind kind);
+    void Run(ModalDialog& dialog);
     struct Step {
-        qtplatform::ModalKind kind;
+        ModalKind kind;
         Answer answer;
     };
     std::deque<Step> steps_;
     std::vector<Seen> seen_;
-    QStringList problems_;
+    std::vector<std::string> problems_;
 };
 
 // Verifies inside a test function that the script ran as planned.
-#define VERIFY_DIALOGS(script) QVERIFY2((script).Problems().isEmpty(), qPrintable((script).Problems()))
+#define VERIFY_DIALOGS(script) QVERIFY2((script).Problems().empty(), (script).Problems().c_str())
 
 namespace answers {
 
-// Clicks the button whose text is exactly `text` ("&Yes", "OK").
-DialogScript::Answer ClickButton(const QString& text);
-// Presses a key in the dialog's focused widget (Return, Escape).
-DialogScript::Answer PressKey(Qt::Key key);
-// Types the path into a file dialog's name box and presses Enter.
-DialogScript::Answer ChooseFile(const QString& path);
-// Cancels the dialog as Esc would.
+// Presses the button whose caption is `caption` ("&Yes", "OK").
+DialogScript::Answer ClickButton(const std::string& caption);
+// Presses a key in the dialog's focused control (vk::Return, vk::Escape).
+DialogScript::Answer PressKey(TShortCut key);
+// Puts the path into a file dialog's name box and presses its Open or Save button.
+DialogScript::Answer ChooseFile(const std::string& path);
+// Picks the face in the font dialog's list and presses OK.
+DialogScript::Answer ChooseFont(const std::string& face);
+// Cancels the dialog as its close box would.
 DialogScript::Answer Cancel();
 
 }  // namespace answers

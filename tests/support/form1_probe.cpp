@@ -1,8 +1,5 @@
 #include "support/form1_probe.h"
 
-#include <QApplication>
-#include <QTest>
-
 #include "platform/forms.h"
 
 void TForm1Probe::EnsureApplication() {

@@ -123,7 +123,8 @@ DeviceFacts SystemDeviceFacts(const DeviceDirectories& directories) {
 }
 
 std::vector<DriveEntry> ReadDriveEntries() {
-    return DriveEntriesFromMountTable(ReadWholeFile("/proc/self/mounts"), SystemDeviceFacts());
+    return WithRootDrive(
+        DriveEntriesFromMountTable(ReadWholeFile("/proc/self/mounts"), SystemDeviceFacts()));
 }
 
 }  // namespace platform

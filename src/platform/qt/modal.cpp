@@ -14,18 +14,6 @@ AlertHook& Alert() {
 }
 }  // namespace
 
-const char* ModalKindName(ModalKind kind) {
-    switch (kind) {
-    case ModalKind::Message: return "message";
-    case ModalKind::Error: return "error";
-    case ModalKind::StartupError: return "start-up error";
-    case ModalKind::Open: return "open";
-    case ModalKind::Save: return "save";
-    case ModalKind::Font: return "font";
-    }
-    return "?";
-}
-
 int ExecModal(QDialog& dialog, ModalKind kind) {
     if (Hook()) return Hook()(dialog, kind);
     return dialog.exec();

@@ -1,14 +1,17 @@
 #pragma once
 // Every modal dialog of the platform runs through ExecModal, so that a test can
-// answer dialogs in order and notice one that nobody expected.
+// answer dialogs in order and notice one that nobody expected. The hooks stay
+// empty in a normal run; the test-only automation library installs them to
+// show each dialog to a test in the library's own types.
 #include <QDialog>
 #include <functional>
 
+#include "platform/automation.h"
+
 namespace qtplatform {
 
-enum class ModalKind { Message, Error, StartupError, Open, Save, Font };
-
-const char* ModalKindName(ModalKind kind);
+using platform::automation::ModalKind;
+using platform::automation::ModalKindName;
 
 // Runs the dialog modally and returns its result code.
 int ExecModal(QDialog& dialog, ModalKind kind);

@@ -1,0 +1,3 @@
+// The entry point of the rule tests.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include "doctest.h"

@@ -1,0 +1,30 @@
+# The tests of the class library's GUI-free rules are doctest programs that
+# need neither Qt nor a window system, so every system's build can run the same
+# rows against its own class library (under Wine, for the Windows build).
+#
+# Include this file, then call kelvra_rule_tests(<class library target>).
+set(KELVRA_RULE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+set(KELVRA_RULE_TESTS
+  platform/align_test.cpp
+  platform/error_texts_test.cpp
+  platform/file_system_rules_test.cpp
+  platform/font_dialog_rules_test.cpp
+  platform/shortcuts_test.cpp
+  platform/text_store_test.cpp)
+
+# Debian's doctest-dev. Its own folder is searched, not its parent, so that a
+# cross build does not see this system's C headers.
+find_path(KELVRA_DOCTEST_DIR doctest.h PATH_SUFFIXES doctest NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+function(kelvra_rule_tests platform_library)
+  add_library(kelvra_doctest_main OBJECT ${KELVRA_RULE_TESTS_DIR}/rules/doctest_main.cpp)
+  target_include_directories(kelvra_doctest_main PUBLIC ${KELVRA_DOCTEST_DIR} ${KELVRA_RULE_TESTS_DIR})
+  foreach(source IN LISTS KELVRA_RULE_TESTS)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${KELVRA_RULE_TESTS_DIR}/${source})
+    target_link_libraries(${name} PRIVATE kelvra_doctest_main ${platform_library})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()
