@@ -85,6 +85,11 @@ kelvra_cwd_is() {
     [[ $(kelvra_cwd) == "$1" ]]
 }
 
+# Reads the file anew on every call, so that a poll sees a save that lands late.
+file_holds() {
+    [[ $(cat "$1") == "$2" ]]
+}
+
 # The file opens, and the program took its name: the status line changed from
 # "Untitled", and File > Save writes the edited text into that very file.
 case_double_click_in_the_file_list_opens_the_file() {
@@ -104,7 +109,7 @@ case_double_click_in_the_file_list_opens_the_file() {
     key_press alt+f
     wait_for_popup || fail "Alt+F opened no menu"
     key_press s
-    poll_until 5000 test "$(cat "$SELECTOR_DIR/alpha.txt")" == "alpha text!" ||
+    poll_until 5000 file_holds "$SELECTOR_DIR/alpha.txt" "alpha text!" ||
         check_failed "File > Save wrote '$(cat "$SELECTOR_DIR/alpha.txt")' into alpha.txt"
     expect_eq "beta.txt" "$(cat "$SELECTOR_DIR/beta.txt")" "beta text"
 }
