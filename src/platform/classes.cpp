@@ -55,6 +55,18 @@ int ReadInt(const DefinitionProperty& property) {
     return int(value);
 }
 
+namespace {
+int ReadIntWithin(const DefinitionProperty& property, long long least, long long most) {
+    long long value = ReadInteger(property);
+    if (value < least || value > most) InvalidPropertyValue(property, "out of range");
+    return int(value);
+}
+}  // namespace
+
+int ReadPosition(const DefinitionProperty& property) { return ReadIntWithin(property, -32768, 32767); }
+
+int ReadSize(const DefinitionProperty& property) { return ReadIntWithin(property, 0, 32767); }
+
 std::string ReadString(const DefinitionProperty& property) {
     ExpectKind(property, DefinitionValue::Kind::String, "a string");
     return property.value.text;
@@ -73,8 +85,8 @@ std::string ReadIdentifier(const DefinitionProperty& property) {
 bool ReadFontProperty(TFont& font, const DefinitionProperty& property) {
     const std::string& name = property.name;
     if (name == "Font.Name") font.Name = ReadString(property);
-    else if (name == "Font.Height") font.Height = ReadInt(property);
-    else if (name == "Font.Size") font.SetSize(ReadInt(property));
+    else if (name == "Font.Height") font.Height = ReadPosition(property);  // negative: the character height
+    else if (name == "Font.Size") font.SetSize(ReadSize(property));
     else if (name == "Font.Color") {
         auto color = ColorFromName(ReadIdentifier(property));
         if (!color) InvalidPropertyValue(property, "unknown colour");

@@ -71,6 +71,11 @@ namespace platform {
 [[noreturn]] void InvalidPropertyValue(const DefinitionProperty& property, const std::string& why);
 long long ReadInteger(const DefinitionProperty& property);
 int ReadInt(const DefinitionProperty& property);
+// A position or a size in pixels, also of a font. Win32's window messages carry
+// positions and sizes in 16 bits, and within that range no sum of a position
+// and a size can overflow; anything beyond is a fault in the definition.
+int ReadPosition(const DefinitionProperty& property);  // -32768 to 32767
+int ReadSize(const DefinitionProperty& property);      // 0 to 32767
 std::string ReadString(const DefinitionProperty& property);
 bool ReadBool(const DefinitionProperty& property);
 std::string ReadIdentifier(const DefinitionProperty& property);

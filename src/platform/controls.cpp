@@ -15,10 +15,10 @@ bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& con
         {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
     const std::string& name = property.name;
     TRect b = bounds_;
-    if (name == "Left") b.Left = platform::ReadInt(property);
-    else if (name == "Top") b.Top = platform::ReadInt(property);
-    else if (name == "Width") b.Width = platform::ReadInt(property);
-    else if (name == "Height") b.Height = platform::ReadInt(property);
+    if (name == "Left") b.Left = platform::ReadPosition(property);
+    else if (name == "Top") b.Top = platform::ReadPosition(property);
+    else if (name == "Width") b.Width = platform::ReadSize(property);
+    else if (name == "Height") b.Height = platform::ReadSize(property);
     else if (name == "Align") align_ = platform::ReadEnum(property, aligns);
     else if (name == "Visible") visible_ = platform::ReadBool(property);
     else if (name == "ParentFont") parentFont_ = platform::ReadBool(property);

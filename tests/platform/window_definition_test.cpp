@@ -2,6 +2,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/form_reader.h"
+#include "platform/forms.h"
 
 using platform::DefinitionValue;
 
@@ -114,6 +115,11 @@ private slots:
         QTest::newRow("bad char") << "object A: TX\n  S = @\nend" << "line 2: unexpected character '@'";
         QTest::newRow("two roots") << "object A: TX\nend\nobject B: TX\nend" << "line 3: text after the end";
         QTest::newRow("bad code point") << "object A: TX\n  S = #55296\nend" << "line 2: character code out of range";
+        QTest::newRow("over-long code point") << "object A: TX\n  S = 'x'#99999999999999999999'y'\nend"
+                                              << "line 2: character code out of range";
+        QTest::newRow("over-long number") << "object A: TX\n  I = 99999999999999999999\nend" << "line 2: integer too large";
+        QTest::newRow("over-long negative number") << "object A: TX\n  I = -99999999999999999999\nend"
+                                                   << "line 2: integer too large";
     }
     void syntaxErrorsNameTheirLine() {
         QFETCH(QString, text);
@@ -144,6 +150,41 @@ private slots:
         QVERIFY(inner->loaded && root.loaded);
         root.First->onPoke(nullptr);
         QCOMPARE(root.pokes, 1);
+    }
+
+    // Positions and sizes beyond 16 bits are refused by the standard classes,
+    // so that no arithmetic on them can overflow; the bounds themselves pass.
+    void outOfRangeMeasuresAreDefinitionErrors_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("message");  // empty: read without error
+        const QString clientWidth = "Error reading Root.ClientWidth (line 2): Invalid value ";
+        QTest::newRow("largest int width") << "ClientWidth = 2147483647" << clientWidth + "2147483647 for property ClientWidth: out of range";
+        QTest::newRow("width past 16 bits") << "ClientWidth = 32768" << clientWidth + "32768 for property ClientWidth: out of range";
+        QTest::newRow("negative width") << "ClientWidth = -1" << clientWidth + "-1 for property ClientWidth: out of range";
+        QTest::newRow("largest width") << "ClientWidth = 32767" << QString();
+        QTest::newRow("height past 16 bits") << "ClientHeight = 99999" << "Root.ClientHeight (line 2): Invalid value 99999";
+        QTest::newRow("control's left") << "object P: TPanel\n    Left = -32769\n  end" << "P.Left (line 3): Invalid value -32769";
+        QTest::newRow("control's leftmost") << "object P: TPanel\n    Left = -32768\n  end" << QString();
+        QTest::newRow("control's top") << "object P: TPanel\n    Top = 4294967296\n  end" << "P.Top (line 3): Invalid value 4294967296";
+        QTest::newRow("control's width") << "object P: TPanel\n    Width = 2147483647\n  end" << "P.Width (line 3): Invalid value 2147483647";
+        QTest::newRow("control's height") << "object P: TPanel\n    Height = -5\n  end" << "P.Height (line 3): Invalid value -5";
+        QTest::newRow("font size") << "Font.Size = 2147483647" << "Root.Font.Size (line 2): Invalid value 2147483647";
+        QTest::newRow("font height") << "Font.Height = -2147483648" << "Root.Font.Height (line 2): Invalid value -2147483648";
+        QTest::newRow("item height") << "object F: TFileListBox\n    ItemHeight = 65536\n  end" << "F.ItemHeight (line 3): Invalid value 65536";
+    }
+    void outOfRangeMeasuresAreDefinitionErrors() {
+        QFETCH(QString, settings);
+        QFETCH(QString, message);
+        if (!Application) new TApplication();
+        const std::string text = "object Root: TForm\n  " + settings.toStdString() + "\nend\n";
+        TForm root(Application);
+        try {
+            platform::ReadComponent(root, "TForm", platform::ParseDefinition(text), platform::PublishedTable(),
+                                    platform::StandardClasses());
+            QVERIFY2(message.isEmpty(), "no error");
+        } catch (const EReadError& error) {
+            QVERIFY2(!message.isEmpty() && QString::fromStdString(error.Message()).contains(message), error.what());
+        }
     }
 
     void anythingUnknownIsAnError_data() {
