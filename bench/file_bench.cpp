@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         {"100 MB 1252 LF", 100u << 20, Breaks::Lf, Content::Windows1252},
     };
 
-    std::printf("%-15s %9s %16s %16s %16s %16s %12s %11s\n", "file", "floor", "open", "DecodeText",
-                "EncodeText", "Write+fsync", "floor speed", "new buffer");
+    std::printf("%-15s %9s %16s %16s %16s %16s %16s %12s %11s\n", "file", "floor", "open", "DecodeText",
+                "EncodeText", "Write+fsync", "in place", "floor speed", "new buffer");
     std::size_t sink = 0;
     for (const Sample& sample : samples) {
         const std::string path = folder + "/sample.txt";
@@ -98,16 +98,22 @@ int main(int argc, char** argv) {
         });
         const std::string encoded = *platform::EncodeText(decoded.text, decoded.encoding);
         const double writeMs = TimeMs(runs, [&] { platform::WriteFileAtomically(savedPath, encoded); });
+        // A second name makes every save write the file in place, keeping its old
+        // bytes aside first.
+        const std::string linkedPath = folder + "/linked.txt";
+        ::link(savedPath.c_str(), linkedPath.c_str());
+        const double inPlaceMs = TimeMs(runs, [&] { platform::WriteFileAtomically(savedPath, encoded); });
+        ::unlink(linkedPath.c_str());
         const double bufferMs = TimeMs(runs, [&] { sink += std::string(sample.size, 'x').size(); });
 
-        char cells[5][32];
+        char cells[6][32];
         std::snprintf(cells[0], sizeof cells[0], "%.1f ms", floorMs);
-        const double steps[] = {openMs, decodeMs, encodeMs, writeMs};
-        for (int i = 0; i < 4; ++i)
+        const double steps[] = {openMs, decodeMs, encodeMs, writeMs, inPlaceMs};
+        for (int i = 0; i < 5; ++i)
             std::snprintf(cells[i + 1], sizeof cells[i + 1], "%.1f ms %4.2fx", steps[i], steps[i] / floorMs);
-        std::printf("%-15s %9s %16s %16s %16s %16s %7.0f MB/s %8.1f ms\n", sample.name.c_str(), cells[0],
-                    cells[1], cells[2], cells[3], cells[4], double(sample.size) / (1 << 20) / (floorMs / 1000),
-                    bufferMs);
+        std::printf("%-15s %9s %16s %16s %16s %16s %16s %7.0f MB/s %8.1f ms\n", sample.name.c_str(), cells[0],
+                    cells[1], cells[2], cells[3], cells[4], cells[5],
+                    double(sample.size) / (1 << 20) / (floorMs / 1000), bufferMs);
         ::unlink(path.c_str());
         ::unlink(savedPath.c_str());
     }

@@ -3,7 +3,7 @@
 
 void TForm1::New1Click(TObject* Sender) {
     if (!SaveChangesFirst()) return;
-    RichEdit1->Clear();
+    RichEdit1->Lines()->Clear();
     CurrentFile.clear();
     ShowCurrentFile();
 }

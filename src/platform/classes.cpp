@@ -55,17 +55,16 @@ int ReadInt(const DefinitionProperty& property) {
     return int(value);
 }
 
-namespace {
-int ReadIntWithin(const DefinitionProperty& property, long long least, long long most) {
-    long long value = ReadInteger(property);
-    if (value < least || value > most) InvalidPropertyValue(property, "out of range");
+int ReadInt(const DefinitionProperty& property, int min, int max) {
+    const long long value = ReadInteger(property);
+    if (value < min || value > max)
+        InvalidPropertyValue(property, "out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
     return int(value);
 }
-}  // namespace
 
-int ReadPosition(const DefinitionProperty& property) { return ReadIntWithin(property, -32768, 32767); }
+int ReadPosition(const DefinitionProperty& property) { return ReadInt(property, -kMaxCoordinate - 1, kMaxCoordinate); }
 
-int ReadSize(const DefinitionProperty& property) { return ReadIntWithin(property, 0, 32767); }
+int ReadExtent(const DefinitionProperty& property) { return ReadInt(property, 0, kMaxCoordinate); }
 
 std::string ReadString(const DefinitionProperty& property) {
     ExpectKind(property, DefinitionValue::Kind::String, "a string");
@@ -85,8 +84,8 @@ std::string ReadIdentifier(const DefinitionProperty& property) {
 bool ReadFontProperty(TFont& font, const DefinitionProperty& property) {
     const std::string& name = property.name;
     if (name == "Font.Name") font.Name = ReadString(property);
-    else if (name == "Font.Height") font.Height = ReadPosition(property);  // negative: the character height
-    else if (name == "Font.Size") font.SetSize(ReadSize(property));
+    else if (name == "Font.Height") font.Height = ReadInt(property, -kMaxFontPixels, kMaxFontPixels);
+    else if (name == "Font.Size") font.SetSize(ReadInt(property, -kMaxFontPoints, kMaxFontPoints));
     else if (name == "Font.Color") {
         auto color = ColorFromName(ReadIdentifier(property));
         if (!color) InvalidPropertyValue(property, "unknown colour");

@@ -71,11 +71,17 @@ namespace platform {
 [[noreturn]] void InvalidPropertyValue(const DefinitionProperty& property, const std::string& why);
 long long ReadInteger(const DefinitionProperty& property);
 int ReadInt(const DefinitionProperty& property);
-// A position or a size in pixels, also of a font. Win32's window messages carry
-// positions and sizes in 16 bits, and within that range no sum of a position
-// and a size can overflow; anything beyond is a fault in the definition.
+// An integer within [min, max]; any other value is an error of the definition.
+int ReadInt(const DefinitionProperty& property, int min, int max);
+// Positions and sizes stay within what a window's coordinates hold, so that no
+// sum of them (a right edge, a frame around a client area) overflows.
+inline constexpr int kMaxCoordinate = 32767;
 int ReadPosition(const DefinitionProperty& property);  // -32768 to 32767
-int ReadSize(const DefinitionProperty& property);      // 0 to 32767
+int ReadExtent(const DefinitionProperty& property);    // 0 to 32767
+// Fonts are offered up to 1638 points; a height in pixels is that size's at 96
+// pixels per inch, 2184.
+inline constexpr int kMaxFontPoints = 1638;
+inline constexpr int kMaxFontPixels = 2184;
 std::string ReadString(const DefinitionProperty& property);
 bool ReadBool(const DefinitionProperty& property);
 std::string ReadIdentifier(const DefinitionProperty& property);

@@ -21,6 +21,11 @@ bool TRichEdit::ReadProperty(const platform::DefinitionProperty& property, ReadC
     return true;
 }
 
+void TRichEditStrings::Clear() {
+    owner_.Clear();
+    owner_.fileEncoding_ = platform::TextEncoding::Utf8;
+}
+
 bool TStatusBar::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
     const std::string& name = property.name;
     if (name == "SimplePanel") simplePanel_ = platform::ReadBool(property);

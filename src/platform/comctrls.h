@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/controls.h"
+#include "platform/text_files.h"
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -16,9 +17,14 @@ public:
     explicit TRichEditStrings(TRichEdit& owner) : owner_(owner) {}
     // Replaces the whole text with the file's; EFOpenError when it cannot be read.
     void LoadFromFile(const std::string& fileName);
-    // Writes the whole text; EFCreateError or EWriteError when that fails, in
-    // which case an existing file is left as it was.
+    // Writes the whole text in the encoding of the file it was loaded from;
+    // EFCreateError or EWriteError when that fails, in which case an existing
+    // file is left as it was.
     void SaveToFile(const std::string& fileName);
+    // Empties the text as a new document begins: the encoding of the file last
+    // loaded goes too, and the next save writes UTF-8. TRichEdit::Clear empties
+    // the text alone, and undo brings it back to be saved as it was loaded.
+    void Clear();
 
 private:
     TRichEdit& owner_;
@@ -76,6 +82,8 @@ private:
     bool wantTabs_ = false;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     int maxLength_ = 0;
+    // The encoding of the file the text was loaded from, which saving uses.
+    platform::TextEncoding fileEncoding_ = platform::TextEncoding::Utf8;
 };
 
 class TStatusBar : public TWinControl {

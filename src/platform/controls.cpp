@@ -17,15 +17,15 @@ bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& con
     TRect b = bounds_;
     if (name == "Left") b.Left = platform::ReadPosition(property);
     else if (name == "Top") b.Top = platform::ReadPosition(property);
-    else if (name == "Width") b.Width = platform::ReadSize(property);
-    else if (name == "Height") b.Height = platform::ReadSize(property);
+    else if (name == "Width") b.Width = platform::ReadExtent(property);
+    else if (name == "Height") b.Height = platform::ReadExtent(property);
     else if (name == "Align") align_ = platform::ReadEnum(property, aligns);
     else if (name == "Visible") visible_ = platform::ReadBool(property);
     else if (name == "ParentFont") parentFont_ = platform::ReadBool(property);
     else if (name == "Hint") hint_ = platform::ReadString(property);
     else if (name == "ShowHint") showHint_ = platform::ReadBool(property);
     else if (name == "ParentShowHint") parentShowHint_ = platform::ReadBool(property);
-    else if (name == "TabOrder") tabOrder_ = platform::ReadInt(property);
+    else if (name == "TabOrder") tabOrder_ = platform::ReadInt(property, -1, platform::kMaxCoordinate);
     else if (name == "TabStop") tabStop_ = platform::ReadBool(property);
     else if (platform::ReadFontProperty(font_, property)) {
         fontSetHere_ = true;

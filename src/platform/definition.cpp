@@ -1,7 +1,8 @@
 #include "platform/definition.h"
 
-#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 
 #include "platform/exceptions.h"
 
@@ -96,7 +97,7 @@ private:
         }
     }
 
-    static void AppendUtf8(std::string& out, unsigned long cp) {
+    static void AppendUtf8(std::string& out, std::uint32_t cp) {
         if (cp < 0x80) {
             out += char(cp);
         } else if (cp < 0x800) {
@@ -128,12 +129,11 @@ private:
                     std::size_t start = pos_;
                     while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
                     if (start == pos_) Fail("expected a character code after '#'");
-                    // Saturates instead of overflowing, so that any run of digits past
-                    // the last code point is reported as out of range.
-                    unsigned long cp = 0;
-                    for (std::size_t i = start; i < pos_; ++i)
-                        cp = std::min<unsigned long>(cp * 10 + (text_[i] - '0'), 0x110000);
-                    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) Fail("character code out of range");
+                    // Digits beyond what the number type holds are out of range too.
+                    std::uint32_t cp = 0;
+                    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, cp);
+                    if (error != std::errc() || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                        Fail("character code out of range");
                     AppendUtf8(value.text, cp);
                     continue;
                 }
@@ -160,9 +160,9 @@ private:
             std::size_t digits = pos_;
             while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
             if (digits == pos_) Fail("expected digits");
-            if (pos_ - digits > 18) Fail("integer too large");
             value.kind = DefinitionValue::Kind::Integer;
-            value.integer = std::stoll(std::string(text_.substr(start, pos_ - start)));
+            const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, value.integer);
+            if (error != std::errc()) Fail("integer out of range");
             return value;
         }
         if (c == '[') {

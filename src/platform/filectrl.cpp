@@ -54,7 +54,7 @@ bool TFileListBox::ReadProperty(const DefinitionProperty& property, ReadContext&
     const std::string& name = property.name;
     if (name == "Mask") mask_ = platform::ReadString(property);
     else if (name == "ItemHeight") {
-        itemHeight_ = platform::ReadSize(property);
+        itemHeight_ = platform::ReadExtent(property);
         ApplyItemHeight();
     } else if (name == "OnDblClick") OnDblClick = context.NotifyHandler(property);
     else if (name == "FileType") {
@@ -102,7 +102,7 @@ bool TDirectoryListBox::ReadProperty(const DefinitionProperty& property, ReadCon
     const std::string& name = property.name;
     if (name == "FileList") fileList_ = &context.Component<TFileListBox>(property);
     else if (name == "ItemHeight") {
-        itemHeight_ = platform::ReadSize(property);
+        itemHeight_ = platform::ReadExtent(property);
         ApplyItemHeight();
     } else return TWinControl::ReadProperty(property, context);
     return true;

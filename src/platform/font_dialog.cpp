@@ -17,8 +17,8 @@ bool TFontDialog::ReadProperty(const DefinitionProperty& property, ReadContext& 
         {"fdApplyButton", TFontDialogOption::fdApplyButton}};
     const std::string& name = property.name;
     if (platform::ReadFontProperty(font_, property)) return true;
-    if (name == "MinFontSize") minFontSize_ = platform::ReadInt(property);
-    else if (name == "MaxFontSize") maxFontSize_ = platform::ReadInt(property);
+    if (name == "MinFontSize") minFontSize_ = platform::ReadInt(property, 0, platform::kMaxFontPoints);
+    else if (name == "MaxFontSize") maxFontSize_ = platform::ReadInt(property, 0, platform::kMaxFontPoints);
     else if (name == "Options") options_ = platform::ReadFlags(property, options);
     else if (name == "OnApply") OnApply = context.ApplyHandler(property);
     else return TComponent::ReadProperty(property, context);

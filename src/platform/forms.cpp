@@ -12,8 +12,8 @@ bool TForm::ReadProperty(const platform::DefinitionProperty& property, ReadConte
         {"bsSizeable", TBorderStyle::bsSizeable}, {"bsDialog", TBorderStyle::bsDialog}};
     const std::string& name = property.name;
     if (name == "Caption") SetCaption(platform::ReadString(property));
-    else if (name == "ClientWidth") clientWidth_ = platform::ReadSize(property);
-    else if (name == "ClientHeight") clientHeight_ = platform::ReadSize(property);
+    else if (name == "ClientWidth") clientWidth_ = platform::ReadExtent(property);
+    else if (name == "ClientHeight") clientHeight_ = platform::ReadExtent(property);
     else if (name == "Position") position_ = platform::ReadEnum(property, positions);
     else if (name == "BorderStyle") borderStyle_ = platform::ReadEnum(property, borders);
     else if (name == "Menu") menu_ = &context.Component<TMainMenu>(property);

@@ -1,9 +1,13 @@
 #include "platform/text_files.h"
 
+#include "platform/exceptions.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -372,6 +376,23 @@ std::optional<std::string> EncodeText(std::string_view text, TextEncoding encodi
     case TextEncoding::Windows1252: return EncodeWindows1252(text);
     }
     return std::nullopt;
+}
+
+DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
+    try {
+        return DecodeText(ReadFileBytes(path, progress));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    } catch (const std::length_error&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    }
+}
+
+std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {
+    // The text is held in UTF-8 already, and is then written as it is.
+    if (documentEncoding == TextEncoding::Utf8) return text;
+    if (std::optional<std::string> bytes = EncodeText(text, documentEncoding)) return std::move(*bytes);
+    return text;
 }
 
 }  // namespace platform

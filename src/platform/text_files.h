@@ -43,13 +43,37 @@ using FileProgress = std::function<void(std::uint64_t done, std::uint64_t total)
 // cannot be opened or read. Paths are the operating system's bytes.
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress = {});
 
-// Replaces the file atomically: the bytes go to a new file beside it, which takes
-// the old file's place only once every byte is written and flushed. Throws
-// EFCreateError ("Cannot create file <path>") when the file cannot be created or
-// is read-only, EWriteError ("Failed to Save Stream") when writing fails; either
-// way the old file is left exactly as it was and no temporary file remains.
-// An existing file's permissions are kept.
+// Saves the bytes as the file's whole content. Where the system allows, the file
+// is replaced atomically: the bytes go to a new file beside it
+// (".NAME.kelvra-XXXXXX"), which takes the old file's place only once every byte
+// is written and flushed, so that a save cut short leaves at most that
+// temporary file. Where the folder refuses a new file or the rename, or the file
+// has other names (hard links), it is written in place instead, its old bytes
+// kept aside first (in memory, or beyond oldBytesInMemoryLimit as a copy in the
+// temporary folder) and put back when the write fails. A save in place that is
+// killed half-way can leave the file cut short, the price of a file that allows
+// no other way; a copy in the temporary folder then still holds the old bytes.
+// Owner, group and permissions are kept: in place all of them; on replacement
+// the group even where only the superuser could keep the owner. A symbolic link
+// is followed to the file it names, except one that another user planted in a
+// shared sticky folder.
+// Throws EFCreateError ("Cannot create file <path>") when the file cannot be
+// created or is read-only, and nothing is written; EWriteError ("Failed to Save
+// Stream") when writing fails, and the old content is back in place.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const FileProgress& progress = {});
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
+                         std::uint64_t oldBytesInMemoryLimit);
+
+// Reads and decodes a text file; EFOpenError when it cannot be opened or read,
+// memory running out on the way included.
+DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
+
+// The bytes that saving the text of a document opened in the given encoding
+// writes: the text in that encoding, or, when the text holds a character that
+// the encoding lacks, in UTF-8 rather than losing the character. The document
+// keeps its encoding either way, so that undoing such a character brings back
+// a text that is saved as it was opened.
+std::string EncodeForSaving(std::string text, TextEncoding documentEncoding);
 
 }  // namespace platform

@@ -163,6 +163,28 @@ private slots:
         QVERIFY(!platform::EncodeText(View(text), TextEncoding::Windows1252).has_value());
     }
 
+    // A document is saved in the encoding it was opened with, as long as that can
+    // hold its text; a character it lacks makes that save UTF-8 rather than lost.
+    void EncodeForSavingKeepsTheDocumentsEncodingWhereItHoldsTheText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-8 document") << Bytes("caf\xC3\xA9\r\n") << TextEncoding::Utf8 << Bytes("caf\xC3\xA9\r\n");
+        QTest::newRow("Windows-1252 document") << Bytes("caf\xC3\xA9\r\n") << TextEncoding::Windows1252
+                                               << Bytes("caf\xE9\r\n");
+        QTest::newRow("euro sign and C1 byte kept") << Bytes("\xE2\x82\xAC\xC2\x81") << TextEncoding::Windows1252
+                                                    << Bytes("\x80\x81");
+        QTest::newRow("a character the code page lacks") << Bytes("caf\xC3\xA9 \xC5\x82") << TextEncoding::Windows1252
+                                                         << Bytes("caf\xC3\xA9 \xC5\x82");
+        QTest::newRow("empty") << QByteArray() << TextEncoding::Windows1252 << QByteArray();
+    }
+    void EncodeForSavingKeepsTheDocumentsEncodingWhereItHoldsTheText() {
+        QFETCH(QByteArray, text);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Bytes(platform::EncodeForSaving(text.toStdString(), encoding)), bytes);
+    }
+
     // Random buffers heavy in line breaks, NULs, UTF-8 sequences and stray high
     // bytes; about half hold no stray byte, so both encodings are exercised.
     void DecodeThenEncodeGivesBackNormalisedBytes() {

@@ -115,11 +115,16 @@ private slots:
         QTest::newRow("bad char") << "object A: TX\n  S = @\nend" << "line 2: unexpected character '@'";
         QTest::newRow("two roots") << "object A: TX\nend\nobject B: TX\nend" << "line 3: text after the end";
         QTest::newRow("bad code point") << "object A: TX\n  S = #55296\nend" << "line 2: character code out of range";
-        QTest::newRow("over-long code point") << "object A: TX\n  S = 'x'#99999999999999999999'y'\nend"
+        // What broke: numbers too long for their type ended the program with the
+        // library's own error instead of a definition error.
+        QTest::newRow("over-long code point") << "object A: TX\n  S = 'a'#99999999999999999999\nend"
                                               << "line 2: character code out of range";
-        QTest::newRow("over-long number") << "object A: TX\n  I = 99999999999999999999\nend" << "line 2: integer too large";
-        QTest::newRow("over-long negative number") << "object A: TX\n  I = -99999999999999999999\nend"
-                                                   << "line 2: integer too large";
+        QTest::newRow("code point past 32 bits") << "object A: TX\n  S = #4294967361\nend"
+                                                 << "line 2: character code out of range";
+        QTest::newRow("over-long integer") << "object A: TX\n\n  I = 99999999999999999999\nend"
+                                           << "line 3: integer out of range";
+        QTest::newRow("over-long negative") << "object A: TX\n  I = -9223372036854775809\nend"
+                                            << "line 2: integer out of range";
     }
     void syntaxErrorsNameTheirLine() {
         QFETCH(QString, text);
@@ -130,6 +135,49 @@ private slots:
         } catch (const EReadError& error) {
             QVERIFY2(QString::fromStdString(error.Message()).contains(message), error.what());
         }
+    }
+
+    void integersUpToTheirTypesLimitsAreRead() {
+        auto root = platform::ParseDefinition("object A: TX\n  I = 9223372036854775807\n  J = -9223372036854775808\nend");
+        QCOMPARE(root.properties[0].value.integer, 9223372036854775807LL);
+        QCOMPARE(root.properties[1].value.integer, -9223372036854775807LL - 1);
+    }
+
+    // Sizes and positions beyond what a window holds would overflow the sums made
+    // of them; a value outside its property's range is a definition error that
+    // names the property and its line.
+    void valuesOutsideTheirPropertysRangeAreErrors_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("client width") << "ClientWidth = 2147483647" << "Error reading F.ClientWidth (line 3): Invalid value 2147483647";
+        QTest::newRow("negative height") << "ClientHeight = -1" << "Error reading F.ClientHeight (line 3): Invalid value -1";
+        QTest::newRow("left") << "Left = 40000" << "Error reading F.Left (line 3): Invalid value 40000";
+        QTest::newRow("width") << "Width = 32768" << "(line 3): Invalid value 32768 for property Width: out of range";
+        QTest::newRow("beyond int") << "Top = 2147483648" << "(line 3): Invalid value 2147483648 for property Top";
+        QTest::newRow("font height") << "Font.Height = -2147483648" << "(line 3): Invalid value -2147483648 for property Font.Height";
+        QTest::newRow("font size") << "Font.Size = 100000" << "(line 3): Invalid value 100000 for property Font.Size";
+    }
+    void valuesOutsideTheirPropertysRangeAreErrors() {
+        QFETCH(QString, property);
+        QFETCH(QString, message);
+        TForm form(nullptr);
+        const std::string text = "object F: TForm\n  Caption = 'x'\n  " + property.toStdString() + "\nend";
+        try {
+            platform::ReadComponent(form, "TForm", platform::ParseDefinition(text), platform::PublishedTable(),
+                                    platform::StandardClasses());
+            QFAIL("no error");
+        } catch (const EReadError& error) {
+            QVERIFY2(QString::fromStdString(error.Message()).contains(message), error.what());
+        }
+    }
+    void valuesAtTheEdgesOfTheirRangesAreRead() {
+        TForm form(nullptr);
+        platform::ReadComponent(form,
+                                "TForm",
+                                platform::ParseDefinition("object F: TForm\n  Left = -32768\n  Top = 32767\n"
+                                                          "  ClientWidth = 32767\n  ClientHeight = 0\nend"),
+                                platform::PublishedTable(), platform::StandardClasses());
+        QCOMPARE(form.ClientWidth(), 32767);
     }
 
     void buildsTreeResolvesForwardLinksAndBindsHandlers() {
@@ -150,41 +198,6 @@ private slots:
         QVERIFY(inner->loaded && root.loaded);
         root.First->onPoke(nullptr);
         QCOMPARE(root.pokes, 1);
-    }
-
-    // Positions and sizes beyond 16 bits are refused by the standard classes,
-    // so that no arithmetic on them can overflow; the bounds themselves pass.
-    void outOfRangeMeasuresAreDefinitionErrors_data() {
-        QTest::addColumn<QString>("settings");
-        QTest::addColumn<QString>("message");  // empty: read without error
-        const QString clientWidth = "Error reading Root.ClientWidth (line 2): Invalid value ";
-        QTest::newRow("largest int width") << "ClientWidth = 2147483647" << clientWidth + "2147483647 for property ClientWidth: out of range";
-        QTest::newRow("width past 16 bits") << "ClientWidth = 32768" << clientWidth + "32768 for property ClientWidth: out of range";
-        QTest::newRow("negative width") << "ClientWidth = -1" << clientWidth + "-1 for property ClientWidth: out of range";
-        QTest::newRow("largest width") << "ClientWidth = 32767" << QString();
-        QTest::newRow("height past 16 bits") << "ClientHeight = 99999" << "Root.ClientHeight (line 2): Invalid value 99999";
-        QTest::newRow("control's left") << "object P: TPanel\n    Left = -32769\n  end" << "P.Left (line 3): Invalid value -32769";
-        QTest::newRow("control's leftmost") << "object P: TPanel\n    Left = -32768\n  end" << QString();
-        QTest::newRow("control's top") << "object P: TPanel\n    Top = 4294967296\n  end" << "P.Top (line 3): Invalid value 4294967296";
-        QTest::newRow("control's width") << "object P: TPanel\n    Width = 2147483647\n  end" << "P.Width (line 3): Invalid value 2147483647";
-        QTest::newRow("control's height") << "object P: TPanel\n    Height = -5\n  end" << "P.Height (line 3): Invalid value -5";
-        QTest::newRow("font size") << "Font.Size = 2147483647" << "Root.Font.Size (line 2): Invalid value 2147483647";
-        QTest::newRow("font height") << "Font.Height = -2147483648" << "Root.Font.Height (line 2): Invalid value -2147483648";
-        QTest::newRow("item height") << "object F: TFileListBox\n    ItemHeight = 65536\n  end" << "F.ItemHeight (line 3): Invalid value 65536";
-    }
-    void outOfRangeMeasuresAreDefinitionErrors() {
-        QFETCH(QString, settings);
-        QFETCH(QString, message);
-        if (!Application) new TApplication();
-        const std::string text = "object Root: TForm\n  " + settings.toStdString() + "\nend\n";
-        TForm root(Application);
-        try {
-            platform::ReadComponent(root, "TForm", platform::ParseDefinition(text), platform::PublishedTable(),
-                                    platform::StandardClasses());
-            QVERIFY2(message.isEmpty(), "no error");
-        } catch (const EReadError& error) {
-            QVERIFY2(!message.isEmpty() && QString::fromStdString(error.Message()).contains(message), error.what());
-        }
     }
 
     void anythingUnknownIsAnError_data() {
@@ -222,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(WindowDefinitionTest)
+QTEST_MAIN(WindowDefinitionTest)
 #include "window_definition_test.moc"

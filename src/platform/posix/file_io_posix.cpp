@@ -1,7 +1,9 @@
-// Whole-file reading and atomic replacement on POSIX systems. Paths are handed
-// to the system as the bytes they are, so a name that is not valid UTF-8 still
-// names its file.
+// Whole-file reading and safe saving on POSIX systems. Paths are handed to the
+// system as the bytes they are, so a name that is not valid UTF-8 still names
+// its file. What a save does when is decided in file_save_rules; this file
+// carries it out.
 #include "platform/exceptions.h"
+#include "platform/file_save_rules.h"
 #include "platform/text_files.h"
 
 #include <algorithm>
@@ -9,8 +11,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +32,15 @@ public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
     ~FileDescriptor() { Close(); }
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
@@ -51,20 +66,65 @@ bool UsablePath(const std::string& path) {
 // often enough for a bar to move while costing nothing measurable.
 constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
-bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, std::min(left, kBlockSize));
+// Writes all bytes from the file's start.
+bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress = {}) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::pwrite(fd, bytes.data() + done, std::min(bytes.size() - done, kBlockSize), off_t(done));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        p += written;
-        left -= std::size_t(written);
-        if (progress) progress(bytes.size() - left, bytes.size());
+        done += std::size_t(written);
+        if (progress) progress(done, bytes.size());
     }
     return true;
+}
+
+// Copies the whole content of one file to another from their starts; false on
+// any error. The target is emptied first.
+bool CopyWhole(int from, int to) {
+    if (::ftruncate(to, 0) != 0) return false;
+    std::vector<char> block(kBlockSize);
+    off_t offset = 0;
+    while (true) {
+        const ssize_t got = ::pread(from, block.data(), block.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t written = ::pwrite(to, block.data() + put, std::size_t(got - put), offset + put);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            put += written;
+        }
+        offset += got;
+    }
+}
+
+// Opens a folder to name files in it, which needs no right to list it: a
+// folder that lets its users reach and add files but not see them is enough.
+int OpenFolder(const std::string& path) {
+#if defined(O_PATH)
+    constexpr int kNameOnly = O_PATH;
+#elif defined(O_SEARCH)
+    constexpr int kNameOnly = O_SEARCH;
+#else
+    // Without either, the folder must also be readable.
+    constexpr int kNameOnly = O_RDONLY;
+#endif
+    return ::open(path.c_str(), kNameOnly | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Flushes the folder's entries to disk, so that a rename in it survives a crash.
+void FlushFolder(const std::string& path) {
+    FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Valid()) ::fsync(folder.Get());
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -79,54 +139,249 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file that writing to path replaces. A symbolic link is followed so that
-// the file it points to gets the new content and the link stays a link; a link
-// whose target does not exist yet is followed by hand, as realpath refuses it.
-// Empty when the links cannot be followed (a loop, an unreadable link).
-std::string ReplacedFile(const std::string& path) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        std::string result(resolved);
-        std::free(resolved);
-        return result;
+std::uint64_t RandomNumber() {
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t seed = (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    std::uint64_t x = seed ^ (std::uint64_t(::getpid()) << 40) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    // A round of mixing, so that names made one after another do not look alike.
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 29);
+}
+
+// Adds the path's components to the front of the walk's pending ones (kept in
+// reverse order, the next one last).
+void PushComponents(std::vector<std::string>& pending, std::string_view path) {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) components.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
     }
-    std::string current = path;
-    for (int depth = 0; depth < 40; ++depth) {
+    pending.insert(pending.end(), components.rbegin(), components.rend());
+}
+
+// The file that saving under path writes: every symbolic link on the way is
+// followed, so that the linked file gets the new content and the link stays a
+// link, and a link whose target does not exist yet leads to the file to make.
+// The links are followed by the rule that protects shared folders, whatever
+// the system's own setting: a link planted there by another user is not
+// followed. Empty when the path leads nowhere that a file can be written: a
+// refused link, a loop, a missing folder.
+std::string FileToWrite(const std::string& path) {
+    constexpr int kMaxLinks = 40;
+    std::string resolved;  // absolute and free of links; empty for the root
+    if (path.front() != '/') {
+        std::string current(std::size_t(PATH_MAX), '\0');
+        if (!::getcwd(current.data(), current.size())) return {};
+        resolved = current.c_str();
+        if (resolved == "/") resolved.clear();
+    }
+    std::vector<std::string> pending;
+    PushComponents(pending, path);
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string component = std::move(pending.back());
+        pending.pop_back();
+        if (component == ".") continue;
+        if (component == "..") {
+            // The resolved part holds no links, so its parent is found by its name.
+            resolved.erase(std::min(resolved.rfind('/'), resolved.size()));
+            continue;
+        }
+        const std::string candidate = resolved + "/" + component;
         struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        if (::lstat(candidate.c_str(), &st) != 0) {
+            // A name that does not exist is the new file, if it is the last one.
+            if (errno == ENOENT && pending.empty()) return candidate;
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            // Only a folder has names below it.
+            if (!S_ISDIR(st.st_mode) && !pending.empty()) return {};
+            resolved = candidate;
+            continue;
+        }
+        if (++links > kMaxLinks) return {};
+        struct stat folder;
+        if (::lstat(resolved.empty() ? "/" : resolved.c_str(), &folder) != 0) return {};
+        const LinkFacts facts{UserId(st.st_uid), (folder.st_mode & S_ISVTX) != 0,
+                              (folder.st_mode & S_IWOTH) != 0, UserId(folder.st_uid)};
+        if (!MayFollowLink(facts, UserId(::geteuid()))) return {};
         std::string target(std::size_t(PATH_MAX), '\0');
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0 || std::size_t(length) >= target.size()) return {};
+        const ssize_t length = ::readlink(candidate.c_str(), target.data(), target.size());
+        if (length <= 0 || std::size_t(length) >= target.size()) return {};
         target.resize(std::size_t(length));
-        current = target.front() == '/' ? target : DirectoryOf(current) + "/" + target;
+        if (target.front() == '/') resolved.clear();
+        PushComponents(pending, target);
     }
-    return {};
+    return resolved.empty() ? "/" : resolved;
 }
 
 // True when the existing file must not be replaced: it is not a plain file, or
 // it is read-only. Renaming over a device or a pipe would swap it for a plain
 // file. The superuser may open any file for writing, so the permission bits are
 // also read directly: a file that nobody may write is taken as read-only.
-bool RefusesReplacement(const std::string& file, const struct stat& st) {
+bool RefusesReplacement(int folder, const std::string& name, const struct stat& st) {
     if (!S_ISREG(st.st_mode)) return true;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
+    return ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// A name for the new file beside the target. It starts with a dot so that file
-// lists do not show it for the moment it exists, and is cut to fit NAME_MAX.
-std::string TemporaryNameFor(const std::string& file) {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    constexpr std::size_t kMaxBaseLength = 200;
-    std::string name = "." + BaseNameOf(file).substr(0, kMaxBaseLength) + ".";
-    unsigned value = seed ^ (unsigned(::getpid()) << 16) ^ (counter.fetch_add(1) * 2654435761u);
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int i = 0; i < 8; ++i) {
-        name += kDigits[value % 36];
-        value /= 36;
+Saver CurrentSaver() {
+    const uid_t user = ::geteuid();
+    return {UserId(user), user == 0};
+}
+
+// Gives the replacement the old file's owner, group and permissions, as far as
+// the system lets this user: only the superuser may give a file away, but any
+// user may hand it to a group of their own, so the group is kept even where the
+// owner cannot be. Ownership comes first because changing it clears the
+// set-user-ID bits.
+void TakeOwnershipOf(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int grouped = ::fchown(fd, uid_t(-1), old.st_gid);
     }
-    name += ".tmp";
-    return DirectoryOf(file) + "/" + name;
+    struct stat now;
+    const bool known = ::fstat(fd, &now) == 0;
+    const bool ownerKept = known && now.st_uid == old.st_uid;
+    const bool groupKept = known && now.st_gid == old.st_gid;
+    [[maybe_unused]] const int moded = ::fchmod(fd, mode_t(ReplacementMode(old.st_mode, ownerKept, groupKept)));
+}
+
+// Writes the bytes to a new file beside the old one and renames it over the
+// old one once they are all on disk. On failure no temporary file remains and
+// the step that failed is told.
+std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& folderPath, const std::string& name,
+                                                 const struct stat* old, std::string_view bytes,
+                                                 const FileProgress& progress) {
+    // A new file gets the usual 0666 less the umask, which the system applies at
+    // creation; a replacement starts private and takes the old file's owner and
+    // mode before any byte is written.
+    std::string temporary;
+    int created = -1;
+    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+        temporary = TemporaryFileName(name, UniquePart(RandomNumber()));
+        created = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                           old ? 0600 : 0666);
+        if (created < 0 && errno != EEXIST) break;
+    }
+    if (created < 0) return ReplacementStep::CreateTemporary;
+    FileDescriptor fd(created);
+    if (old) TakeOwnershipOf(fd.Get(), *old);
+
+    const bool written = WriteAll(fd.Get(), bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close();
+    if (!written || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        fd.Close();
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return written ? ReplacementStep::Rename : ReplacementStep::WriteTemporary;
+    }
+    // The rename itself only survives a crash once the folder is flushed. The
+    // file is already in place, so a failure here is no failed save.
+    FlushFolder(folderPath);
+    return std::nullopt;
+}
+
+// The bytes a file held before a save in place, kept so that a failed write can
+// put them back: in memory, or as a private copy in the temporary folder, named
+// like a temporary file so that a person who finds it after a crash knows it.
+class OldBytes {
+public:
+    OldBytes() = default;
+    OldBytes(const OldBytes&) = delete;
+    OldBytes& operator=(const OldBytes&) = delete;
+    ~OldBytes() {
+        if (!copyName_.empty()) ::unlinkat(copyFolder_.Get(), copyName_.c_str(), 0);
+    }
+
+    // Reads the file's bytes aside; false when they cannot all be kept.
+    bool Keep(int fd, std::uint64_t size, std::uint64_t inMemoryLimit, const std::string& name) {
+        if (PlaceForOldBytes(size, inMemoryLimit) == OldBytesPlace::Memory) {
+            try {
+                if (ReadIntoMemory(fd, size)) return true;
+            } catch (const std::bad_alloc&) {
+                // Memory cannot hold them: the temporary folder may.
+            } catch (const std::length_error&) {
+            }
+            memory_.clear();
+            memory_.shrink_to_fit();
+        }
+        return CopyToTemporaryFolder(fd, name);
+    }
+
+    // Writes the kept bytes back as the file's whole content; false when that
+    // failed too. A copy that could not be put back stays where it is, as the
+    // one place that still holds the old text.
+    bool PutBack(int fd) {
+        bool restored;
+        if (copyName_.empty()) restored = ::ftruncate(fd, 0) == 0 && WriteAll(fd, memory_);
+        else restored = CopyWhole(copy_.Get(), fd);
+        restored = restored && ::fsync(fd) == 0;
+        if (!restored) copyName_.clear();
+        return restored;
+    }
+
+private:
+    bool ReadIntoMemory(int fd, std::uint64_t size) {
+        // A byte more than the size lets the read that finds the end fit.
+        memory_.resize(std::size_t(size) + 1);
+        std::size_t used = 0;
+        while (true) {
+            if (used == memory_.size()) memory_.resize(used + std::max<std::size_t>(used / 2, 64 * 1024));
+            const ssize_t got = ::pread(fd, memory_.data() + used, memory_.size() - used, off_t(used));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (got == 0) break;
+            used += std::size_t(got);
+        }
+        memory_.resize(used);
+        return true;
+    }
+
+    bool CopyToTemporaryFolder(int fd, const std::string& name) {
+        copyFolder_ = FileDescriptor(
+            OpenFolder(TemporaryFolder(std::getenv("TMPDIR"))));
+        if (!copyFolder_.Valid()) return false;
+        for (int attempt = 0; attempt < 100 && !copy_.Valid(); ++attempt) {
+            const std::string candidate = TemporaryFileName(name, UniquePart(RandomNumber()));
+            copy_ = FileDescriptor(::openat(copyFolder_.Get(), candidate.c_str(),
+                                            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (copy_.Valid()) copyName_ = candidate;
+            else if (errno != EEXIST) return false;
+        }
+        return copy_.Valid() && CopyWhole(fd, copy_.Get());
+    }
+
+    std::string memory_;
+    FileDescriptor copyFolder_;
+    FileDescriptor copy_;
+    std::string copyName_;
+};
+
+// Writes the bytes into the existing file itself, which keeps its inode, and
+// with it every name, its owner, group and permissions. The file is opened
+// without O_CREAT: systems that protect sticky folders refuse creating opens of
+// another user's file there, even to the superuser.
+void WriteInPlace(int folder, const std::string& name, std::string_view bytes, const FileProgress& progress,
+                  std::uint64_t inMemoryLimit, const std::string& path) {
+    const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
+    // Not blocking keeps a pipe that took the file's place from holding the
+    // window until a reader comes; the open file is checked to be a plain file.
+    FileDescriptor fd(
+        ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw cannotCreate();
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw cannotCreate();
+
+    OldBytes old;
+    if (!old.Keep(fd.Get(), std::uint64_t(st.st_size), inMemoryLimit, name)) throw cannotCreate();
+    if (::ftruncate(fd.Get(), 0) == 0 && WriteAll(fd.Get(), bytes, progress) && ::fsync(fd.Get()) == 0) return;
+    old.PutBack(fd.Get());
+    throw EWriteError(kFailedToSaveStreamText);
 }
 
 }  // namespace
@@ -134,80 +389,85 @@ std::string TemporaryNameFor(const std::string& file) {
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only a plain file is read. Opening a device can act on it (a tape rewinds),
+    // so anything else is refused before it is opened; opening without blocking
+    // keeps a pipe that took the file's place meanwhile from holding the window
+    // until a writer comes, and the open file is checked again.
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) throw fail();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Valid()) throw fail();
     struct stat st;
-    if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) throw fail();
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw fail();
 
-    // The size is only a hint: the file may grow while it is read, and pipes and
-    // the files of /proc report none. Reading on until end of file covers both.
-    std::string bytes;
-    std::size_t used = 0;
-    const std::uint64_t expected = S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : 0;
-    std::size_t capacity = S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 64 * 1024;
-    while (true) {
-        if (used == bytes.size()) bytes.resize(used == 0 ? capacity : bytes.size() * 2);
-        const ssize_t got =
-            ::read(fd.Get(), bytes.data() + used, std::min(bytes.size() - used, kBlockSize));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw fail();
+    // The size is only a hint: the file may grow while it is read, and the files
+    // of /proc report none. Reading on until end of file covers both. A file
+    // larger than memory can hold is one that cannot be opened.
+    try {
+        std::string bytes;
+        std::size_t used = 0;
+        const std::uint64_t expected = std::uint64_t(st.st_size);
+        const std::size_t capacity = std::max<std::size_t>(std::size_t(st.st_size) + 1, 64 * 1024);
+        while (true) {
+            if (used == bytes.size()) bytes.resize(used == 0 ? capacity : bytes.size() * 2);
+            const ssize_t got =
+                ::read(fd.Get(), bytes.data() + used, std::min(bytes.size() - used, kBlockSize));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                throw fail();
+            }
+            if (got == 0) break;
+            used += std::size_t(got);
+            // A file that grew while it is read reports what it has reached.
+            if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
         }
-        if (got == 0) break;
-        used += std::size_t(got);
-        // A file that grew while it is read reports what it has reached.
-        if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
+        bytes.resize(used);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw fail();
+    } catch (const std::length_error&) {
+        throw fail();
     }
-    bytes.resize(used);
-    return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         const FileProgress& progress) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
+    WriteFileAtomically(path, bytes, progress, kOldBytesInMemoryLimit);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
+                         std::uint64_t oldBytesInMemoryLimit) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
-    if (!UsablePath(path)) throw cannotCreate();
-    const std::string file = ReplacedFile(path);
+    if (!UsablePath(path) || path.back() == '/') throw cannotCreate();
+    const std::string file = FileToWrite(path);
     if (file.empty()) throw cannotCreate();
+    const std::string name = BaseNameOf(file);
+    FileDescriptor folder(OpenFolder(DirectoryOf(file)));
+    struct stat folderStat;
+    if (!folder.Valid() || ::fstat(folder.Get(), &folderStat) != 0) throw cannotCreate();
 
     struct stat existing;
-    const bool exists = ::stat(file.c_str(), &existing) == 0;
+    const bool exists = ::fstatat(folder.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) throw cannotCreate();
-    if (exists && RefusesReplacement(file, existing)) throw cannotCreate();
+    if (exists && RefusesReplacement(folder.Get(), name, existing)) throw cannotCreate();
 
-    // A new file gets the usual 0666 less the umask, which the system applies at
-    // creation; a replacement starts private and takes the old file's owner and
-    // mode before any byte is written.
-    std::string temporary;
-    int created = -1;
-    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        temporary = TemporaryNameFor(file);
-        created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                         exists ? 0600 : 0666);
-        if (created < 0 && errno != EEXIST) break;
-    }
-    if (created < 0) throw cannotCreate();
-    FileDescriptor fd(created);
-
+    SaveWay way = SaveWay::ReplaceAtomically;
     if (exists) {
-        // Only the superuser may give a file away; for anyone else this fails
-        // and the new file keeps its maker as owner. Ownership is set first
-        // because changing it clears the set-user-ID bits.
-        [[maybe_unused]] const int owned = ::fchown(fd.Get(), existing.st_uid, existing.st_gid);
-        [[maybe_unused]] const int moded = ::fchmod(fd.Get(), existing.st_mode & 07777);
+        const ReplacedFileFacts facts{std::uint64_t(existing.st_nlink), UserId(existing.st_uid),
+                                      (folderStat.st_mode & S_ISVTX) != 0, UserId(folderStat.st_uid)};
+        way = FirstSaveWay(facts, CurrentSaver());
     }
-
-    const bool saved = WriteAll(fd.Get(), bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close() &&
-                       ::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!saved) {
-        fd.Close();
-        ::unlink(temporary.c_str());
-        throw EWriteError(kFailedToSaveStreamText);
+    if (way == SaveWay::ReplaceAtomically) {
+        const std::optional<ReplacementStep> failed =
+            ReplaceAtomically(folder.Get(), DirectoryOf(file), name, exists ? &existing : nullptr, bytes, progress);
+        if (!failed) return;
+        if (NextAfterFailedReplacement(*failed, exists) == AfterFailedReplacement::Fail) {
+            if (*failed == ReplacementStep::WriteTemporary) throw EWriteError(kFailedToSaveStreamText);
+            throw cannotCreate();
+        }
     }
-
-    // The rename itself only survives a crash once the directory is flushed.
-    // The file is already in place, so a failure here is no failed save.
-    FileDescriptor directory(::open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Valid()) ::fsync(directory.Get());
+    WriteInPlace(folder.Get(), name, bytes, progress, oldBytesInMemoryLimit, path);
 }
 
 }  // namespace platform

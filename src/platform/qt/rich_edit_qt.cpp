@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFrame>
 
+#include <new>
+
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/qt/native.h"
@@ -8,6 +10,7 @@
 #include "platform/qt/rich_edit_impl.h"
 #include "platform/qt/text_printer.h"
 #include "platform/qt/text_view.h"
+#include "platform/qt/text_view_accessible.h"
 
 namespace {
 
@@ -23,8 +26,10 @@ platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
 }  // namespace
 
 TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    qtplatform::InstallTextViewAccessibility();
     impl_->editor = new qtplatform::TextView();
     impl_->editor->setFrameShape(QFrame::StyledPanel);
+    impl_->editor->setAccessibleName(QStringLiteral("Editor"));
     SetTabStopDefault(true);
     QObject::connect(impl_->editor, &qtplatform::TextView::textChanged,
                      [this] { platform::RaiseEvent(OnChange, this); });
@@ -64,7 +69,6 @@ void TRichEdit::Clear() {
     // Emptying an empty editor changes nothing, so it raises no change either.
     if (impl_->editor->Store().Length() == 0) return;
     impl_->editor->Clear();
-    impl_->encoding = platform::TextEncoding::Utf8;
 }
 
 void TRichEdit::CutToClipboard() { impl_->editor->Cut(); }
@@ -100,31 +104,20 @@ void TRichEditStrings::LoadFromFile(const std::string& fileName) {
     qtplatform::ProgressWindow progress(
         QCoreApplication::translate("TRichEdit", "Loading %1").arg(qtplatform::ToQString(fileName)),
         qtplatform::ProgressWindow::Kind::Uncancellable);
-    platform::DecodedText decoded =
-        platform::DecodeText(platform::ReadFileBytes(fileName, ShowIn(progress)));
-    // The decoded bytes become the editor's text as they are, without a copy.
-    owner_.impl_->editor->SetText(std::move(decoded.text));
-    owner_.impl_->encoding = decoded.encoding;
+    platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(progress));
+    try {
+        // The decoded bytes become the editor's text as they are, without a copy.
+        owner_.impl_->editor->SetText(std::move(decoded.text));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(platform::CannotOpenFileText(fileName));
+    }
+    owner_.fileEncoding_ = decoded.encoding;
 }
 
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
     qtplatform::ProgressWindow progress(
         QCoreApplication::translate("TRichEdit", "Saving %1").arg(qtplatform::ToQString(fileName)),
         qtplatform::ProgressWindow::Kind::Uncancellable);
-    const std::string text = owner_.Text();
-    platform::TextEncoding encoding = owner_.impl_->encoding;
-    if (encoding == platform::TextEncoding::Utf8) {
-        // The text is held in UTF-8 already: it is written as it is.
-        platform::WriteFileAtomically(fileName, text, ShowIn(progress));
-        return;
-    }
-    std::optional<std::string> bytes = platform::EncodeText(text, encoding);
-    if (!bytes) {
-        // Text typed into a single-byte document that its code page cannot hold:
-        // rather than replace those characters, the document becomes UTF-8.
-        encoding = platform::TextEncoding::Utf8;
-        bytes = platform::EncodeText(text, encoding);
-    }
-    platform::WriteFileAtomically(fileName, *bytes, ShowIn(progress));
-    owner_.impl_->encoding = encoding;
+    const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
+    platform::WriteFileAtomically(fileName, bytes, ShowIn(progress));
 }

@@ -57,6 +57,11 @@ text_in_editor() {
     editor_text
 }
 
+# Reads the file anew on every call, so that polling sees a save that lands late.
+file_holds() {
+    [[ $(cat "$1") == "$2" ]]
+}
+
 editor_shows() {
     [[ $(text_in_editor) == "$1" ]]
 }
@@ -83,11 +88,6 @@ kelvra_cwd() {
 
 kelvra_cwd_is() {
     [[ $(kelvra_cwd) == "$1" ]]
-}
-
-# Reads the file anew on every call, so that a poll sees a save that lands late.
-file_holds() {
-    [[ $(cat "$1") == "$2" ]]
 }
 
 # The file opens, and the program took its name: the status line changed from

@@ -1,0 +1,87 @@
+#pragma once
+// The decisions behind saving a file safely, apart from the system calls that
+// carry them out, so that every system's file code takes the same ones.
+//
+// A save normally replaces the file atomically: the text goes to a temporary
+// file beside it, which takes the old file's name only once it is complete. Where
+// that way is closed or would be wrong, the file is written in place instead,
+// its old bytes kept aside first so that a failed write can put them back.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using UserId = std::uint32_t;
+
+// Who saves: the user, and whether the system lets that user act on other
+// users' files (the superuser, or a process with the right to do so).
+struct Saver {
+    UserId user = 0;
+    bool overridesOwnership = false;
+};
+
+// What the system tells about a file that a save is about to replace, and the
+// folder that holds it.
+struct ReplacedFileFacts {
+    std::uint64_t linkCount = 1;
+    UserId owner = 0;
+    bool folderSticky = false;
+    UserId folderOwner = 0;
+};
+
+enum class SaveWay { ReplaceAtomically, WriteInPlace };
+
+// The way to begin saving over an existing file. A file with more than one name
+// is written in place, or its other names would keep the old text; so is a
+// file in a sticky folder whose renaming the system refuses to this user.
+SaveWay FirstSaveWay(const ReplacedFileFacts& file, const Saver& saver);
+
+// The step at which an atomic replacement can fail.
+enum class ReplacementStep { CreateTemporary, WriteTemporary, Rename };
+
+// What a failed atomic replacement of an existing file goes on with. Where the
+// folder refuses a new file or the rename, the file is written in place; where
+// writing the text itself failed, writing it again elsewhere would fail as well,
+// and the save fails with the old file untouched.
+enum class AfterFailedReplacement { WriteInPlace, Fail };
+AfterFailedReplacement NextAfterFailedReplacement(ReplacementStep step, bool fileExists);
+
+// Where a save in place keeps the old bytes while it writes: in memory up to the
+// limit, beyond it as a copy in the temporary folder.
+inline constexpr std::uint64_t kOldBytesInMemoryLimit = std::uint64_t(512) << 20;
+enum class OldBytesPlace { Memory, TemporaryFolder };
+OldBytesPlace PlaceForOldBytes(std::uint64_t size, std::uint64_t inMemoryLimit = kOldBytesInMemoryLimit);
+
+// The temporary folder: the TMPDIR variable's value when it is an absolute
+// path, otherwise /tmp.
+std::string TemporaryFolder(const char* tmpdirVariable);
+
+// The permission bits a replacement takes: the old file's, less the set-user-ID
+// bit when the replacement could not keep the old owner and the set-group-ID
+// bit when it could not keep the group, so that no one gains a right by saving.
+unsigned ReplacementMode(unsigned oldMode, bool ownerKept, bool groupKept);
+
+// The rule by which the system protects users from links planted in shared
+// folders: in a sticky folder that everyone may write to, a symbolic link is
+// followed only when it belongs to the follower or to the folder's owner.
+struct LinkFacts {
+    UserId linkOwner = 0;
+    bool folderSticky = false;
+    bool folderWorldWritable = false;
+    UserId folderOwner = 0;
+};
+bool MayFollowLink(const LinkFacts& link, UserId follower);
+
+// The name of the temporary file beside a file named fileName:
+// ".NAME.kelvra-XXXXXX", the X's being the unique part. A person recognises it
+// and what it belongs to; it is hidden, and ends in no extension that another
+// program would take for a document. The name is cut, at a character boundary,
+// so that the whole stays within maxLength bytes.
+inline constexpr std::size_t kUniquePartLength = 6;
+std::string TemporaryFileName(std::string_view fileName, std::string_view uniquePart,
+                              std::size_t maxLength = 255);
+// A unique part made of letters and digits from a random number.
+std::string UniquePart(std::uint64_t random);
+
+}  // namespace platform
