@@ -3,9 +3,11 @@
 // text, and not one byte lost on the way in or out.
 //
 // A file that is valid UTF-8 is taken as UTF-8. Any other file is taken through
-// the single-byte code page Windows-1252, its five unassigned bytes kept as the
-// C1 controls of the same number, so that every byte maps to one character and
-// back. A document is saved in the encoding it was opened with; a new one as UTF-8.
+// a single-byte code page in which every byte maps to one character and back:
+// the system's ANSI code page where it is such a page, else Windows-1252 (see
+// ansi_code_pages.h); unassigned bytes are kept as the C1 controls of the same
+// number. A document is saved in the encoding it was opened with; a new one as
+// UTF-8.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,7 +16,14 @@
 
 namespace platform {
 
-enum class TextEncoding { Utf8, Windows1252 };
+// The single-byte encodings follow one another, in the order of their numbers.
+enum class TextEncoding { Utf8, Windows1250, Windows1251, Windows1252, Windows1254, Windows1256, Windows1258 };
+
+// The code page number of a single-byte encoding; 0 for UTF-8.
+unsigned CodePageOf(TextEncoding encoding);
+
+// The single-byte encoding that this system reads files that are not UTF-8 in.
+TextEncoding SingleByteEncodingOfSystem();
 
 struct DecodedText {
     std::string text;  // UTF-8, line breaks CR LF

@@ -1,15 +1,12 @@
 // TEMPORARY placeholders for the parts of the class library that the Windows
-// build does not have yet (the editor, the file controls and dialogs, the
-// directory rules), so that kelvra.exe links and its shell can be tried while
-// they are written. None of them pretends to work: each control shows that
-// it is missing, and each operation raises an error that names itself. Each
-// goes as soon as the real implementation is in the build.
+// build does not have yet (the editor and the font dialog), so that kelvra.exe
+// links and its shell can be tried while they are written. None of them
+// pretends to work: each control shows that it is missing, and each operation
+// raises an error that names itself. Each goes as soon as the real
+// implementation is in the build.
 #include "platform/comctrls.h"
-#include "platform/dialogs.h"
 #include "platform/exceptions.h"
-#include "platform/filectrl.h"
 #include "platform/font_dialog.h"
-#include "platform/text_files.h"
 #include "platform/win32/control_windows.h"
 
 namespace {
@@ -26,10 +23,6 @@ NativeWidget* MissingControl(const char* what) {
 }  // namespace
 
 struct TRichEdit::Impl {};
-struct TFileListBox::Impl {};
-struct TDirectoryListBox::Impl {};
-struct TDriveComboBox::Impl {};
-struct TFilterComboBox::Impl {};
 
 // The editor.
 TRichEdit::TRichEdit(TComponent* owner) : TWinControl(owner) {
@@ -50,55 +43,3 @@ void TRichEditStrings::SaveToFile(const std::string&) { NotYetOnWindows("TRichEd
 TFontDialog::TFontDialog(TComponent* owner) : TComponent(owner) {}
 TFontDialog::~TFontDialog() = default;
 bool TFontDialog::Execute() { NotYetOnWindows("TFontDialog"); }
-
-// The file parts.
-TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
-TOpenDialog::~TOpenDialog() = default;
-bool TOpenDialog::Execute() { NotYetOnWindows("TOpenDialog"); }
-bool TSaveDialog::Execute() { NotYetOnWindows("TSaveDialog"); }
-TFileListBox::TFileListBox(TComponent* owner) : TWinControl(owner) {
-    directory_ = platform::CurrentDirectory();
-    AttachNative(MissingControl("TFileListBox")); }
-TFileListBox::~TFileListBox() = default;
-int TFileListBox::ItemIndex() const { return -1; }
-void TFileListBox::SetItemIndex(int) { NotYetOnWindows("TFileListBox"); }
-void TFileListBox::ShowItems() {}
-void TFileListBox::ApplyItemHeight() {}
-TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TWinControl(owner) {
-    directory_ = platform::CurrentDirectory();
-    AttachNative(MissingControl("TDirectoryListBox")); }
-TDirectoryListBox::~TDirectoryListBox() = default;
-int TDirectoryListBox::ItemIndex() const { return -1; }
-void TDirectoryListBox::SetItemIndex(int) { NotYetOnWindows("TDirectoryListBox"); }
-void TDirectoryListBox::ShowRows() {}
-void TDirectoryListBox::ApplyItemHeight() {}
-TDriveComboBox::TDriveComboBox(TComponent* owner) : TWinControl(owner) { AttachNative(MissingControl("TDriveComboBox")); }
-TDriveComboBox::~TDriveComboBox() = default;
-void TDriveComboBox::ShowDrives() {}
-void TDriveComboBox::ShowChosen() {}
-TFilterComboBox::TFilterComboBox(TComponent* owner) : TWinControl(owner) { AttachNative(MissingControl("TFilterComboBox")); }
-TFilterComboBox::~TFilterComboBox() = default;
-void TFilterComboBox::ShowEntries() {}
-void TFilterComboBox::ShowChosen() {}
-
-// The Windows counterparts of the POSIX files: the current directory is the
-// system's, the lists read nothing and stay empty under their placeholder
-// text, and file reading and saving refuse.
-namespace platform {
-std::string CurrentDirectory() {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetCurrentDirectoryW(MAX_PATH, path);
-    if (length == 0 || length >= MAX_PATH) NotYetOnWindows("A long current directory");
-    return win32platform::Narrow(std::wstring_view(path, length));
-}
-// Staying where the process is needs no change; any other directory does.
-std::string ChangeDirectory(const std::string& directory) {
-    std::string current = CurrentDirectory();
-    if (!SameDirectory(directory, current)) NotYetOnWindows("Changing the directory");
-    return current;
-}
-DirectoryListing ListDirectory(const std::string&, const FileMask&, ListingContent) { return {}; }
-std::vector<DriveEntry> ReadDriveEntries() { return {}; }
-std::string ReadFileBytes(const std::string&, const FileProgress&) { NotYetOnWindows("Reading a file"); }
-void WriteFileAtomically(const std::string&, std::string_view, const FileProgress&) { NotYetOnWindows("Saving a file"); }
-}  // namespace platform

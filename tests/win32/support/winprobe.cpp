@@ -5,6 +5,8 @@
 //
 //   winprobe describe CAPTION   the top-level window of that exact caption
 //   winprobe font FACE HEIGHT   the face the system gives for that request
+//   winprobe lists CAPTION      the rows of that window's list and combo boxes
+//   winprobe cwd CAPTION        the current directory of that window's process
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
@@ -136,13 +138,79 @@ int DescribeFont(const std::wstring& face, int height) {
     return 0;
 }
 
+
+// The rows of a list or combo box as the system hands them to another
+// process (it does so for boxes that keep their rows' texts): one "list" line
+// with the box's class, place and chosen row, then one "row" line per row.
+BOOL CALLBACK PrintListRows(HWND child, LPARAM top) {
+    const std::wstring kind = ClassOf(child);
+    const bool list = kind == L"ListBox";
+    if (!list && kind != L"ComboBox") return TRUE;
+    const UINT count = list ? LB_GETCOUNT : CB_GETCOUNT, chosen = list ? LB_GETCURSEL : CB_GETCURSEL;
+    const UINT length = list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, text = list ? LB_GETTEXT : CB_GETLBTEXT;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(top), reinterpret_cast<POINT*>(&rect), 2);
+    const long rows = long(SendMessageW(child, count, 0, 0));
+    Print(L"list " + kind + L" at=" + Rect(rect) + L" selected=" + Number(long(SendMessageW(child, chosen, 0, 0))) +
+          L" rows=" + Number(rows));
+    for (long row = 0; row < rows; ++row) {
+        std::wstring buffer(std::size_t(SendMessageW(child, length, WPARAM(row), 0)) + 1, L'\0');
+        const long got = long(SendMessageW(child, text, WPARAM(row), reinterpret_cast<LPARAM>(buffer.data())));
+        Print(L"row " + Escaped(buffer.substr(0, got > 0 ? std::size_t(got) : 0)));
+    }
+    return TRUE;
+}
+
+int DescribeLists(const std::wstring& caption) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    if (!window) return 1;
+    EnumChildWindows(window, PrintListRows, reinterpret_cast<LPARAM>(window));
+    return 0;
+}
+
+// The current directory that the system keeps for the process of the window:
+// the process parameters that its environment block points to hold it.
+// The offsets are those of a 32-bit process, as the program and this helper are.
+int DescribeCurrentDirectory(const std::wstring& caption) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    if (!window) return 1;
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    if (!process) return 1;
+    struct BasicInformation {
+        LONG exitStatus;
+        ULONG_PTR environmentBlock, affinity;
+        LONG priority;
+        ULONG_PTR processId, parentId;
+    } basic{};
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    ULONG_PTR parameters = 0;
+    struct { USHORT length, capacity; ULONG_PTR buffer; } path{};
+    bool read = query && query(process, 0, &basic, sizeof basic, nullptr) == 0 &&
+                ReadProcessMemory(process, reinterpret_cast<void*>(basic.environmentBlock + 0x10), &parameters,
+                                  sizeof parameters, nullptr) &&
+                ReadProcessMemory(process, reinterpret_cast<void*>(parameters + 0x24), &path, sizeof path, nullptr);
+    std::wstring text(path.length / sizeof(wchar_t), L'\0');
+    read = read && ReadProcessMemory(process, reinterpret_cast<void*>(path.buffer), text.data(), path.length, nullptr);
+    CloseHandle(process);
+    if (!read) return 1;
+    Print(L"cwd " + text);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
+    if (args.size() == 2 && args[0] == L"cwd") return DescribeCurrentDirectory(args[1]);
+    if (args.size() == 2 && args[0] == L"lists") return DescribeLists(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
-    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe ready");
+    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe lists CAPTION | winprobe cwd CAPTION | winprobe ready");
     return 2;
 }
