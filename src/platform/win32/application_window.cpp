@@ -17,10 +17,12 @@ HWND MainFormWindow() {
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ACTIVATE:
-        // The window has no face of its own: the main form takes what it is given.
+        // The window has no face of its own: the main form takes what it is
+        // given, or the dialog that disables it while it is up.
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
             HWND form = MainFormWindow();
-            if (form && IsWindowVisible(form) && IsWindowEnabled(form)) SetActiveWindow(form);
+            HWND target = form && !IsWindowEnabled(form) ? GetLastActivePopup(form) : form;
+            if (target && IsWindowVisible(target) && IsWindowEnabled(target)) SetActiveWindow(target);
         }
         return 0;
     case WM_SIZE:
