@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(shown.face, std::string("MS Sans Serif"));
         QCOMPARE(shown.style, std::string("Regular"));
         QCOMPARE(shown.size, std::string("8"));
-        QCOMPARE(shown.color, std::string());  // the window-text colour is none of the listed ones
+        QCOMPARE(shown.color, std::string("Black"));  // what the window-text colour resolves to
         QVERIFY(!shown.underline && !shown.strikeOut);
         QVERIFY(shown.applyVisible);
         QVERIFY(shown.modal);

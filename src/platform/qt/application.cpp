@@ -4,12 +4,14 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/keys.h"
+#include "platform/qt/message_box_caption.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 
@@ -36,7 +38,11 @@ protected:
         if (modal && modal != window) return false;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         std::uint16_t key = qtplatform::VirtualKeyFromQt(keyEvent->key());
-        if (!key) return false;
+        // The menu bar's mnemonics are shortcuts, tried before any key press is
+        // delivered; an Alt key that reaches a control here matched none of them.
+        const bool unmatchedMenuCharacter =
+            event->type() == QEvent::KeyPress && qtplatform::IsMenuCharacter(*keyEvent);
+        if (!key) return unmatchedMenuCharacter;
         TShiftState shift = qtplatform::ShiftStateFromQt(keyEvent->modifiers());
         if (event->type() == QEvent::ShortcutOverride) {
             TMainMenu* menu = window->Form().Menu();
@@ -46,7 +52,7 @@ protected:
             event->accept();
             return true;
         }
-        return window->Form().IsShortCut(key, shift);
+        return window->Form().IsShortCut(key, shift) || unmatchedMenuCharacter;
     }
 };
 
@@ -67,10 +73,23 @@ void InstallFontSubstitutes() {
         QFont::insertSubstitutions(face, sans);
 }
 
+// The program keeps no settings, yet Qt's own file dialog reads and writes its
+// history, last folder and view in Qt's settings file of the user (and reads
+// the system's). Qt's settings are pointed below a path that is not a folder,
+// where nothing can be read or created, so the dialogs remember nothing beyond
+// the run and the program writes nothing into the user's folders.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/kelvra-keeps-no-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
 }  // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {
     EnsureQApplication();
+    KeepNoSettings();
     InstallFontSubstitutes();
     qApp->installEventFilter(new AcceleratorFilter(qApp));
     qApp->setQuitOnLastWindowClosed(false);
@@ -122,6 +141,7 @@ void TApplication::ShowException(const std::exception& error) {
     QMessageBox box(QMessageBox::Critical, qtplatform::ToQString(title_),
                     qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
+    qtplatform::FitCaption(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
     if (active) active->activateWindow();
 }

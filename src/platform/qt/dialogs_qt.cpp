@@ -1,14 +1,18 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/dialogs.h"
 #include "platform/file_system_rules.h"
+#include "platform/qt/file_dialog_window.h"
+#include "platform/qt/frame_centring.h"
+#include "platform/qt/message_box_caption.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/native.h"
 
@@ -26,6 +30,18 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// The system's open and save dialogs offer a read-only check box unless asked
+// to hide it. Qt's dialog has none, so it is added under the file-type row;
+// it starts checked only under ofReadOnly, and nothing reads it afterwards.
+void AddReadOnlyCheckBox(QFileDialog& dialog, bool checked) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) return;
+    auto* readOnly = new QCheckBox(QCoreApplication::translate("TOpenDialog", "Open as &read-only"), &dialog);
+    readOnly->setObjectName("readOnlyCheckBox");
+    readOnly->setChecked(checked);
+    grid->addWidget(readOnly, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+}
+
 }  // namespace
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
@@ -35,8 +51,7 @@ bool TOpenDialog::Execute() { return Run(Purpose::Open); }
 bool TSaveDialog::Execute() { return Run(Purpose::Save); }
 
 bool TOpenDialog::Run(Purpose purpose) {
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    qtplatform::FileDialogWindow dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(purpose == Purpose::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // With no existence checks a typed name is taken as it stands.
@@ -45,6 +60,7 @@ bool TOpenDialog::Run(Purpose purpose) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(options_, TOpenOption::ofOverwritePrompt));
     dialog.setDefaultSuffix(qtplatform::ToQString(defaultExt_));
     if (!title_.empty()) dialog.setWindowTitle(qtplatform::ToQString(title_));
+    if (!HasOption(options_, TOpenOption::ofHideReadOnly)) AddReadOnlyCheckBox(dialog, HasOption(options_, TOpenOption::ofReadOnly));
 
     QStringList filters = NameFilters(filter_);
     dialog.setNameFilters(filters);
@@ -64,9 +80,13 @@ bool TOpenDialog::Run(Purpose purpose) {
     if (qtplatform::ExecModal(dialog, purpose == Purpose::Save ? qtplatform::ModalKind::Save
                                                                : qtplatform::ModalKind::Open) != QDialog::Accepted)
         return false;
-    QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen.front()).absoluteFilePath()));
+    QString chosen = dialog.TypedChoice();
+    if (chosen.isEmpty()) {
+        const QStringList selected = dialog.selectedFiles();
+        if (selected.isEmpty()) return false;
+        chosen = selected.front();
+    }
+    QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
     fileName_.assign(path.constData(), std::size_t(path.size()));
     // With the details hidden the dialog may report the description alone.
     QString selected = dialog.selectedNameFilter();
@@ -113,12 +133,10 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
         added.push_back({button, choice.result});
     }
     if (escape) box.setEscapeButton(escape);
-    // Centred on the screen, not on the window behind it.
+    qtplatform::FitCaption(box);
+    // Centred on the screen by its frame, not on the window behind it.
     box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->geometry();
-        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    }
+    qtplatform::CentreByFrameWhenShown(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Message);
     for (const auto& [button, result] : added)
         if (box.clickedButton() == button) return result;

@@ -86,6 +86,8 @@ bool ListField::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
+bool IsSystemColor(TColor color) { return (std::uint32_t(color) & 0x80000000u) != 0; }
+
 QStringList ScreenFaces() {
     QStringList faces;
     for (const QString& family : QFontDatabase::families())
@@ -221,7 +223,15 @@ void FontDialogWindow::ShowChoice(const platform::FontChoice& choice) {
     size_->SetText(QString::number(choice.Points));
     strikeOut_->setChecked(choice.StrikeOut);
     underline_->setChecked(choice.Underline);
-    auto index = choice.Color ? platform::StandardColorIndex(*choice.Color) : std::nullopt;
+    std::optional<int> index;
+    if (choice.Color) {
+        index = platform::StandardColorIndex(*choice.Color);
+    } else if (IsSystemColor(opened_.Color)) {
+        // A system colour is none of the listed ones; the list shows the entry
+        // of the colour it stands for at this moment, as the editor draws it.
+        index = platform::StandardColorIndex(FromQColor(ToQColor(opened_.Color, palette(), QPalette::WindowText)));
+        systemColorIndex_ = index.value_or(-1);
+    }
     color_->setCurrentIndex(index ? *index : -1);
 }
 
@@ -232,7 +242,10 @@ platform::FontChoice FontDialogWindow::Choice() const {
     choice.StyleIndex = std::max(0, style_->CurrentRow());
     choice.Underline = underline_->isChecked();
     choice.StrikeOut = strikeOut_->isChecked();
-    if (color_->currentIndex() >= 0) choice.Color = TColor(color_->currentData().toInt());
+    // While the entry that stands for the opened system colour stays selected,
+    // the font keeps that system colour rather than its value of the moment.
+    const int index = color_->currentIndex();
+    if (index >= 0 && index != systemColorIndex_) choice.Color = TColor(color_->currentData().toInt());
     return choice;
 }
 

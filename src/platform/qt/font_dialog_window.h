@@ -70,6 +70,8 @@ private:
     void Update();
 
     TFont opened_;
+    // The colour list's entry for the opened font's system colour, or -1.
+    int systemColorIndex_ = -1;
     platform::FontSizeRange sizes_;
     ListField* face_;
     ListField* style_;

@@ -1,5 +1,7 @@
 #include "platform/qt/form_window.h"
 
+#include "platform/qt/frame_centring.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -32,6 +34,26 @@ void FormWindow::ResizeToClient(QSize size) { resize(WindowSizeFor(size)); }
 void FormWindow::SetFixedClientSize(QSize size) {
     fixedClient_ = size;
     ResizeToClient(size);
+    OfferOnlyTheFixedSize();
+}
+
+void FormWindow::OfferOnlyTheFixedSize() {
+    // A window whose least and greatest sizes agree cannot be maximised under
+    // most window managers, and some (Openbox) maximise only a window that
+    // they may resize. So the window stays resizable and asks instead to grow
+    // in steps larger than any screen from its fixed size: a drag on its frame
+    // rounds back to that size as it goes, and so neither resizes the window
+    // nor moves it, while a maximised window, which the window managers size
+    // without steps, fills the screen.
+    // The widget hands these to its platform window only while that exists.
+    const QSize fixed = FixedWindowSize();
+    const QSize step(kSizeStepBeyondAnyScreen, kSizeStepBeyondAnyScreen);
+    setBaseSize(fixed);
+    setSizeIncrement(step);
+    if (QWindow* handle = windowHandle()) {
+        if (handle->baseSize() != fixed) handle->setBaseSize(fixed);
+        if (handle->sizeIncrement() != step) handle->setSizeIncrement(step);
+    }
 }
 
 bool FormWindow::InNormalState() const {
@@ -46,6 +68,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 bool FormWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
+        if (!fixedClient_.isEmpty()) OfferOnlyTheFixedSize();
         if (centerPending_) {
             CenterOnScreen();
             frameWatchAge_.start();
@@ -96,6 +119,7 @@ void FormWindow::WatchFrame() {
 
 void FormWindow::KeepFixedSize() {
     if (fixedClient_.isEmpty() || !InNormalState()) return;
+    OfferOnlyTheFixedSize();
     QSize wanted = FixedWindowSize();
     // The platform window's size is what the window manager last granted; the
     // widget may already believe in the wanted size while the screen shows another.
@@ -114,10 +138,7 @@ QPoint FormWindow::CenteredFramePosition() const {
     // answers) and the frame around it, once the window manager has told it.
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     QSize inner = fixedClient_.isEmpty() ? size() : FixedWindowSize();
-    int outerWidth = inner.width() + frame.left() + frame.right();
-    int outerHeight = inner.height() + frame.top() + frame.bottom();
-    return {area.x() + std::max(0, (area.width() - outerWidth) / 2),
-            area.y() + std::max(0, (area.height() - outerHeight) / 2)};
+    return CentredFramePosition(inner, frame, area);
 }
 
 void FormWindow::CenterOnScreen() {

@@ -33,6 +33,9 @@ private:
     QPoint CenteredFramePosition() const;
     void WatchFrame();
     void KeepFixedSize();
+    // Tells the window manager that the fixed size is the only one to offer.
+    void OfferOnlyTheFixedSize();
+    static constexpr int kSizeStepBeyondAnyScreen = 1 << 15;
     bool InNormalState() const;
     QSize WindowSizeFor(QSize client) const;
     QSize FixedWindowSize() const { return WindowSizeFor(fixedClient_); }

@@ -36,4 +36,11 @@ TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
+bool IsMenuCharacter(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier)) return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
 }  // namespace qtplatform

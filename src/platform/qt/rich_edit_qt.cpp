@@ -83,7 +83,11 @@ void TRichEdit::Print(const std::string& title) {
     Qt::Alignment alignment = alignment_ == TAlignment::taCenter        ? Qt::AlignHCenter
                               : alignment_ == TAlignment::taRightJustify ? Qt::AlignRight
                                                                          : Qt::AlignLeft;
-    qtplatform::PrintPlainText(qtplatform::ToQString(Text()), qtplatform::ToQFont(Font()),
+    // The editor's font is sized in screen pixels; the page takes it in the
+    // points that it shows on this screen.
+    const auto* editor = impl_->editor;
+    qtplatform::PrintPlainText(qtplatform::ToQString(Text()),
+                               qtplatform::PrintedFont(editor->font(), editor->logicalDpiY()),
                                qtplatform::ToQColor(Font().Color, QPalette(), QPalette::Text),
                                qtplatform::ToQString(title), alignment);
 }

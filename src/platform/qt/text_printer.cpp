@@ -193,6 +193,13 @@ void PreparePrinter(QPrinter& printer, const QPrinterInfo& info, const QString& 
 
 bool PrintingInProgress() { return printing; }
 
+QFont PrintedFont(const QFont& screenFont, qreal screenDpi) {
+    QFont font(screenFont);
+    if (screenFont.pixelSize() > 0 && screenDpi > 0)
+        font.setPointSizeF(screenFont.pixelSize() * 72.0 / screenDpi);
+    return font;
+}
+
 void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
                     const QString& title, Qt::Alignment alignment) {
     if (printing) throw EPrinter(platform::kPrintingInProgressText);

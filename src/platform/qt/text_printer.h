@@ -7,9 +7,16 @@
 
 namespace qtplatform {
 
+// The font that prints at the size `screenFont` shows on a screen of
+// `screenDpi` dots per inch: a font sized in pixels is turned into the points
+// that those pixels are there, so that the printer, whatever its resolution,
+// puts the letters on paper at the size that the screen shows them.
+QFont PrintedFont(const QFont& screenFont, qreal screenDpi);
+
 // Prints `text` (lines separated by "\n"; a "\r" before a "\n" is ignored) as one
 // job on the system's default printer, under the document name `title` (which
-// may be empty). The text is laid out at the printer's resolution in `font` and
+// may be empty). The text is laid out at the printer's resolution in `font`
+// (sized in points; see PrintedFont for a screen's font) and
 // drawn in `color`; each page uses the whole printable area and nothing more,
 // lines longer than the page's width wrap (at a word boundary, or anywhere when
 // a word is longer than the line), and each line sits at the given horizontal

@@ -1,0 +1,101 @@
+# The save prompt and the error box as the system shows its message boxes: the
+# prompt centred on the screen by its frame, the error box wide enough for its
+# whole caption.
+
+# The regression: the prompt's client area was centred, which put its frame
+# 10 px below the screen's centre.
+case_save_prompt_is_centred_by_its_frame() {
+    start_kelvra
+    wait_for_window
+    type_text "changed"
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press n
+    wait_for_dialog
+    expect_eq "prompt caption" "$(xdotool getwindowname "$OTHER_WIN")" "Warning"
+    wait_until_still "$OTHER_WIN" || fail "the prompt kept moving"
+    read_screen_size
+    read_outer_geometry "$OTHER_WIN" || fail "cannot read the prompt's geometry"
+    local want_x=$(((SCREEN_W - OUTER_W) / 2)) want_y=$(((SCREEN_H - OUTER_H) / 2))
+    expect_range "prompt frame left (outer ${OUTER_W}x$OUTER_H)" "$OUTER_X" $((want_x - 1)) $((want_x + 1))
+    expect_range "prompt frame top (outer ${OUTER_W}x$OUTER_H)" "$OUTER_Y" $((want_y - 1)) $((want_y + 1))
+    key_press n
+    poll_until 3000 dialog_gone || fail "the prompt stayed open"
+}
+
+# The window of the title bar's label in the window manager's frame of WIN:
+# the widest child window in the title strip that is not a button square.
+title_label_window() {
+    local win=$1 frame
+    frame=$(xwininfo -children -id "$win" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+    [[ -n $frame ]] || return 1
+    read_outer_geometry "$win" || return 1
+    xwininfo -tree -id "$frame" 2>/dev/null |
+        awk -v top="$OUTER_Y" -v strip="$EXT_T" -v width="$OUTER_W" '
+            $1 ~ /^0x/ && NF >= 2 && $(NF-1) ~ /^[0-9]+x[0-9]+[+-]/ && $NF ~ /^[+-]/ {
+                split($(NF-1), size, /[x+-]/); w = size[1]; h = size[2]
+                split(substr($NF, 2), at, /[+]/); y = at[2]
+                if (h >= 8 && w > h * 2 && w < width - 24 && y >= top && y + h <= top + strip && w > best) { best = w; id = $1 }
+            }
+            END { if (id != "") print id }'
+}
+
+# The width of the ink of the title text in the label of WIN's title bar: the
+# columns with a pixel that differs from the label's background, taken from its
+# left edge in the same row.
+title_ink_width() {
+    local label image="$CASE_DIR/title-$1.png"
+    label=$(title_label_window "$1") || return 1
+    [[ -n $label ]] || return 1
+    timeout 10 import -display "$DISPLAY" -window "$label" "$image" 2>/dev/null || return 1
+    convert "$image" -depth 8 txt:- 2>/dev/null | awk -F'[,: ]+' '
+        NR > 1 {
+            x = $1; y = $2; colour = $0; sub(/^[^#]*#/, "", colour); colour = substr(colour, 1, 6)
+            if (x == 0) background[y] = colour
+            else if (colour != background[y]) { if (first == "" || x < first) first = x; if (x > last) last = x }
+        }
+        END { if (first == "") exit 1; print last - first + 1 }'
+}
+
+# The regression: the box was narrower than its caption, and the window
+# manager showed the title elided ("Kelvra v.0.9.1b ©... vra developers").
+# The same caption in the wide main window shows whole, so the box's title
+# must take as many columns as the main window's.
+case_error_box_is_wide_enough_for_its_caption() {
+    start_kelvra
+    wait_for_window
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press o
+    wait_for_dialog
+    # A short message, so that the caption is the widest part of the box.
+    [[ -e /no-file ]] && fail "/no-file exists on this machine"
+    type_text "/no-file"
+    key_press Return
+    poll_until 5000 find_error_box || fail "no error box appeared"
+    wait_until_still "$OTHER_WIN" || fail "the error box kept moving"
+    local caption boxed main
+    caption=$(xdotool getwindowname "$OTHER_WIN")
+    [[ $caption == "$(xdotool getwindowname "$KELVRA_WIN") " ]] ||
+        check_failed "the error box's caption '$caption' is not the application title"
+    boxed=$(title_ink_width "$OTHER_WIN") || fail "cannot measure the error box's title"
+    key_press Return
+    poll_until 3000 dialog_gone || fail "the error box stayed open"
+    poll_until 3000 window_has_focus "$KELVRA_WIN" || fail "the main window did not get the focus back"
+    main=$(title_ink_width "$KELVRA_WIN") || fail "cannot measure the main window's title"
+    expect_range "ink width of the error box's title (the main window's is $main)" "$boxed" $((main - 3)) $((main + 3))
+}
+
+# The error box: a framed window of the program other than the main window
+# and the open dialog, captioned with the application title.
+find_error_box() {
+    local win
+    for win in $(xdotool search --onlyvisible --pid "$KELVRA_PID" 2>/dev/null); do
+        [[ $win == "$KELVRA_WIN" ]] && continue
+        [[ $(window_property "$win" _NET_FRAME_EXTENTS 32c) == *,*,*,* ]] || continue
+        [[ $(xdotool getwindowname "$win") == Kelvra* ]] || continue
+        OTHER_WIN=$win
+        return 0
+    done
+    return 1
+}
