@@ -30,7 +30,7 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), layout_(store
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    layout_.SetFont(font());
+    layout_.SetShaper(std::make_unique<QtTextShaper>(font()));
     layout_.SetAvailableWidth(viewport()->width() - 2 * kMargin);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TextView::OnScrollAction);
     UpdateScrollBars();
@@ -191,31 +191,6 @@ TextRow TextView::TopRow() {
     return row;
 }
 
-TextRow TextView::RowMovedBy(TextRow row, int rows) {
-    if (!layout_.Wrap()) {
-        const std::size_t last = store_.LineCount() - 1;
-        const std::size_t line = rows >= 0 ? std::min(last, row.line + std::size_t(rows))
-                                           : row.line - std::min(row.line, std::size_t(-std::int64_t(rows)));
-        return layout_.RowAt(store_.LineStart(line));
-    }
-    for (; rows > 0; --rows) {
-        std::optional<TextRow> next = layout_.NextRow(row);
-        if (!next) break;
-        row = *next;
-    }
-    for (; rows < 0; ++rows) {
-        std::optional<TextRow> previous = layout_.PreviousRow(row);
-        if (!previous) break;
-        row = *previous;
-    }
-    return row;
-}
-
-TextRow TextView::MaxTopRow() {
-    const std::size_t lastLine = store_.LineCount() - 1;
-    return RowMovedBy(layout_.LastRow(lastLine), 1 - FullRows());
-}
-
 int TextView::FullRows() const { return std::max(1, viewport()->height() / layout_.RowHeight()); }
 
 qreal TextView::TextLeft() const { return kMargin - horizontalScrollBar()->value(); }
@@ -282,9 +257,7 @@ namespace {
 int EstimatedValue(const platform::TextStore& store, std::size_t offset, double rowsPerByte) {
     return int(std::min<double>(INT_MAX, std::llround(platform::EstimatedRow(store, offset, rowsPerByte))));
 }
-double RowsPerByte(const TextViewLayout& layout) {
-    return QFontMetricsF(layout.Font()).averageCharWidth() / std::max<qreal>(1, layout.AvailableWidth());
-}
+double RowsPerByte(const TextViewLayout& layout) { return layout.RowsPerByte(); }
 }  // namespace
 
 void TextView::SyncVerticalValue() {
@@ -319,7 +292,7 @@ void TextView::UpdateScrollBars() {
             horizontal->setRange(0, std::max(0, qCeil(std::min<qreal>(INT_MAX / 2, layout_.Widest())) + 2 * kMargin +
                                                     kCaretWidth - width));
             horizontal->setPageStep(std::max(1, width));
-            horizontal->setSingleStep(std::max(1, 2 * QFontMetrics(layout_.Font()).averageCharWidth()));
+            horizontal->setSingleStep(std::max(1, 2 * QFontMetrics(font()).averageCharWidth()));
         } else {
             const TextRow maxTop = MaxTopRow();
             if (topOffset_ > maxTop.start) topOffset_ = maxTop.start;
@@ -417,7 +390,7 @@ void TextView::PaintPieces(QPainter& painter, const QRect& area) {
         for (int y = 0; y < height && line < store_.LineCount(); y += rowHeight, ++line) {
             if (y + rowHeight <= area.top() || y > area.bottom()) continue;
             for (const TextViewLayout::PlacedPiece& placed : layout_.PiecesBetween(line, -left, viewport()->width() - left)) {
-                PieceLayout& piece = layout_.LayoutOf(placed.piece);
+                PieceLayout& piece = QtLayoutOf(layout_, placed.piece);
                 piece.Layout().draw(&painter, QPointF(left + placed.left, y), SelectionFormats(placed.piece, piece));
             }
             PaintBreakMark(painter, layout_.RowAt(store_.LineStart(line)), y);
@@ -427,7 +400,7 @@ void TextView::PaintPieces(QPainter& painter, const QRect& area) {
     TextRow row = TopRow();
     qreal y = 0;
     for (;;) {
-        PieceLayout& piece = layout_.LayoutOf(row.piece);
+        PieceLayout& piece = QtLayoutOf(layout_, row.piece);
         const qreal origin = y - row.lineInPiece * rowHeight;
         piece.Layout().draw(&painter, QPointF(left, origin), SelectionFormats(row.piece, piece), QRectF(area));
         y = origin + piece.Rows() * rowHeight;
@@ -514,7 +487,7 @@ void TextView::focusOutEvent(QFocusEvent* event) {
 
 void TextView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        layout_.SetFont(font());
+        layout_.SetShaper(std::make_unique<QtTextShaper>(font()));
         prefetched_ = false;
         UpdateScrollBars();
         ScheduleScan();

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/qt/text_view_layout.h"
+#include "platform/qt/text_view_shaping.h"
 #include "platform/text_layout_rules.h"
 #include "platform/text_store.h"
 
@@ -129,14 +129,12 @@ private:
     std::size_t WordStartBefore(std::size_t offset) const;
     std::size_t WordStartAfter(std::size_t offset) const;
     std::pair<std::size_t, std::size_t> WordAround(std::size_t offset) const;
-    std::size_t RowEndForCaret(const TextRow& row);
     void MoveRows(int rows, Selecting selecting);
     void MovePage(int direction, Selecting selecting);
 
     TextRow TopRow();
-    // The row that many rows below (above, when negative), or the last (first) one.
-    TextRow RowMovedBy(TextRow row, int rows);
-    TextRow MaxTopRow();
+    TextRow RowMovedBy(TextRow row, int rows) { return layout_.RowMovedBy(row, rows); }
+    TextRow MaxTopRow() { return layout_.MaxTopRow(FullRows()); }
     int FullRows() const;
     qreal TextLeft() const;  // the viewport x of the text area's left edge, scrolled
     std::optional<int> RowY(const TextRow& row);

@@ -20,7 +20,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
         std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
             const TextPiece piece = layout_.PieceAt(caret_);
-            const PieceLayout& layout = layout_.LayoutOf(piece);
+            const PieceLayout& layout = QtLayoutOf(layout_, piece);
             const int caretUnit = layout.UnitAt(caret_ - piece.start);
             const int first = std::max(0, caretUnit + event->replacementStart());
             from = piece.start + layout.ByteAt(first);
@@ -34,7 +34,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     preeditCursor_ = int(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
         if (attribute.type == QInputMethodEvent::Cursor) preeditCursor_ = attribute.start;
-    layout_.SetPreedit(caret_, preedit_);
+    layout_.SetPreedit(caret_, preedit_.toStdU16String());
     viewport()->update();
     updateMicroFocus();
     event->accept();

@@ -9,14 +9,11 @@
 #include <algorithm>
 
 #include "platform/text_files.h"
+#include "platform/text_view_words.h"
 
 namespace qtplatform {
 
 namespace {
-
-// How far word steps and word selection look, so that a word of millions of
-// characters costs no more than an ordinary one.
-constexpr std::size_t kWordWindow = 4096;
 
 // Keys that type text, as an editor takes them: printable characters and the
 // formatting characters (joiners, direction marks), not Ctrl combinations.
@@ -38,7 +35,7 @@ bool IsRedo(const QKeyEvent* event) {
            (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
-enum class WordClass { Blank, Word, Other };
+using platform::WordClass;
 
 WordClass ClassOf(char32_t c) {
     if (c == ' ' || c == '\t' || QChar::isSpace(c)) return WordClass::Blank;
@@ -46,87 +43,18 @@ WordClass ClassOf(char32_t c) {
     return WordClass::Other;
 }
 
-struct Character {
-    char32_t code;
-    std::size_t at;  // offset in the decoded run
-};
-
-// The complete characters of a run of UTF-8 bytes, skipping a character cut
-// off at its start; a byte that starts no valid sequence is one character.
-std::vector<Character> Characters(std::string_view bytes) {
-    std::vector<Character> characters;
-    std::size_t i = 0;
-    while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) ++i;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + length > bytes.size()) break;
-        static constexpr unsigned char kMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-        char32_t code = lead & kMask[length];
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        characters.push_back({length == 1 && lead >= 0x80 ? char32_t(0xFFFD) : code, i});
-        i += length;
-    }
-    return characters;
-}
-
 }  // namespace
 
 std::size_t TextView::WordStartAfter(std::size_t offset) const {
-    const std::size_t line = store_.LineOfOffset(offset);
-    const std::size_t lineEnd = store_.LineStart(line) + store_.LineLength(line);
-    if (offset >= lineEnd) return store_.NextCharBoundary(offset);
-    const std::string window = store_.Text(offset, std::min(kWordWindow, lineEnd - offset));
-    const std::vector<Character> characters = Characters(window);
-    std::size_t i = 0;
-    if (i < characters.size() && ClassOf(characters[i].code) != WordClass::Blank) {
-        const WordClass word = ClassOf(characters[i].code);
-        while (i < characters.size() && ClassOf(characters[i].code) == word) ++i;
-    }
-    while (i < characters.size() && ClassOf(characters[i].code) == WordClass::Blank) ++i;
-    return i < characters.size() ? offset + characters[i].at : offset + window.size();
+    return platform::WordStartAfter(store_, offset, ClassOf);
 }
 
 std::size_t TextView::WordStartBefore(std::size_t offset) const {
-    const std::size_t lineStart = store_.LineStart(store_.LineOfOffset(offset));
-    if (offset <= lineStart) return store_.PreviousCharBoundary(offset);
-    const std::size_t from = offset - std::min(kWordWindow, offset - lineStart);
-    const std::string window = store_.Text(from, offset - from);
-    const std::vector<Character> characters = Characters(window);
-    std::size_t i = characters.size();
-    while (i > 0 && ClassOf(characters[i - 1].code) == WordClass::Blank) --i;
-    if (i > 0) {
-        const WordClass word = ClassOf(characters[i - 1].code);
-        while (i > 0 && ClassOf(characters[i - 1].code) == word) --i;
-    }
-    return i < characters.size() ? from + characters[i].at : offset;
+    return platform::WordStartBefore(store_, offset, ClassOf);
 }
 
 std::pair<std::size_t, std::size_t> TextView::WordAround(std::size_t offset) const {
-    const std::size_t line = store_.LineOfOffset(offset);
-    const std::size_t lineStart = store_.LineStart(line), lineEnd = lineStart + store_.LineLength(line);
-    const std::size_t from = offset - std::min(kWordWindow, offset - lineStart);
-    const std::size_t to = offset + std::min(kWordWindow, lineEnd - offset);
-    const std::string window = store_.Text(from, to - from);
-    const std::vector<Character> characters = Characters(window);
-    if (characters.empty()) return {offset, offset};
-    // The character at the offset, or the one before it at the line's end.
-    std::size_t at = 0;
-    while (at + 1 < characters.size() && from + characters[at + 1].at <= offset) ++at;
-    const WordClass word = ClassOf(characters[at].code);
-    std::size_t first = at, last = at;
-    while (first > 0 && ClassOf(characters[first - 1].code) == word) --first;
-    while (last + 1 < characters.size() && ClassOf(characters[last + 1].code) == word) ++last;
-    const std::size_t end = last + 1 < characters.size() ? from + characters[last + 1].at : to;
-    return {from + characters[first].at, end};
-}
-
-std::size_t TextView::RowEndForCaret(const TextRow& row) {
-    // The end of a wrapped row is the next row's start, where a caret would show
-    // on the next row; it stops before the row's last character instead.
-    if (layout_.IsLastRowOfLine(row)) return row.end;
-    return std::max(row.start, store_.PreviousCharBoundary(row.end));
+    return platform::WordAround(store_, offset, ClassOf);
 }
 
 void TextView::MoveRows(int rows, Selecting selecting) {
@@ -198,9 +126,9 @@ bool TextView::HandleKey(QKeyEvent* event) {
     else if (event->matches(Key::SelectNextPage)) MovePage(1, extend);
     else if (event->matches(Key::SelectPreviousPage)) MovePage(-1, extend);
     else if (event->matches(Key::MoveToStartOfLine) || event->matches(Key::MoveToStartOfBlock)) MoveCaret(layout_.RowAt(caret_).start, move);
-    else if (event->matches(Key::MoveToEndOfLine) || event->matches(Key::MoveToEndOfBlock)) MoveCaret(RowEndForCaret(layout_.RowAt(caret_)), move);
+    else if (event->matches(Key::MoveToEndOfLine) || event->matches(Key::MoveToEndOfBlock)) MoveCaret(layout_.RowEndForCaret(layout_.RowAt(caret_)), move);
     else if (event->matches(Key::SelectStartOfLine) || event->matches(Key::SelectStartOfBlock)) MoveCaret(layout_.RowAt(caret_).start, extend);
-    else if (event->matches(Key::SelectEndOfLine) || event->matches(Key::SelectEndOfBlock)) MoveCaret(RowEndForCaret(layout_.RowAt(caret_)), extend);
+    else if (event->matches(Key::SelectEndOfLine) || event->matches(Key::SelectEndOfBlock)) MoveCaret(layout_.RowEndForCaret(layout_.RowAt(caret_)), extend);
     else if (event->matches(Key::MoveToStartOfDocument)) MoveCaret(0, move);
     else if (event->matches(Key::MoveToEndOfDocument)) MoveCaret(store_.Length(), move);
     else if (event->matches(Key::SelectStartOfDocument)) MoveCaret(0, extend);

@@ -1,18 +1,15 @@
-#include "platform/qt/text_view_layout.h"
-
-#include <QElapsedTimer>
-#include <QtMath>
+#include "platform/text_view_layout.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 
-namespace qtplatform {
+namespace platform {
 
 namespace {
 
-// Layouts kept beyond the ones in use: enough for several screens of short lines
-// and a few of long ones, so that scrolling back and forth lays nothing out again.
+// Shaped pieces kept beyond the ones in use: enough for several screens of short
+// lines and a few of long ones, so that scrolling back and forth shapes nothing again.
 constexpr std::size_t kKeptLayouts = 600;
 constexpr std::size_t kKeptLayoutBytes = 1 << 20;
 constexpr std::size_t kKeptPartitions = 64;
@@ -20,125 +17,14 @@ constexpr std::size_t kKeptPartitions = 64;
 // can look at the clock often enough to keep within its time.
 constexpr std::size_t kScanStep = 1 << 20;
 
-// What a character is shown as. Control characters and the line and paragraph
-// separators would be taken by the layout for breaks or shown as nothing; they
-// appear as their control pictures instead, one UTF-16 unit for one.
-char32_t Shown(char32_t c) {
+}  // namespace
+
+char32_t ShownCharacter(char32_t c) {
     if (c < 0x20 && c != '\t') return 0x2400 + c;
     if (c == 0x7F) return 0x2421;
     if (c == 0x2028 || c == 0x2029) return 0x2424;
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
     return c;
-}
-
-// The width a row's text takes for its alignment. A row that wrapping ended
-// leaves out the blanks at which it was wrapped; the last row of a piece keeps
-// its trailing blanks, so that a caret after them stays inside the row.
-qreal RowTextWidth(const QTextLine& line, bool last) {
-    if (!last) return line.naturalTextWidth();
-    const qreal run = std::abs(line.cursorToX(line.textStart() + line.textLength()) - line.cursorToX(line.textStart()));
-    return std::max(line.naturalTextWidth(), run);
-}
-
-}  // namespace
-
-FontAdvances::FontAdvances(const QFont& font) : metrics_(font) {
-    for (char32_t c = 0; c < 128; ++c) {
-        const char32_t shown = Shown(c);
-        ascii_[c] = float(metrics_.horizontalAdvance(QString::fromUcs4(&shown, 1)));
-    }
-    tab_ = float(8 * metrics_.horizontalAdvance(QLatin1Char(' ')));
-}
-
-float FontAdvances::Advance(char32_t character) {
-    auto found = others_.find(character);
-    if (found != others_.end()) return found->second;
-    const char32_t shown = Shown(character);
-    const auto advance = float(metrics_.horizontalAdvance(QString::fromUcs4(&shown, 1)));
-    others_.emplace(character, advance);
-    return advance;
-}
-
-PieceLayout::PieceLayout(std::string_view bytes, const QFont& font, const QTextOption& option, bool wrap,
-                         qreal wrapWidth, platform::RowAlignment alignment, int rowHeight, const Preedit* preedit)
-    : bytes_(bytes.size()) {
-    QString text;
-    text.reserve(qsizetype(bytes.size() + (preedit ? std::size_t(preedit->text.size()) : 0)));
-    auto startMap = [&] {
-        if (!byteOfUnit_.empty()) return;
-        byteOfUnit_.reserve(bytes.size() + 1);
-        for (qsizetype unit = 0; unit < text.size(); ++unit) byteOfUnit_.push_back(std::uint32_t(unit));
-    };
-    auto addPreedit = [&](std::size_t at) {
-        startMap();
-        preeditUnit_ = int(text.size());
-        preeditLength_ = int(preedit->text.size());
-        text += preedit->text;
-        byteOfUnit_.insert(byteOfUnit_.end(), std::size_t(preeditLength_), std::uint32_t(at));
-    };
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (preedit && preedit->offset == i) addPreedit(i);
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
-            text += QChar(char16_t(Shown(byte)));
-            if (!byteOfUnit_.empty()) byteOfUnit_.push_back(std::uint32_t(i));
-            ++i;
-            continue;
-        }
-        startMap();
-        unsigned length = 1;
-        const char32_t shown = Shown(platform::DecodeCharacterAt(bytes, i, length));
-        if (shown > 0xFFFF) {
-            text += QChar(QChar::highSurrogate(shown));
-            text += QChar(QChar::lowSurrogate(shown));
-            byteOfUnit_.push_back(std::uint32_t(i));
-        } else {
-            text += QChar(char16_t(shown));
-        }
-        byteOfUnit_.push_back(std::uint32_t(i));
-        i += length;
-    }
-    if (preedit && preedit->offset >= bytes.size()) addPreedit(bytes.size());
-    if (!byteOfUnit_.empty()) byteOfUnit_.push_back(std::uint32_t(bytes.size()));
-
-    layout_.setText(text);
-    layout_.setFont(font);
-    layout_.setTextOption(option);
-    layout_.setCacheEnabled(true);
-    layout_.beginLayout();
-    if (!wrap) {
-        QTextLine line = layout_.createLine();
-        line.setPosition(QPointF(0, 0));
-    } else {
-        for (int index = 0;; ++index) {
-            QTextLine line = layout_.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(std::max<qreal>(1, wrapWidth));
-            line.setPosition(QPointF(0, qreal(index) * rowHeight));
-        }
-    }
-    layout_.endLayout();
-    if (!wrap) {
-        width_ = layout_.lineAt(0).naturalTextWidth();
-        return;
-    }
-    // Each row sits between the view's edges as the alignment says.
-    for (int index = 0; index < layout_.lineCount(); ++index) {
-        QTextLine line = layout_.lineAt(index);
-        const qreal width = RowTextWidth(line, index + 1 == layout_.lineCount());
-        line.setPosition(QPointF(platform::AlignedLeft(alignment, wrapWidth, width), line.y()));
-    }
-}
-
-int PieceLayout::UnitAt(std::size_t byte) const {
-    if (byteOfUnit_.empty()) return int(std::min(byte, bytes_));
-    return int(std::lower_bound(byteOfUnit_.begin(), byteOfUnit_.end(), std::uint32_t(byte)) - byteOfUnit_.begin());
-}
-
-std::size_t PieceLayout::ByteAt(int unit) const {
-    if (unit < 0) return 0;
-    if (byteOfUnit_.empty()) return std::min(std::size_t(unit), bytes_);
-    return byteOfUnit_[std::min(std::size_t(unit), byteOfUnit_.size() - 1)];
 }
 
 double TextViewLayout::Partition::Width() const {
@@ -147,14 +33,21 @@ double TextViewLayout::Partition::Width() const {
     return width;
 }
 
-TextViewLayout::TextViewLayout(const platform::TextStore& store) : store_(store) { SetFont(QFont()); }
+TextViewLayout::TextViewLayout(const TextStore& store) : store_(store) {}
 
-void TextViewLayout::SetFont(const QFont& font) {
-    font_ = font;
-    advances_ = std::make_unique<FontAdvances>(font_);
-    rowHeight_ = std::max(1, qCeil(QFontMetricsF(font_).lineSpacing()));
+TextViewLayout::~TextViewLayout() = default;
+
+void TextViewLayout::SetShaper(std::unique_ptr<TextShaper> shaper) {
+    // The pieces shaped by the old shaper go before it does.
+    Flush();
+    preedit_.reset();
+    scanner_.reset();
+    shaper_ = std::move(shaper);
+    rowHeight_ = std::max(1, shaper_->RowHeight());
     Reset();
 }
+
+double TextViewLayout::RowsPerByte() const { return shaper_->AverageCharWidth() / std::max(1.0, width_); }
 
 void TextViewLayout::SetWrap(bool wrap) {
     if (wrap == wrap_) return;
@@ -162,44 +55,44 @@ void TextViewLayout::SetWrap(bool wrap) {
     Flush();
 }
 
-void TextViewLayout::SetAvailableWidth(qreal width) {
-    width = std::max<qreal>(1, width);
+void TextViewLayout::SetAvailableWidth(double width) {
+    width = std::max<double>(1, width);
     if (width == width_) return;
     width_ = width;
     if (wrap_) Flush();
 }
 
-void TextViewLayout::SetAlignment(platform::RowAlignment alignment) {
+void TextViewLayout::SetAlignment(RowAlignment alignment) {
     if (alignment == alignment_) return;
     alignment_ = alignment;
     if (wrap_) Flush();
 }
 
-void TextViewLayout::SetPreedit(std::size_t offset, const QString& text) {
+void TextViewLayout::SetPreedit(std::size_t offset, const std::u16string& text) {
     preeditLayout_.reset();
-    if (text.isEmpty()) preedit_.reset();
-    else preedit_ = PieceLayout::Preedit{offset, text};
+    if (text.empty()) preedit_.reset();
+    else preedit_ = PreeditText{offset, text};
 }
 
-qreal TextViewLayout::PreeditX(int cursor) {
+double TextViewLayout::PreeditX(int cursor) {
     if (!preedit_) return 0;
     const TextPiece piece = PieceAt(preedit_->offset);
-    PieceLayout& layout = LayoutOf(piece);
-    const int unit = layout.PreeditUnit() + cursor;
-    const QTextLine line = layout.Layout().lineForTextPosition(unit);
-    const qreal x = line.isValid() ? line.cursorToX(unit) : 0;
+    const double x = LayoutOf(piece).PreeditX(cursor);
     return wrap_ ? x : PieceLeft(piece) + x;
 }
 
-QTextOption TextViewLayout::Option() const {
-    QTextOption option;
-    option.setWrapMode(wrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    // Rows are placed by the alignment rule here, never by the layout, whose
-    // own alignment would mirror for right-to-left text.
-    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    option.setTabStopDistance(advances_->TabDistance());
-    return option;
+std::unique_ptr<ShapedPiece> TextViewLayout::Shape(std::string_view bytes, const PreeditText* preedit) {
+    TextShaper::Request request;
+    request.bytes = bytes;
+    request.wrap = wrap_;
+    request.wrapWidth = width_;
+    request.preedit = preedit;
+    std::unique_ptr<ShapedPiece> shaped = shaper_->Shape(request);
+    // Each wrapped row sits between the view's edges as the alignment says.
+    if (wrap_)
+        for (int row = 0; row < shaped->Rows(); ++row)
+            shaped->PlaceRow(row, AlignedLeft(alignment_, width_, shaped->RowWidth(row)));
+    return shaped;
 }
 
 void TextViewLayout::Flush() {
@@ -220,9 +113,10 @@ void TextViewLayout::Reset() {
 
 void TextViewLayout::StartScan() {
     scanQueue_.clear();
+    if (!shaper_) return;
     if (store_.Length() > 0) scanQueue_.push_back({0, store_.Length()});
     scanAt_ = scanLineStart_ = 0;
-    scanner_ = std::make_unique<platform::LineWidthScanner>(*advances_);
+    scanner_ = std::make_unique<LineWidthScanner>(shaper_->Advances());
     scanWidest_ = 0;
     scanWidestLine_ = kNoLine;
     replacing_ = true;
@@ -318,7 +212,7 @@ void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, s
         merged = merged + inserted - removed;
         spans.erase(spans.begin() + std::ptrdiff_t(first) + 1, spans.begin() + std::ptrdiff_t(last) + 1);
         spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false};
-        if (std::size_t(std::ptrdiff_t(length) + delta) <= platform::kWholeLineBytes) continue;
+        if (std::size_t(std::ptrdiff_t(length) + delta) <= kWholeLineBytes) continue;
         ReshapeSpans(spans, start, first);
         updated.emplace(start, std::move(partition));
     }
@@ -331,16 +225,16 @@ void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStar
         for (std::size_t k = 0; k < i; ++k) at += spans[k].length;
         return at;
     };
-    if (spans[index].length < platform::kSmallestPieceBytes && spans.size() > 1) {
+    if (spans[index].length < kSmallestPieceBytes && spans.size() > 1) {
         const std::size_t keep = index + 1 < spans.size() ? index : index - 1;
         const std::uint32_t length = spans[keep].length + spans[keep + 1].length;
         spans.erase(spans.begin() + std::ptrdiff_t(keep) + 1);
         spans[keep] = {length, SpanEstimate(startOf(keep), length), false};
         index = keep;
     }
-    if (spans[index].length > platform::kLargestPieceBytes) {
+    if (spans[index].length > kLargestPieceBytes) {
         const std::size_t start = startOf(index);
-        const std::vector<std::uint32_t> ends = platform::PieceEnds(store_, start, spans[index].length);
+        const std::vector<std::uint32_t> ends = PieceEnds(store_, start, spans[index].length);
         std::vector<Span> pieces;
         std::uint32_t from = 0;
         for (std::uint32_t end : ends) {
@@ -396,8 +290,10 @@ void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::si
 }
 
 bool TextViewLayout::Scan(std::int64_t nanoseconds) {
-    QElapsedTimer clock;
-    clock.start();
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+    };
     while (!scanQueue_.empty()) {
         ScanRange& range = scanQueue_.front();
         while (scanAt_ < range.to) {
@@ -407,9 +303,8 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
             scanner_->Feed(chunk);
             // Remember where the line being measured began, for an edit to restart it.
             for (std::size_t end = chunk.size(); end > 0;) {
-                const void* found = memrchr(chunk.data(), '\n', end);
-                if (!found) break;
-                const std::size_t at = std::size_t(static_cast<const char*>(found) - chunk.data());
+                const std::size_t at = chunk.rfind('\n', end - 1);
+                if (at == std::string_view::npos) break;
                 const bool paired = at > 0 ? chunk[at - 1] == '\r' : scanAt_ > 0 && store_.ByteAt(scanAt_ - 1) == '\r';
                 if (paired) {
                     scanLineStart_ = scanAt_ + at + 1;
@@ -419,7 +314,7 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
             }
             scanAt_ += chunk.size();
             NoteScanned();
-            if (clock.nsecsElapsed() > nanoseconds) return true;
+            if (elapsed() > nanoseconds) return true;
         }
         scanner_->EndLine();
         NoteScanned();
@@ -456,18 +351,18 @@ void TextViewLayout::NoteScanned() {
 
 void TextViewLayout::NoteWidth(double width, std::size_t lineStart) {
     if (width <= widest_) return;
-    widest_ = qreal(width);
+    widest_ = double(width);
     widestLine_ = lineStart;
 }
 
 float TextViewLayout::SpanEstimate(std::size_t start, std::size_t length) {
-    return float(platform::EstimatedWidth(store_.Text(start, length), *advances_));
+    return float(EstimatedWidth(store_.Text(start, length), shaper_->Advances()));
 }
 
 TextViewLayout::Partition TextViewLayout::MakePartition(std::size_t lineStart, std::size_t lineLength) {
     Partition partition;
     std::uint32_t from = 0;
-    for (std::uint32_t end : platform::PieceEnds(store_, lineStart, lineLength)) {
+    for (std::uint32_t end : PieceEnds(store_, lineStart, lineLength)) {
         Span span{end - from, 0, false};
         auto laid = wrap_ ? layouts_.end() : layouts_.find({lineStart + from, lineStart + end});
         if (laid != layouts_.end()) {
@@ -485,7 +380,7 @@ TextViewLayout::Partition TextViewLayout::MakePartition(std::size_t lineStart, s
 TextViewLayout::Partition* TextViewLayout::PartitionOf(std::size_t line, std::size_t lineStart,
                                                        std::size_t lineLength) {
     auto found = partitions_.find(lineStart);
-    if (lineLength <= platform::kWholeLineBytes) {
+    if (lineLength <= kWholeLineBytes) {
         if (found != partitions_.end()) partitions_.erase(found);
         return nullptr;
     }
@@ -527,26 +422,23 @@ TextPiece TextViewLayout::PieceAt(std::size_t offset) {
     return pieces.back();
 }
 
-PieceLayout& TextViewLayout::LayoutOf(const TextPiece& piece) {
+ShapedPiece& TextViewLayout::LayoutOf(const TextPiece& piece) {
     if (preedit_) {
         if (!preeditLayout_) {
             preeditPiece_ = PieceAt(preedit_->offset);
-            const PieceLayout::Preedit inPiece{preedit_->offset - preeditPiece_.start, preedit_->text};
-            preeditLayout_ = std::make_unique<PieceLayout>(
-                store_.Text(preeditPiece_.start, preeditPiece_.end - preeditPiece_.start), font_, Option(), wrap_,
-                width_, alignment_, rowHeight_, &inPiece);
+            const PreeditText inPiece{preedit_->offset - preeditPiece_.start, preedit_->text};
+            preeditLayout_ = Shape(store_.Text(preeditPiece_.start, preeditPiece_.end - preeditPiece_.start), &inPiece);
         }
         if (piece == preeditPiece_) return *preeditLayout_;
     }
     const auto key = std::make_pair(piece.start, piece.end);
     auto found = layouts_.find(key);
     if (found == layouts_.end()) {
-        auto layout = std::make_unique<PieceLayout>(store_.Text(piece.start, piece.end - piece.start), font_,
-                                                    Option(), wrap_, width_, alignment_, rowHeight_);
+        auto layout = Shape(store_.Text(piece.start, piece.end - piece.start), nullptr);
         layoutBytes_ += layout->Bytes();
         found = layouts_.emplace(key, std::move(layout)).first;
         if (!wrap_) {
-            const qreal width = found->second->Width();
+            const double width = found->second->Width();
             auto partition = partitions_.find(piece.lineStart);
             if (partition != partitions_.end() && piece.index < partition->second.spans.size() &&
                 partition->second.spans[piece.index].length == piece.end - piece.start) {
@@ -563,16 +455,13 @@ PieceLayout& TextViewLayout::LayoutOf(const TextPiece& piece) {
     return *found->second;
 }
 
-TextRow TextViewLayout::MakeRow(std::size_t line, const TextPiece& piece, PieceLayout& layout, int lineInPiece) {
-    const QTextLine textLine = layout.Layout().lineAt(lineInPiece);
+TextRow TextViewLayout::MakeRow(std::size_t line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece) {
     TextRow row;
     row.line = line;
     row.piece = piece;
     row.lineInPiece = lineInPiece;
-    row.start = piece.start + layout.ByteAt(textLine.textStart());
-    row.end = lineInPiece + 1 < layout.Rows()
-                  ? piece.start + layout.ByteAt(layout.Layout().lineAt(lineInPiece + 1).textStart())
-                  : piece.end;
+    row.start = piece.start + layout.RowStart(lineInPiece);
+    row.end = lineInPiece + 1 < layout.Rows() ? piece.start + layout.RowStart(lineInPiece + 1) : piece.end;
     return row;
 }
 
@@ -584,9 +473,9 @@ TextRow TextViewLayout::RowAt(std::size_t offset) {
         return {line, start, end, {start, end, start, 0}, 0};
     }
     const TextPiece piece = PieceAt(offset);
-    PieceLayout& layout = LayoutOf(piece);
-    const QTextLine textLine = layout.Layout().lineForTextPosition(layout.UnitAt(offset - piece.start));
-    const int index = textLine.isValid() ? textLine.lineNumber() : layout.Rows() - 1;
+    ShapedPiece& layout = LayoutOf(piece);
+    const int found = layout.RowOfByte(offset - piece.start);
+    const int index = found >= 0 ? found : layout.Rows() - 1;
     return MakeRow(line, piece, layout, index);
 }
 
@@ -599,7 +488,7 @@ TextRow TextViewLayout::FirstRow(std::size_t line) {
 TextRow TextViewLayout::LastRow(std::size_t line) {
     if (!wrap_) return RowAt(store_.LineStart(line));
     const TextPiece piece = Pieces(line).back();
-    PieceLayout& layout = LayoutOf(piece);
+    ShapedPiece& layout = LayoutOf(piece);
     return MakeRow(line, piece, layout, layout.Rows() - 1);
 }
 
@@ -608,7 +497,7 @@ std::optional<TextRow> TextViewLayout::NextRow(const TextRow& row) {
         if (row.line + 1 >= store_.LineCount()) return std::nullopt;
         return FirstRow(row.line + 1);
     }
-    PieceLayout& layout = LayoutOf(row.piece);
+    ShapedPiece& layout = LayoutOf(row.piece);
     if (row.lineInPiece + 1 < layout.Rows()) return MakeRow(row.line, row.piece, layout, row.lineInPiece + 1);
     return NextPieceRow(row);
 }
@@ -632,7 +521,7 @@ std::optional<TextRow> TextViewLayout::PreviousRow(const TextRow& row) {
         const std::vector<TextPiece> pieces = Pieces(row.line);
         if (row.piece.index <= pieces.size()) {
             const TextPiece& previous = pieces[row.piece.index - 1];
-            PieceLayout& layout = LayoutOf(previous);
+            ShapedPiece& layout = LayoutOf(previous);
             return MakeRow(row.line, previous, layout, layout.Rows() - 1);
         }
     }
@@ -644,32 +533,60 @@ bool TextViewLayout::IsLastRowOfLine(const TextRow& row) {
     return row.end == store_.LineStart(row.line) + store_.LineLength(row.line);
 }
 
-qreal TextViewLayout::LineWidth(std::size_t line) {
+TextRow TextViewLayout::RowMovedBy(TextRow row, int rows) {
+    if (!wrap_) {
+        const std::size_t last = store_.LineCount() - 1;
+        const std::size_t line = rows >= 0 ? std::min(last, row.line + std::size_t(rows))
+                                           : row.line - std::min(row.line, std::size_t(-std::int64_t(rows)));
+        return RowAt(store_.LineStart(line));
+    }
+    for (; rows > 0; --rows) {
+        std::optional<TextRow> next = NextRow(row);
+        if (!next) break;
+        row = *next;
+    }
+    for (; rows < 0; ++rows) {
+        std::optional<TextRow> previous = PreviousRow(row);
+        if (!previous) break;
+        row = *previous;
+    }
+    return row;
+}
+
+TextRow TextViewLayout::MaxTopRow(int fullRows) {
+    return RowMovedBy(LastRow(store_.LineCount() - 1), 1 - fullRows);
+}
+
+std::size_t TextViewLayout::RowEndForCaret(const TextRow& row) {
+    if (IsLastRowOfLine(row)) return row.end;
+    return std::max(row.start, store_.PreviousCharBoundary(row.end));
+}
+
+double TextViewLayout::LineWidth(std::size_t line) {
     const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
     if (const Partition* partition = PartitionOf(line, start, length)) return partition->Width();
     return LayoutOf({start, start + length, start, 0}).Width();
 }
 
-qreal TextViewLayout::RowLeft(const TextRow& row) {
-    if (!wrap_) return platform::AlignedLeft(alignment_, width_, LineWidth(row.line));
-    return LayoutOf(row.piece).Layout().lineAt(row.lineInPiece).x();
+double TextViewLayout::RowLeft(const TextRow& row) {
+    if (!wrap_) return AlignedLeft(alignment_, width_, LineWidth(row.line));
+    return LayoutOf(row.piece).RowLeft(row.lineInPiece);
 }
 
-qreal TextViewLayout::RowWidth(const TextRow& row) {
+double TextViewLayout::RowWidth(const TextRow& row) {
     if (!wrap_) return LineWidth(row.line);
-    PieceLayout& layout = LayoutOf(row.piece);
-    return RowTextWidth(layout.Layout().lineAt(row.lineInPiece), row.lineInPiece + 1 == layout.Rows());
+    return LayoutOf(row.piece).RowWidth(row.lineInPiece);
 }
 
-std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size_t line, qreal from, qreal to) {
+std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size_t line, double from, double to) {
     const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
     Partition* partition = PartitionOf(line, start, length);
     if (!partition) {
         const TextPiece piece{start, start + length, start, 0};
-        return {{piece, platform::AlignedLeft(alignment_, width_, LayoutOf(piece).Width())}};
+        return {{piece, AlignedLeft(alignment_, width_, LayoutOf(piece).Width())}};
     }
     std::vector<PlacedPiece> placed;
-    qreal x = platform::AlignedLeft(alignment_, width_, partition->Width());
+    double x = AlignedLeft(alignment_, width_, partition->Width());
     std::size_t at = start;
     for (std::size_t i = 0; i < partition->spans.size() && x < to; ++i) {
         const TextPiece piece{at, at + partition->spans[i].length, start, i};
@@ -683,32 +600,28 @@ std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size
     return placed;
 }
 
-qreal TextViewLayout::XOf(const TextRow& row, std::size_t offset) {
+double TextViewLayout::XOf(const TextRow& row, std::size_t offset) {
     if (wrap_) {
-        PieceLayout& layout = LayoutOf(row.piece);
-        return layout.Layout().lineAt(row.lineInPiece).cursorToX(layout.UnitAt(offset - row.piece.start));
+        return LayoutOf(row.piece).XOf(row.lineInPiece, offset - row.piece.start);
     }
     const TextPiece piece = PieceAt(offset);
-    const qreal left = PieceLeft(piece);
-    PieceLayout& layout = LayoutOf(piece);
-    return left + layout.Layout().lineAt(0).cursorToX(layout.UnitAt(offset - piece.start));
+    const double left = PieceLeft(piece);
+    return left + LayoutOf(piece).XOf(0, offset - piece.start);
 }
 
-qreal TextViewLayout::PieceLeft(const TextPiece& piece) {
+double TextViewLayout::PieceLeft(const TextPiece& piece) {
     const std::size_t line = store_.LineOfOffset(piece.start);
     const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
     const Partition* partition = PartitionOf(line, start, length);
-    if (!partition) return platform::AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
-    qreal left = platform::AlignedLeft(alignment_, width_, partition->Width());
+    if (!partition) return AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
+    double left = AlignedLeft(alignment_, width_, partition->Width());
     for (std::size_t i = 0; i < piece.index && i < partition->spans.size(); ++i) left += partition->spans[i].width;
     return left;
 }
 
-std::size_t TextViewLayout::OffsetAt(const TextRow& row, qreal x) {
+std::size_t TextViewLayout::OffsetAt(const TextRow& row, double x) {
     if (wrap_) {
-        PieceLayout& layout = LayoutOf(row.piece);
-        std::size_t offset =
-            row.piece.start + layout.ByteAt(layout.Layout().lineAt(row.lineInPiece).xToCursor(x));
+        std::size_t offset = row.piece.start + LayoutOf(row.piece).ByteAtX(row.lineInPiece, x);
         // A caret at a wrapped row's end would show at the start of the next row.
         if (offset >= row.end && !IsLastRowOfLine(row)) offset = store_.PreviousCharBoundary(row.end);
         return std::clamp(offset, row.start, row.end);
@@ -716,11 +629,11 @@ std::size_t TextViewLayout::OffsetAt(const TextRow& row, qreal x) {
     const std::size_t start = store_.LineStart(row.line), length = store_.LineLength(row.line);
     Partition* partition = PartitionOf(row.line, start, length);
     TextPiece piece{start, start + length, start, 0};
-    qreal left = 0;
+    double left = 0;
     if (!partition) {
-        left = platform::AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
+        left = AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
     } else {
-        left = platform::AlignedLeft(alignment_, width_, partition->Width());
+        left = AlignedLeft(alignment_, width_, partition->Width());
         std::size_t at = start;
         for (std::size_t i = 0; i < partition->spans.size(); ++i) {
             piece = {at, at + partition->spans[i].length, start, i};
@@ -729,8 +642,7 @@ std::size_t TextViewLayout::OffsetAt(const TextRow& row, qreal x) {
             at = piece.end;
         }
     }
-    PieceLayout& layout = LayoutOf(piece);
-    return piece.start + layout.ByteAt(layout.Layout().lineAt(0).xToCursor(x - left));
+    return piece.start + LayoutOf(piece).ByteAtX(0, x - left);
 }
 
 void TextViewLayout::Trim() {
@@ -759,4 +671,4 @@ void TextViewLayout::Trim() {
     trimmedAt_ = useClock_;
 }
 
-}  // namespace qtplatform
+}  // namespace platform

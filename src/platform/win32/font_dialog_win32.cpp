@@ -1,0 +1,109 @@
+// TFontDialog on Windows: the system's font dialog (ChooseFontW). Its Apply
+// button reaches the dialog's hook procedure, which copies the choice of that
+// moment into Font and raises OnApply through the application's dispatch, so
+// that an error in the handler is shown while the dialog stays open.
+#include "platform/win32/native.h"
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "platform/font_dialog.h"
+#include "platform/win32/text_view_font.h"
+
+namespace {
+
+// What the hook needs while the dialog is open.
+struct FontDialogRun {
+    TFontDialog* dialog;
+    std::function<void(HWND)> apply;
+};
+
+constexpr wchar_t kRunProperty[] = L"KelvraFontDialogRun";
+
+// The dialog's choice as the portable rules take it. The colour is the one
+// selected in the colour list, if any.
+platform::FontChoice ChoiceOf(const LOGFONTW& logFont, std::optional<COLORREF> color, const TFont& shown) {
+    platform::FontChoice choice;
+    choice.Name = win32platform::Narrow(logFont.lfFaceName);
+    HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    choice.Points = std::max(1, int(std::lround(std::abs(logFont.lfHeight) * 72.0 / std::max(1, pixelsPerInch))));
+    choice.StyleIndex = (logFont.lfWeight >= FW_BOLD ? 2 : 0) + (logFont.lfItalic ? 1 : 0);
+    choice.Underline = logFont.lfUnderline != 0;
+    choice.StrikeOut = logFont.lfStrikeOut != 0;
+    // The colour the dialog opened on stays the font's own (a system colour
+    // such as clWindowText stays one) unless another is chosen.
+    if (color && *color != win32platform::GdiColorOf(shown.Color)) choice.Color = TColor(*color);
+    return choice;
+}
+
+std::optional<COLORREF> SelectedColor(HWND dialog) {
+    HWND list = GetDlgItem(dialog, cmb4);
+    if (!list) return std::nullopt;
+    const LRESULT index = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return std::nullopt;
+    return COLORREF(SendMessageW(list, CB_GETITEMDATA, WPARAM(index), 0));
+}
+
+UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        const auto* settings = reinterpret_cast<const CHOOSEFONTW*>(lParam);
+        SetPropW(dialog, kRunProperty, reinterpret_cast<HANDLE>(settings->lCustData));
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == psh3 && HIWORD(wParam) == BN_CLICKED) {
+        // psh3 is the Apply button (command 0x402).
+        if (auto* run = static_cast<FontDialogRun*>(GetPropW(dialog, kRunProperty))) run->apply(dialog);
+        return TRUE;
+    }
+    if (message == WM_DESTROY) RemovePropW(dialog, kRunProperty);
+    return FALSE;
+}
+
+HWND OwnerWindow(const TComponent* owner) {
+    if (HWND active = GetActiveWindow()) return active;
+    if (const auto* control = dynamic_cast<const TControl*>(owner); control && control->Native())
+        return GetAncestor(win32platform::HwndOf(*control), GA_ROOT);
+    return nullptr;
+}
+
+}  // namespace
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TFontDialog::~TFontDialog() = default;
+
+bool TFontDialog::Execute() {
+    LOGFONTW logFont = win32platform::LogFontOf(font_);
+    FontDialogRun run{this, [this](HWND dialog) {
+                          LOGFONTW chosen{};
+                          SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&chosen));
+                          font_ = platform::FontOfChoice(font_, ChoiceOf(chosen, SelectedColor(dialog), font_));
+                          Apply(reinterpret_cast<std::intptr_t>(dialog));
+                      }};
+    CHOOSEFONTW settings{};
+    settings.lStructSize = sizeof settings;
+    settings.hwndOwner = OwnerWindow(Owner());
+    settings.lpLogFont = &logFont;
+    settings.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+    if (HasOption(options_, TFontDialogOption::fdEffects)) settings.Flags |= CF_EFFECTS;
+    if (ShowsApplyButton()) settings.Flags |= CF_APPLY;
+    if (HasOption(options_, TFontDialogOption::fdLimitSize)) {
+        const platform::FontSizeRange sizes = platform::AcceptedFontSizes(options_, minFontSize_, maxFontSize_);
+        settings.Flags |= CF_LIMITSIZE;
+        settings.nSizeMin = sizes.Min;
+        settings.nSizeMax = sizes.Max;
+    }
+    settings.rgbColors = win32platform::GdiColorOf(font_.Color);
+    settings.lCustData = reinterpret_cast<LPARAM>(&run);
+    settings.lpfnHook = Hook;
+    if (!ChooseFontW(&settings)) return false;
+    std::optional<COLORREF> color;
+    if (HasOption(options_, TFontDialogOption::fdEffects)) color = settings.rgbColors;
+    font_ = platform::FontOfChoice(font_, ChoiceOf(logFont, color, font_));
+    return true;
+}

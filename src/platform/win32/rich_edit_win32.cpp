@@ -1,0 +1,134 @@
+// TRichEdit on Windows: our own text view on GDI (text_view.h), loading and
+// saving through the shared text-file layer.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/comctrls.h"
+#include "platform/forms.h"
+#include "platform/text_files.h"
+#include "platform/win32/native.h"
+#include "platform/win32/text_view.h"
+#include "platform/win32/text_view_font.h"
+
+#if __has_include("platform/win32/printer_win32.h")
+#include "platform/win32/printer_win32.h"
+#else
+namespace win32platform {
+// Printing on the default printer through GDI, which the Windows printing unit provides.
+void PrintPlainText(std::string_view text, const TFont& font, const std::string& title, TAlignment alignment);
+}  // namespace win32platform
+#endif
+
+struct TRichEdit::Impl {
+    std::unique_ptr<win32platform::TextView> view;
+    win32platform::FontHandle font;
+    // The encoding the text was read in, and will be written in.
+    platform::TextEncoding encoding = platform::TextEncoding::Utf8;
+};
+
+namespace {
+
+platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
+    switch (alignment) {
+    case TAlignment::taLeftJustify: return platform::RowAlignment::Left;
+    case TAlignment::taRightJustify: return platform::RowAlignment::Right;
+    case TAlignment::taCenter: return platform::RowAlignment::Centre;
+    }
+    return platform::RowAlignment::Left;
+}
+
+win32platform::TextView::ScrollBars BarsOf(TScrollStyle style) {
+    using Bars = win32platform::TextView::ScrollBars;
+    switch (style) {
+    case TScrollStyle::ssNone: return Bars::None;
+    case TScrollStyle::ssHorizontal: return Bars::Horizontal;
+    case TScrollStyle::ssVertical: return Bars::Vertical;
+    case TScrollStyle::ssBoth: return Bars::Both;
+    }
+    return Bars::Both;
+}
+
+}  // namespace
+
+TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    impl_->view = std::make_unique<win32platform::TextView>(win32platform::ParkingWindow());
+    SetTabStopDefault(true);
+    impl_->view->onChange = [this] { platform::RaiseEvent(OnChange, this); };
+    AttachNative(win32platform::FromHwnd(impl_->view->Window()));
+}
+
+TRichEdit::~TRichEdit() = default;
+
+void TRichEdit::Loaded() {
+    TWinControl::Loaded();
+    ApplySettings();
+}
+
+void TRichEdit::ApplySettings() {
+    win32platform::TextView& view = *impl_->view;
+    view.SetScrollBars(BarsOf(scrollBars_));
+    view.SetWantTabs(wantTabs_);
+    view.SetWordWrap(wordWrap_);
+    view.SetAlignment(RowAlignmentOf(alignment_));
+}
+
+void TRichEdit::FontChanged() {
+    // The view takes the new font before the old one is deleted.
+    win32platform::FontHandle font(Font());
+    impl_->view->SetFont(font.Get(), win32platform::GdiColorOf(Font().Color));
+    impl_->font = std::move(font);
+    TWinControl::FontChanged();
+}
+
+std::string TRichEdit::Text() const { return impl_->view->Text(); }
+
+void TRichEdit::SetText(const std::string& text) { impl_->view->SetText(text); }
+
+void TRichEdit::Clear() {
+    // Emptying an empty editor changes nothing, so it raises no change either.
+    if (impl_->view->Store().Length() == 0) return;
+    impl_->view->Clear();
+    impl_->encoding = platform::TextEncoding::Utf8;
+}
+
+void TRichEdit::CutToClipboard() { impl_->view->Cut(); }
+void TRichEdit::CopyToClipboard() { impl_->view->Copy(); }
+void TRichEdit::PasteFromClipboard() { impl_->view->Paste(); }
+
+void TRichEdit::SetWordWrap(bool wordWrap) {
+    if (wordWrap == wordWrap_) return;
+    wordWrap_ = wordWrap;
+    ApplySettings();
+}
+
+void TRichEdit::Print(const std::string& title) {
+    // The page shows the lines as the editor does: aligned the same way.
+    win32platform::PrintPlainText(Text(), Font(), title, alignment_);
+}
+
+void TRichEditStrings::LoadFromFile(const std::string& fileName) {
+    platform::DecodedText decoded = platform::DecodeText(platform::ReadFileBytes(fileName));
+    // The decoded bytes become the editor's text as they are, without a copy.
+    owner_.impl_->view->SetText(std::move(decoded.text));
+    owner_.impl_->encoding = decoded.encoding;
+}
+
+void TRichEditStrings::SaveToFile(const std::string& fileName) {
+    const std::string text = owner_.Text();
+    platform::TextEncoding encoding = owner_.impl_->encoding;
+    if (encoding == platform::TextEncoding::Utf8) {
+        // The text is held in UTF-8 already: it is written as it is.
+        platform::WriteFileAtomically(fileName, text);
+        return;
+    }
+    std::optional<std::string> bytes = platform::EncodeText(text, encoding);
+    if (!bytes) {
+        // Text typed into a single-byte document that its code page cannot hold:
+        // rather than replace those characters, the document becomes UTF-8.
+        encoding = platform::TextEncoding::Utf8;
+        bytes = platform::EncodeText(text, encoding);
+    }
+    platform::WriteFileAtomically(fileName, *bytes);
+    owner_.impl_->encoding = encoding;
+}
