@@ -71,7 +71,7 @@ protected:
 // offset at which that line starts.
 class LineWidthScanner {
 public:
-    explicit LineWidthScanner(CharacterAdvances& advances) : advances_(advances) {}
+    explicit LineWidthScanner(CharacterAdvances& advances);
     void Feed(std::string_view bytes);
     // Ends the line in progress, as the end of the text does.
     void EndLine();
@@ -84,6 +84,15 @@ private:
     void Character(char32_t character);
     void FinishLine();
     CharacterAdvances& advances_;
+    // The ASCII advances, in the type they are summed in, and 0 for the bytes above.
+    std::array<double, 256> ascii_{};
+    // Advances of characters beyond ASCII met lately, each in the slot of its
+    // low bits: a text uses few of them, and asking the font costs far more.
+    struct RecentAdvance {
+        char32_t character = 0;  // 0 for an empty slot, as ASCII is never kept here
+        double advance = 0;
+    };
+    std::array<RecentAdvance, 64> recent_{};
     double x_ = 0;
     double widest_ = 0;
     std::size_t position_ = 0;     // the offset of the next byte fed

@@ -1040,6 +1040,16 @@ private slots:
         QTest::newRow("a lone CR is a character") << QByteArray("a\rb") << 3.0 << 0;
         QTest::newRow("the first of equal lines") << QByteArray("ab\r\ncd") << 2.0 << 0;
         QTest::newRow("empty") << QByteArray() << 0.0 << 0;
+        // Runs of plain characters are summed eight bytes at a time: every
+        // other character and break must be found wherever it falls in a word.
+        QTest::newRow("tabs inside words")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz\r\n0123456789\t0123456789\t01234567") << 40.0 << 28;
+        QTest::newRow("breaks at each place of a word")
+            << QByteArray("a\r\nbc\r\ndef\r\nghij\r\nklmno\r\npqrstu\r\nvwxyzab\r\nWWWWWWWWW") << 27.0 << 42;
+        QTest::newRow("characters beyond ASCII between long runs")
+            << QByteArray("x\r\n0123456\xC3\xA9" "89abcdef\xE2\x82\xAC" "0123456789\xF0\x9F\x98\x80") << 31.0 << 3;
+        QTest::newRow("a lone CR and a stray byte inside long runs")
+            << QByteArray("0123456789\r0123456789\x80" "0123456789") << 36.0 << 0;
     }
     void lineWidthsWhateverTheRunsTheyComeIn() {
         QFETCH(QByteArray, text);
