@@ -121,10 +121,11 @@ struct Window {
     Open OpenFile(const std::string& path) {
         Open open;
         const double cpu = bench::ProcessCpuMs();
-        watch->Reset();
         const long long start = NowNs();
-        // What Open does once the dialog has named the file.
+        // What Open does once the dialog has named the file. The progress window
+        // lets events run meanwhile, so a paint of the old text may come first.
         form->RichEdit1->Lines()->LoadFromFile(path);
+        watch->Reset();
         open.paint = double(watch->WaitForPaint() - start) / 1e6;
         open.idle = MsUntilIdle(start);
         open.cpu = bench::ProcessCpuMs() - cpu;

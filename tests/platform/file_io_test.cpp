@@ -331,6 +331,34 @@ private slots:
         QCOMPARE(Bytes(platform::ReadFileBytes(path)), bytes);
     }
 
+    // A text file is decoded while it is read, a block of a few megabytes at a
+    // time: a line break or a character that a block's end cuts in two, and a
+    // byte that is not UTF-8 far into the file, give the text that decoding the
+    // whole file gives.
+    void TextFileReadInBlocksIsDecodedAsAWhole_data() {
+        QTest::addColumn<QByteArray>("across");  // bytes put across every 4 MiB of the file
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("lone LF starting a block") << QByteArray("x\n");
+        QTest::newRow("lone CR ending a block") << QByteArray("\rx");
+        QTest::newRow("three-byte character") << QByteArray("\xE2\x82\xAC");
+        QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80");
+        QTest::newRow("a stray byte after the first block") << QByteArray("\xE9");
+    }
+    void TextFileReadInBlocksIsDecodedAsAWhole() {
+        QFETCH(QByteArray, across);
+        QByteArray bytes;
+        while (bytes.size() < (9 << 20)) bytes += "line of text\n";
+        for (qsizetype at = 4 << 20, before = 1; at < bytes.size(); at += 4 << 20, ++before)
+            bytes.replace(at - before, across.size(), across);
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt");
+        CreateFile(path, bytes);
+        const platform::DecodedText whole = platform::DecodeText(std::string_view(bytes.constData(), bytes.size()));
+        const platform::DecodedText read = platform::ReadTextFile(path);
+        QCOMPARE(read.encoding, whole.encoding);
+        QVERIFY(read.text == whole.text);
+    }
+
     // A long read or write tells its progress as it goes, so that a bar can move:
     // more and more bytes of the same total, ending at the whole file.
     void ProgressRisesToTheTotal_data() {

@@ -383,13 +383,16 @@ void WriteInPlace(int folder, const std::string& name, std::string_view bytes, c
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+namespace {
+
+// Opens a file for reading; throws EFOpenError when it is no plain file or
+// cannot be opened. Only a plain file is read. Opening a device can act on it
+// (a tape rewinds), so anything else is refused before it is opened; opening
+// without blocking keeps a pipe that took the file's place meanwhile from
+// holding the window until a writer comes, and the open file is checked again.
+FileDescriptor OpenForReading(const std::string& path, std::uint64_t& size) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
-    // Only a plain file is read. Opening a device can act on it (a tape rewinds),
-    // so anything else is refused before it is opened; opening without blocking
-    // keeps a pipe that took the file's place meanwhile from holding the window
-    // until a writer comes, and the open file is checked again.
     struct stat named;
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) throw fail();
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
@@ -398,34 +401,92 @@ std::string ReadFileBytes(const std::string& path, const FileProgress& progress)
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw fail();
+    size = std::uint64_t(st.st_size);
+    return fd;
+}
 
-    // The size is only a hint: the file may grow while it is read, and the files
-    // of /proc report none. Reading on until end of file covers both. A file
-    // larger than memory can hold is one that cannot be opened.
-    try {
-        std::string bytes;
-        std::size_t used = 0;
-        const std::uint64_t expected = std::uint64_t(st.st_size);
-        const std::size_t capacity = std::max<std::size_t>(std::size_t(st.st_size) + 1, 64 * 1024);
-        while (true) {
-            if (used == bytes.size()) bytes.resize(used == 0 ? capacity : bytes.size() * 2);
-            const ssize_t got =
-                ::read(fd.Get(), bytes.data() + used, std::min(bytes.size() - used, kBlockSize));
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw fail();
-            }
-            if (got == 0) break;
-            used += std::size_t(got);
-            // A file that grew while it is read reports what it has reached.
-            if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
+// Reads the open file to its end in blocks, each into the room that room()
+// gives and handed to took() with the count read (0 at the end), which tells
+// whether to read on. The expected size is only a hint: the file may grow while
+// it is read, and the files of /proc report none. Reading on until end of file
+// covers both. Throws EFOpenError on a read error.
+template <typename Room, typename Took>
+void ReadInBlocks(int fd, std::uint64_t expected, const std::string& path, const FileProgress& progress, Room room,
+                  Took took) {
+    std::uint64_t used = 0;
+    while (true) {
+        char* const at = room();
+        const ssize_t got = ::read(fd, at, kBlockSize);
+        if (got < 0) {
+            took(0);
+            if (errno == EINTR) continue;
+            throw EFOpenError(CannotOpenFileText(path));
         }
-        bytes.resize(used);
-        return bytes;
+        if (!took(std::size_t(got)) || got == 0) return;
+        used += std::uint64_t(got);
+        // A file that grew while it is read reports what it has reached.
+        if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
+    }
+}
+
+std::string ReadAll(int fd, std::uint64_t expected, const std::string& path, const FileProgress& progress) {
+    std::string bytes;
+    // Room for the expected size and one block more, so that the read that
+    // finds the end moves nothing. Each block is zeroed just before it is read
+    // into, while it is in the cache anyway: a string offers no way to grow without.
+    bytes.reserve(std::size_t(std::min<std::uint64_t>(expected + kBlockSize, bytes.max_size())));
+    std::size_t used = 0;
+    ReadInBlocks(
+        fd, expected, path, progress,
+        [&] {
+            used = bytes.size();
+            bytes.resize(used + kBlockSize);
+            return bytes.data() + used;
+        },
+        [&](std::size_t got) {
+            bytes.resize(used + got);
+            return true;
+        });
+    return bytes;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+    // A file larger than memory can hold is one that cannot be opened.
+    try {
+        std::uint64_t size = 0;
+        const FileDescriptor fd = OpenForReading(path, size);
+        return ReadAll(fd.Get(), size, path, progress);
     } catch (const std::bad_alloc&) {
-        throw fail();
+        throw EFOpenError(CannotOpenFileText(path));
     } catch (const std::length_error&) {
-        throw fail();
+        throw EFOpenError(CannotOpenFileText(path));
+    }
+}
+
+DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
+    try {
+        std::uint64_t size = 0;
+        const FileDescriptor fd = OpenForReading(path, size);
+        {
+            TextDecoder decoder(size, kBlockSize);
+            ReadInBlocks(
+                fd.Get(), size, path, progress, [&] { return decoder.Room(); },
+                [&](std::size_t got) {
+                    decoder.Took(got);
+                    return decoder.Utf8();
+                });
+            if (decoder.Utf8()) return {decoder.Finish(), TextEncoding::Utf8};
+        }
+        // A byte that is not UTF-8 makes the whole file Windows-1252: it is read
+        // again from its start and decoded whole.
+        if (::lseek(fd.Get(), 0, SEEK_SET) != 0) throw EFOpenError(CannotOpenFileText(path));
+        return DecodeText(ReadAll(fd.Get(), size, path, progress));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    } catch (const std::length_error&) {
+        throw EFOpenError(CannotOpenFileText(path));
     }
 }
 
