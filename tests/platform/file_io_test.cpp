@@ -491,6 +491,9 @@ private slots:
             const struct stat after = StatOf(path);
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(after.st_uid, before.st_uid);
+            QCOMPARE(after.st_gid, before.st_gid);
+            QCOMPARE(after.st_nlink, before.st_nlink);
         }
     }
 
@@ -802,8 +805,7 @@ private slots:
         } catch (const EFCreateError& error) {
             QCOMPARE(Bytes(error.Message()), Bytes("Cannot create file " + path));
         }
-        QCOMPARE(StateOf(path).bytes, QByteArray("old"));
-        QCOMPARE(StateOf(path).inode, before.inode);
+        VerifySaved(path, before, "old", before.owner, before.group, Inode::Kept, {"b.txt"});
     }
 
     // A link that another user planted in a shared sticky folder is not followed,
@@ -822,6 +824,7 @@ private slots:
         const std::string secret = MakeFolder(dir, "secret", 0, 0, 0700);
         const std::string target = secret + "/passwords";
         if (targetExists) QVERIFY(CreateOwnedFile(target, "private", 0, 0, 0600));
+        const FileState before = StateOf(target);
         const std::string link = shared + "/notes.txt";
         QCOMPARE(::symlink(target.c_str(), link.c_str()), 0);
         QCOMPARE(::lchown(link.c_str(), kAlice, kAlice), 0);
@@ -832,7 +835,8 @@ private slots:
             QCOMPARE(Bytes(error.Message()), Bytes("Cannot create file " + link));
         }
         QCOMPARE(EntriesBesides(secret, "passwords"), std::set<std::string>{});
-        QCOMPARE(ContentOf(target), targetExists ? QByteArray("private") : QByteArray("<cannot open>"));
+        if (targetExists) VerifySaved(target, before, "private", 0, 0, Inode::Kept);
+        else QCOMPARE(ContentOf(target), QByteArray("<cannot open>"));
         QVERIFY(S_ISLNK(StatOf(link).st_mode));
         QCOMPARE(EntriesBesides(shared, "notes.txt"), std::set<std::string>{});
     }
@@ -856,8 +860,10 @@ private slots:
         const SaveOutcome outcome = SaveAsUser(saveProgram_, kBob, {}, link, "by Bob");
         QCOMPARE(outcome.message, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(ContentOf(target), QByteArray("by Bob"));
+        // The link's target is in root's folder, where Bob may add no file: in place.
+        VerifySaved(target, before, "by Bob", kBob, kBob, Inode::Kept, {"shared"});
         QVERIFY(S_ISLNK(StatOf(link).st_mode));
+        QCOMPARE(EntriesBesides(shared, "notes.txt"), std::set<std::string>{});
     }
 
     // A save killed half-way leaves the old file whole and at most its own
@@ -873,8 +879,13 @@ private slots:
             return std::string("not killed");
         });
         QCOMPARE(outcome.signal, SIGKILL);
-        QCOMPARE(StateOf(path).bytes, before.bytes);
-        QCOMPARE(StateOf(path).inode, before.inode);
+        const FileState after = StateOf(path);
+        QCOMPARE(after.bytes, before.bytes);
+        QCOMPARE(after.inode, before.inode);
+        QCOMPARE(after.owner, before.owner);
+        QCOMPARE(after.group, before.group);
+        QCOMPARE(after.mode, before.mode);
+        QCOMPARE(after.links, before.links);
         const std::set<std::string> left = EntriesBesides(QFile::encodeName(dir.path()).toStdString(), "a.txt");
         QVERIFY(left.size() <= 1);
         for (const std::string& name : left)

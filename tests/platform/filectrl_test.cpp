@@ -281,6 +281,51 @@ private slots:
             for (int j = i + 1; j < seen.size(); ++j) QVERIFY(seen[i] != seen[j]);
     }
 
+    // On a screen of a higher device scale the pictures are drawn again at
+    // that scale: as sharp (no colour but the picture's own, so nothing was
+    // smoothed), the same design on the same grid (few pixels differ from
+    // the picture enlarged block by block), and at 2x the round disc and the
+    // slanted folder front finer than that enlargement.
+    void PicturesAreDrawnAtTheDeviceScale_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qreal>("scale");
+        for (const char* name : {"HARD", "CDROM", "OPENFOLDER", "CURRENTFOLDER"})
+            for (qreal scale : {1.5, 2.0})
+                QTest::addRow("%s at %gx", name, scale) << QString(name) << scale;
+    }
+    void PicturesAreDrawnAtTheDeviceScale() {
+        QFETCH(QString, name);
+        QFETCH(qreal, scale);
+        const QImage plain = qtplatform::FileControlPicture(name.toStdString()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPixmap scaled = qtplatform::FileControlPicture(name.toStdString(), scale);
+        QCOMPARE(scaled.devicePixelRatio(), scale);
+        QCOMPARE(scaled.size(), (QSizeF(plain.size()) * scale).toSize());
+        const QImage image = scaled.toImage().convertToFormat(QImage::Format_ARGB32);
+
+        QSet<QRgb> colours;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) colours.insert(plain.pixel(x, y));
+        const QImage enlarged = plain.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                QVERIFY2(colours.contains(image.pixel(x, y)), qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+                differing += image.pixel(x, y) != enlarged.pixel(x, y);
+            }
+        QVERIFY2(differing * 8 < image.width() * image.height(), qPrintable(QString::number(differing)));
+        if (scale == 2 && name != "HARD") QVERIFY2(differing > 10, qPrintable(QString::number(differing)));
+    }
+
+    // The views ask the icons for the scale of the screen they paint on.
+    void TheSelectorsIconsGiveTheirPictureAtTheAskedScale() {
+        const QIcon& icon = qtplatform::FolderPicture(platform::DirectoryRowKind::Current);
+        const QPixmap pixmap = icon.pixmap(QSize(16, 15), 2.0);
+        QCOMPARE(pixmap.devicePixelRatio(), 2.0);
+        QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+                 qtplatform::FileControlPicture("CURRENTFOLDER", 2).toImage().convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(16, 15));
+    }
+
     void DoubleClickHighlightsTheRowAndRaisesTheEventOnce() {
         CreateForm();
         DoubleClickRow(*form->Files, 1);

@@ -560,6 +560,29 @@ private slots:
         QTRY_VERIFY(next->hasFocus());
     }
 
+    // Tab is the text's, so Ctrl+Tab and Ctrl+Shift+Tab take the focus along
+    // the tab order: the keyboard alone can leave the view.
+    void ctrlTabMovesTheFocusAlongTheTabOrder() {
+        QWidget window;
+        auto* before = new TextView(&window);
+        auto* inside = new TextView(&window);
+        auto* after = new TextView(&window);
+        QWidget::setTabOrder(before, inside);
+        QWidget::setTabOrder(inside, after);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        inside->setFocus();
+        QTRY_VERIFY(inside->hasFocus());
+        QTest::keyClick(inside, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(after->hasFocus());
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(inside->hasFocus());
+        QTest::keyClick(inside, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(before->hasFocus());
+        for (TextView* view : {before, inside, after}) QCOMPARE(view->Text(), std::string());
+    }
+
     // Alt with a letter belongs to the menu bar's mnemonics; a view that
     // claimed it once kept Alt+F from opening the File menu.
     void altLettersAreLeftToShortcuts() {

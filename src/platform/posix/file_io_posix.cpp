@@ -110,10 +110,13 @@ bool CopyWhole(int from, int to) {
 // Opens a folder to name files in it, which needs no right to list it: a
 // folder that lets its users reach and add files but not see them is enough.
 int OpenFolder(const std::string& path) {
-#ifdef O_PATH
+#if defined(O_PATH)
     constexpr int kNameOnly = O_PATH;
+#elif defined(O_SEARCH)
+    constexpr int kNameOnly = O_SEARCH;
 #else
-    constexpr int kNameOnly = O_PATH;
+    // Without either, the folder must also be readable.
+    constexpr int kNameOnly = O_RDONLY;
 #endif
     return ::open(path.c_str(), kNameOnly | O_DIRECTORY | O_CLOEXEC);
 }

@@ -17,8 +17,12 @@ namespace {
 
 void DispatchAction(const std::function<void()>& action) { Application->Dispatch(action); }
 
-QComboBox* NewDropDownList(const QSize& iconSize) {
+// On Linux Qt names a combo box by its current entry, so what the box is for
+// goes into its description as well.
+QComboBox* NewDropDownList(const QSize& iconSize, const QString& purpose) {
     auto* box = new QComboBox();
+    box->setAccessibleName(purpose);
+    box->setAccessibleDescription(purpose);
     box->setEditable(false);
     box->setIconSize(iconSize);
     box->setFocusPolicy(Qt::StrongFocus);
@@ -45,6 +49,7 @@ TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std:
             return {};
         });
     view->setModel(impl_->model);
+    view->setAccessibleName(QStringLiteral("File list"));
     // Enter opens nothing here: only the mouse's double-click is an event.
     view->onDoubleClick = [this] { platform::RaiseEvent(OnDblClick, this); };
     ApplyItemHeight();
@@ -94,6 +99,7 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
         });
     view->setModel(impl_->model);
     view->setIconSize(QSize(16, 15));
+    view->setAccessibleName(QStringLiteral("Directory list"));
     view->onDoubleClick = [this] { DispatchAction([this] { OpenCurrent(); }); };
     view->onEnter = [this] { DispatchAction([this] { OpenCurrent(); }); };
     ApplyItemHeight();
@@ -123,7 +129,7 @@ struct TDriveComboBox::Impl {
 };
 
 TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->box = NewDropDownList(QSize(16, 11));
+    impl_->box = NewDropDownList(QSize(16, 11), QStringLiteral("Drive"));
     // activated is the user's choice, by mouse or keyboard; the box's own
     // changes of its current entry do not raise it.
     QObject::connect(impl_->box, &QComboBox::activated, impl_->box,
@@ -139,7 +145,7 @@ TDriveComboBox::~TDriveComboBox() {
 void TDriveComboBox::ShowDrives() {
     impl_->box->clear();
     for (const platform::DriveEntry& drive : drives_)
-        impl_->box->addItem(QIcon(qtplatform::DrivePicture(drive.Type)), qtplatform::PathToQString(drive.Text));
+        impl_->box->addItem(qtplatform::DrivePicture(drive.Type), qtplatform::PathToQString(drive.Text));
     ShowChosen();
 }
 
@@ -152,7 +158,7 @@ struct TFilterComboBox::Impl {
 };
 
 TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->box = NewDropDownList(QSize());
+    impl_->box = NewDropDownList(QSize(), QStringLiteral("File type"));
     QObject::connect(impl_->box, &QComboBox::activated, impl_->box,
                      [this](int index) { DispatchAction([this, index] { SetItemIndex(index); }); });
     SetTabStopDefault(true);

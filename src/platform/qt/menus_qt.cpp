@@ -1,6 +1,22 @@
 #include "platform/qt/menu_impl.h"
 #include "platform/qt/native.h"
 
+namespace {
+
+// A popup menu is named by its caption as read aloud: without the "&" that
+// marks the mnemonic ("&&" stands for one "&").
+QString AccessibleCaption(const std::string& caption) {
+    QString text = qtplatform::ToQString(caption);
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        spoken += text[i];
+    }
+    return spoken;
+}
+
+}  // namespace
+
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
     impl_->action = new QAction();
     QObject::connect(impl_->action, &QAction::triggered, [this] {
@@ -50,6 +66,7 @@ void TMenuItem::Update() {
     action->setChecked(checked_);
     action->setEnabled(enabled_);
     action->setVisible(visible_);
+    if (impl_->submenu) impl_->submenu->setAccessibleName(AccessibleCaption(caption_));
 }
 
 void TMenuItem::SetParentComponent(TComponent* parent) {
@@ -63,6 +80,7 @@ void TMenuItem::Add(TMenuItem* item) {
     if (!impl_->submenu) {
         impl_->submenu = new QMenu();
         impl_->submenu->setTitle(impl_->action->text());
+        impl_->submenu->setAccessibleName(AccessibleCaption(caption_));
         impl_->action->setMenu(impl_->submenu);
     }
     impl_->submenu->addAction(item->impl_->action);
@@ -70,6 +88,7 @@ void TMenuItem::Add(TMenuItem* item) {
 
 TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
     impl_->bar = new QMenuBar();
+    impl_->bar->setAccessibleName(QStringLiteral("Menu bar"));
 }
 
 TMainMenu::~TMainMenu() {
@@ -81,6 +100,7 @@ void TMainMenu::Add(TMenuItem* item) {
     items_.push_back(item);
     if (!item->impl_->submenu) {
         item->impl_->submenu = new QMenu();
+        item->impl_->submenu->setAccessibleName(AccessibleCaption(item->Caption()));
         item->impl_->action->setMenu(item->impl_->submenu);
     }
     impl_->bar->addAction(item->impl_->action);

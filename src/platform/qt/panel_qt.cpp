@@ -39,6 +39,8 @@ TPanel::~TPanel() = default;
 void TPanel::SetCaption(const std::string& caption) {
     caption_ = caption;
     PanelOf(*this)->caption = qtplatform::ToQString(caption);
+    // As on Windows, a panel is known to assistive technology by its caption.
+    PanelOf(*this)->setAccessibleName(PanelOf(*this)->caption);
     PanelOf(*this)->update();
 }
 

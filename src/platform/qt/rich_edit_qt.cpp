@@ -10,6 +10,7 @@
 #include "platform/qt/rich_edit_impl.h"
 #include "platform/qt/text_printer.h"
 #include "platform/qt/text_view.h"
+#include "platform/qt/text_view_accessible.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
 }  // namespace
 
 TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    qtplatform::InstallTextViewAccessibility();
     impl_->editor = new qtplatform::TextView();
     impl_->editor->setFrameShape(QFrame::StyledPanel);
+    impl_->editor->setAccessibleName(QStringLiteral("Editor"));
     SetTabStopDefault(true);
     QObject::connect(impl_->editor, &qtplatform::TextView::textChanged,
                      [this] { platform::RaiseEvent(OnChange, this); });

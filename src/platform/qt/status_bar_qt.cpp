@@ -14,6 +14,7 @@ QLabel* SimpleLabel(TStatusBar& bar) {
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
     auto* bar = new QStatusBar();
     bar->setSizeGripEnabled(false);
+    bar->setAccessibleName(QStringLiteral("Status line"));
     auto* label = new QLabel(bar);
     label->setObjectName("simpleText");
     label->setTextFormat(Qt::PlainText);

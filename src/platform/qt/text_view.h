@@ -125,6 +125,7 @@ private:
     void MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal = false);
     bool HandleKey(QKeyEvent* event);
     bool IsEditingKey(QKeyEvent* event) const;
+    static bool IsFocusKey(QKeyEvent* event);
 
     std::size_t WordStartBefore(std::size_t offset) const;
     std::size_t WordStartAfter(std::size_t offset) const;

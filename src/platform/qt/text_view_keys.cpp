@@ -109,6 +109,11 @@ bool TextView::HandleKey(QKeyEvent* event) {
     } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (tabChangesFocus_) return false;
         ReplaceSelection("\t", platform::UndoGrouping::Typing);
+    } else if (IsFocusKey(event)) {
+        // Tab is the text's, so Ctrl+Tab and Ctrl+Shift+Tab move the focus
+        // along the tab order, as in other editors that keep Tab: without
+        // them the keyboard alone could never leave the view.
+        QAbstractScrollArea::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
     } else if (event->matches(Key::MoveToNextChar)) MoveCaret(HasSelection() ? end : store_.NextCharBoundary(caret_), move);
     else if (event->matches(Key::MoveToPreviousChar)) MoveCaret(HasSelection() ? start : store_.PreviousCharBoundary(caret_), move);
     else if (event->matches(Key::SelectNextChar)) MoveCaret(store_.NextCharBoundary(caret_), extend);
@@ -141,6 +146,12 @@ bool TextView::HandleKey(QKeyEvent* event) {
         return false;
     }
     return true;
+}
+
+bool TextView::IsFocusKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+           (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
 bool TextView::IsEditingKey(QKeyEvent* event) const {

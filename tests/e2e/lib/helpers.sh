@@ -94,13 +94,14 @@ KELVRA_WIN=""
 
 # Starts a fresh program in $WORK_DIR with a bare environment of its own: its
 # home and runtime folders are the case's, and no Qt setting of the caller
-# (the unit tests run with the offscreen platform, for one) reaches it.
+# (the unit tests run with the offscreen platform, for one) reaches it. Its
+# arguments are settings that it gets besides: start_kelvra QT_SCALE_FACTOR=2.
 start_kelvra() {
     rm -f "$CASE_DIR/kelvra.pid" "$CASE_DIR/kelvra.rc"
     (
         cd "$WORK_DIR" || exit 1
         env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$CASE_DIR/home" \
-            XDG_RUNTIME_DIR="$CASE_DIR/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+            XDG_RUNTIME_DIR="$CASE_DIR/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
             sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$CASE_DIR/kelvra.pid" "$KELVRA" \
             >"$CASE_DIR/kelvra.log" 2>&1 </dev/null
         echo $? >"$CASE_DIR/kelvra.rc"
