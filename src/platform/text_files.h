@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,11 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const FileProgress& progress = {});
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
                          std::uint64_t oldBytesInMemoryLimit);
+// The same for bytes that lie in several runs, such as the pieces of an edited
+// text: they are written in order as one sequence, with vectored writes, so
+// that they need not be joined first.
+using ByteRuns = std::span<const std::string_view>;
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress = {});
 
 // Decodes a file as DecodeText does, in one pass while it is read: each block
 // is read straight into the end of the text, where its UTF-8 is checked and its

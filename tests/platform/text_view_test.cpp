@@ -708,6 +708,27 @@ private slots:
         QCOMPARE(Text(), QString::fromUtf8("caf\xC3\xA9 noir"));
     }
 
+    // The clipboard's text is made only when it is asked for, from the pieces
+    // as they were at Copy: typing over them, emptying the text or loading
+    // another one afterwards changes nothing on the clipboard.
+    void copiedTextStaysAsItWasWhateverIsEditedAfterwards() {
+        view->SetText("first\r\nsecond\r\nthird");
+        view->SetSelection(2, 10);
+        view->InsertText("typed\r\nin");
+        view->SetSelection(0, 18);
+        view->Copy();
+        const QString copied("fityped\ninond\nth");
+        view->SetSelection(3, 9);
+        view->InsertText("over");
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        view->Clear();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        view->SetText("another text");
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        view->InsertText(QGuiApplication::clipboard()->text().toStdString());
+        QCOMPARE(Text(), QString("fityped\r\ninond\r\nthanother text"));
+    }
+
     void cutAndCopyWithNothingSelectedLeaveTheClipboard() {
         SetClipboard("before");
         view->SetText("text");

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -66,20 +67,49 @@ bool UsablePath(const std::string& path) {
 // often enough for a bar to move while costing nothing measurable.
 constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
-// Writes all bytes from the file's start.
-bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress = {}) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::pwrite(fd, bytes.data() + done, std::min(bytes.size() - done, kBlockSize), off_t(done));
+// Runs given to one vectored write at most; the system takes no more than IOV_MAX.
+constexpr std::size_t kRunsPerWrite = 64;
+
+// Writes all bytes of the runs, in order, from the file's start: a block at a
+// time, each gathered from as many runs as it spans.
+bool WriteAll(int fd, ByteRuns runs, const FileProgress& progress = {}) {
+    std::uint64_t total = 0;
+    for (std::string_view run : runs) total += run.size();
+    std::uint64_t done = 0;
+    std::size_t run = 0, inRun = 0;  // where the next byte to write lies
+    iovec vectors[kRunsPerWrite];
+    while (done < total) {
+        int count = 0;
+        std::size_t gathered = 0;
+        for (std::size_t r = run, at = inRun; r < runs.size() && gathered < kBlockSize && count < int(kRunsPerWrite);
+             ++r, at = 0) {
+            const std::size_t take = std::min(runs[r].size() - at, kBlockSize - gathered);
+            if (take == 0) continue;
+            vectors[count++] = {const_cast<char*>(runs[r].data() + at), take};
+            gathered += take;
+        }
+        const ssize_t written = ::pwritev(fd, vectors, count, off_t(done));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        done += std::size_t(written);
-        if (progress) progress(done, bytes.size());
+        done += std::uint64_t(written);
+        for (std::size_t left = std::size_t(written); left > 0;) {
+            const std::size_t step = std::min(left, runs[run].size() - inRun);
+            inRun += step;
+            left -= step;
+            if (inRun == runs[run].size()) {
+                ++run;
+                inRun = 0;
+            }
+        }
+        if (progress) progress(done, total);
     }
     return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress = {}) {
+    return WriteAll(fd, ByteRuns(&bytes, 1), progress);
 }
 
 // Copies the whole content of one file to another from their starts; false on
@@ -254,7 +284,7 @@ void TakeOwnershipOf(int fd, const struct stat& old) {
 // old one once they are all on disk. On failure no temporary file remains and
 // the step that failed is told.
 std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& folderPath, const std::string& name,
-                                                 const struct stat* old, std::string_view bytes,
+                                                 const struct stat* old, ByteRuns bytes,
                                                  const FileProgress& progress) {
     // A new file gets the usual 0666 less the umask, which the system applies at
     // creation; a replacement starts private and takes the old file's owner and
@@ -365,7 +395,7 @@ private:
 // with it every name, its owner, group and permissions. The file is opened
 // without O_CREAT: systems that protect sticky folders refuse creating opens of
 // another user's file there, even to the superuser.
-void WriteInPlace(int folder, const std::string& name, std::string_view bytes, const FileProgress& progress,
+void WriteInPlace(int folder, const std::string& name, ByteRuns bytes, const FileProgress& progress,
                   std::uint64_t inMemoryLimit, const std::string& path) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     // Not blocking keeps a pipe that took the file's place from holding the
@@ -493,12 +523,9 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
-    WriteFileAtomically(path, bytes, progress, kOldBytesInMemoryLimit);
-}
+namespace {
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
-                         std::uint64_t oldBytesInMemoryLimit) {
+void Save(const std::string& path, ByteRuns bytes, const FileProgress& progress, std::uint64_t oldBytesInMemoryLimit) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     if (!UsablePath(path) || path.back() == '/') throw cannotCreate();
     const std::string file = FileToWrite(path);
@@ -529,6 +556,21 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         }
     }
     WriteInPlace(folder.Get(), name, bytes, progress, oldBytesInMemoryLimit, path);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
+    Save(path, ByteRuns(&bytes, 1), progress, kOldBytesInMemoryLimit);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
+                         std::uint64_t oldBytesInMemoryLimit) {
+    Save(path, ByteRuns(&bytes, 1), progress, oldBytesInMemoryLimit);
+}
+
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress) {
+    Save(path, runs, progress, kOldBytesInMemoryLimit);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #include <QFrame>
 
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -122,6 +124,15 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     qtplatform::ProgressWindow progress(
         QCoreApplication::translate("TRichEdit", "Saving %1").arg(qtplatform::ToQString(fileName)),
         qtplatform::ProgressWindow::Kind::Uncancellable);
+    if (owner_.fileEncoding_ == platform::TextEncoding::Utf8) {
+        // The text is held in UTF-8 already: it is written from the editor's
+        // pieces as they are, without being joined into one string first. The
+        // snapshot keeps them whatever the progress window lets happen meanwhile.
+        const platform::TextSnapshot text = owner_.impl_->editor->Store().Snapshot();
+        const std::vector<std::string_view> runs = text.Runs(0, text.Length());
+        platform::WriteFileAtomically(fileName, platform::ByteRuns(runs), ShowIn(progress));
+        return;
+    }
     const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
     platform::WriteFileAtomically(fileName, bytes, ShowIn(progress));
 }
