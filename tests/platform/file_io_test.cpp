@@ -381,19 +381,24 @@ private slots:
     // whole file gives.
     void TextFileReadInBlocksIsDecodedAsAWhole_data() {
         QTest::addColumn<QByteArray>("across");  // bytes put across every 4 MiB of the file
-        QTest::newRow("CR LF") << QByteArray("\r\n");
-        QTest::newRow("lone LF starting a block") << QByteArray("x\n");
-        QTest::newRow("lone CR ending a block") << QByteArray("\rx");
-        QTest::newRow("three-byte character") << QByteArray("\xE2\x82\xAC");
-        QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80");
-        QTest::newRow("a stray byte after the first block") << QByteArray("\xE9");
+        QTest::addColumn<QByteArray>("end");     // and at its end
+        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
+        QTest::newRow("lone LF starting a block") << QByteArray("x\n") << QByteArray("\n");
+        QTest::newRow("lone CR ending a block") << QByteArray("\rx") << QByteArray("\r");
+        QTest::newRow("three-byte character") << QByteArray("\xE2\x82\xAC") << QByteArray("\xE2\x82\xAC");
+        QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80") << QByteArray();
+        QTest::newRow("a stray byte after the first block") << QByteArray("\xE9") << QByteArray();
+        // A regression: the file was taken for UTF-8 with no text at all.
+        QTest::newRow("a lead byte that the file's end cuts short") << QByteArray() << QByteArray("caf\xE9");
     }
     void TextFileReadInBlocksIsDecodedAsAWhole() {
         QFETCH(QByteArray, across);
+        QFETCH(QByteArray, end);
         QByteArray bytes;
         while (bytes.size() < (9 << 20)) bytes += "line of text\n";
         for (qsizetype at = 4 << 20, before = 1; at < bytes.size(); at += 4 << 20, ++before)
             bytes.replace(at - before, across.size(), across);
+        bytes += end;
         QTemporaryDir dir;
         const std::string path = PathIn(dir, "a.txt");
         CreateFile(path, bytes);

@@ -510,7 +510,10 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
                     decoder.Took(got);
                     return decoder.Utf8();
                 });
-            if (decoder.Utf8()) return {decoder.Finish(), TextEncoding::Utf8};
+            // The last bytes can still show the file not to be UTF-8: a
+            // sequence that the file's end cuts short.
+            std::string text = decoder.Finish();
+            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8};
         }
         // A byte that is not UTF-8 makes the whole file Windows-1252: it is read
         // again from its start and decoded whole.
