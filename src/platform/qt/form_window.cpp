@@ -1,6 +1,7 @@
 #include "platform/qt/form_window.h"
 
 #include "platform/qt/frame_centring.h"
+#include "platform/qt/frame_hints_x11.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -45,12 +46,16 @@ void FormWindow::OfferOnlyTheFixedSize() {
     // rounds back to that size as it goes, and so neither resizes the window
     // nor moves it, while a maximised window, which the window managers size
     // without steps, fills the screen.
-    // The widget hands these to its platform window only while that exists.
+    // The least size is the fixed one too, or Metacity rounds the window up
+    // by a whole step. The widget hands all of these to its platform window
+    // only while that exists.
     const QSize fixed = FixedWindowSize();
     const QSize step(kSizeStepBeyondAnyScreen, kSizeStepBeyondAnyScreen);
+    setMinimumSize(fixed);
     setBaseSize(fixed);
     setSizeIncrement(step);
     if (QWindow* handle = windowHandle()) {
+        if (handle->minimumSize() != fixed) handle->setMinimumSize(fixed);
         if (handle->baseSize() != fixed) handle->setBaseSize(fixed);
         if (handle->sizeIncrement() != step) handle->setSizeIncrement(step);
     }
@@ -68,7 +73,12 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 bool FormWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
-        if (!fixedClient_.isEmpty()) OfferOnlyTheFixedSize();
+        if (!fixedClient_.isEmpty()) {
+            OfferOnlyTheFixedSize();
+            // Shown but not yet mapped: the window manager reads the frame's
+            // hints when it maps the window.
+            WithdrawResizingFromFrameHints(*this);
+        }
         if (centerPending_) {
             CenterOnScreen();
             frameWatchAge_.start();
@@ -83,10 +93,10 @@ bool FormWindow::event(QEvent* event) {
         }
         break;
     case QEvent::Resize:
-        if (!fixedClient_.isEmpty() && InNormalState()) {
-            KeepFixedSize();
-            sizeCheck_.start();
-        }
+        // Undone only a moment later: a window manager may size the window
+        // for maximising before it says that the window is maximised (Xfwm
+        // does), and a size asked for at once would end the maximised state.
+        if (!fixedClient_.isEmpty() && InNormalState()) sizeCheck_.start();
         break;
     default:
         break;

@@ -1,0 +1,88 @@
+// The application object on Win32: the message loop, the error report and
+// the start-up report.
+#include "platform/exceptions.h"
+#include "platform/forms.h"
+#include "platform/win32/message_boxes.h"
+#include "platform/win32/message_loop.h"
+#include "platform/win32/native.h"
+
+#include <commctrl.h>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (!Application) Application = this;
+}
+
+TApplication::~TApplication() {
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::SetTitle(const std::string& title) { title_ = title; }
+
+void TApplication::FormCreated(TForm* form) {
+    if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+    if (mainForm_ && !mainForm_->Showing()) mainForm_->Show();
+    win32platform::RunMessageLoop();
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    ReleaseCapture();
+    if (dynamic_cast<const EAbort*>(&error)) return;
+    ShowException(error);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    win32platform::ShowStopBox(title_, platform::ErrorBoxText(error.what()));
+}
+
+namespace platform {
+
+namespace {
+
+std::string ModuleName() {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring_view name(path, length);
+    if (auto slash = name.find_last_of(L"\\/"); slash != name.npos) name.remove_prefix(slash + 1);
+    return win32platform::Narrow(name);
+}
+
+void ShowStartupError(const char* className, const std::string& message, const void* address) {
+    win32platform::ShowStopBox(kApplicationErrorCaption,
+                               ApplicationErrorText(className, message, address, ModuleName()));
+}
+
+}  // namespace
+
+int RunProgram(const std::function<void()>& body) {
+    try {
+        auto application = std::make_unique<TApplication>();
+        body();
+        return 0;
+    } catch (const Exception& error) {
+        ShowStartupError(error.ClassName(), error.Message(), error.CodeAddress());
+    } catch (const std::exception& error) {
+        ShowStartupError("Exception", error.what(), nullptr);
+    }
+    return 1;
+}
+
+}  // namespace platform

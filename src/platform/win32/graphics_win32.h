@@ -1,0 +1,16 @@
+#pragma once
+// Fonts and colours of the class library as GDI objects.
+#include "platform/graphics.h"
+#include "platform/win32/native.h"
+
+namespace win32platform {
+
+// A new GDI font for the font value; the caller deletes it. The height keeps
+// its meaning: negative is the character height, positive the cell height.
+HFONT CreateFontOf(const TFont& font);
+
+// A plain colour as it stands; a system colour as the desktop's colour of
+// that role (the low byte of a system colour is its COLOR_ index).
+COLORREF ColorRefOf(TColor color);
+
+}  // namespace win32platform

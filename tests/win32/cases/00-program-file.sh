@@ -1,0 +1,37 @@
+# The program file itself: one 32-bit Windows GUI program that needs no DLL
+# beyond those that every Windows has.
+
+ALLOWED_DLLS="kernel32.dll user32.dll gdi32.dll comdlg32.dll comctl32.dll shell32.dll winspool.drv imm32.dll usp10.dll ole32.dll advapi32.dll msvcrt.dll"
+
+case_program_imports_only_system_dlls() {
+    local headers dll
+    headers=$(i686-w64-mingw32-objdump -p "$KELVRA_EXE") || fail "objdump cannot read $KELVRA_EXE"
+    grep -q '^Magic[[:space:]]*010b[[:space:]]*(PE32)' <<<"$headers" || check_failed "not a 32-bit (PE32) program"
+    grep -q '^Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$headers" ||
+        check_failed "not a Windows GUI program: $(grep '^Subsystem' <<<"$headers")"
+    local imports
+    imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
+    [[ -n $imports ]] || fail "no imports listed"
+    for dll in $imports; do
+        [[ " $ALLOWED_DLLS " == *" $dll "* ]] || check_failed "imports $dll, which not every Windows has"
+    done
+}
+
+# The resources that Explorer and the task bar read: the icon, the version
+# information and the manifest asking for the current common controls.
+case_program_carries_icon_version_and_manifest() {
+    # The manifest is stored as UTF-8, the names and strings of the resources
+    # as UTF-16; a version string's value follows its NUL-ended key padded to
+    # four bytes.
+    local found
+    found=$(perl -0777 -ne '
+        sub wide { my $t = shift; $t =~ s/(.)/$1\0/gs; return quotemeta $t }
+        my ($key, $value, $icon) = (wide("ProductName"), wide("Kelvra"), wide("MAINICON"));
+        print "manifest\n" if /Microsoft\.Windows\.Common-Controls/;
+        print "version\n" if /$key(?:\0\0){1,2}$value\0\0/;
+        print "icon\n" if /$icon/;
+    ' "$KELVRA_EXE")
+    [[ $found == *manifest* ]] || check_failed "no manifest for the common controls"
+    [[ $found == *version* ]] || check_failed "no version information naming the product"
+    [[ $found == *icon* ]] || check_failed "no icon resource MAINICON"
+}

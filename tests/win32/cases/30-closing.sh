@@ -1,0 +1,25 @@
+# Ending the program: File > Exit by keyboard, Alt+F4 and the close box each
+# end it at once with exit code 0.
+
+case_alt_f4_ends_with_code_0() {
+    start_kelvra
+    wait_for_window
+    key_press alt+F4
+    expect_eq "exit code" "$(wait_for_exit)" 0
+}
+
+case_file_exit_by_keyboard_ends_with_code_0() {
+    start_kelvra
+    wait_for_window
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press e
+    expect_eq "exit code" "$(wait_for_exit)" 0
+}
+
+case_close_box_ends_with_code_0() {
+    start_kelvra
+    wait_for_window
+    click_titlebar_button "$KELVRA_WIN" close || fail "no close button on the frame"
+    expect_eq "exit code" "$(wait_for_exit)" 0
+}

@@ -1,0 +1,113 @@
+# Wine for the Windows suite: one fresh prefix per run and one persistent
+# server, the program started under it, and the helper that reads its windows.
+# Sourced by run-wine after tests/e2e/lib/helpers.sh, whose start_kelvra and
+# stop_case_program it replaces.
+
+WINE_HOME=""
+WINE_ENV=()
+
+# The environment of every Wine process of the run, and nothing else of the
+# caller's: no crash dialog (winedbg disabled), no Mono or Gecko installer,
+# and no print spooler unless a case names one in WINE_CUPS_SERVER, so that
+# the machine's printers never decide a case. The prefix is a 32-bit one, as
+# the program is: quicker to make and half the size of a 64-bit one.
+wine_env() {
+    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$WINE_HOME" LANG=C.UTF-8 \
+        WINEPREFIX="$WINE_HOME/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
+        CUPS_SERVER="${WINE_CUPS_SERVER:-$SUITE_DIR/no-print-spooler}" "$@"
+}
+
+# Makes the prefix and starts the persistent server, warmed up with the helper.
+start_wine() {
+    WINE_HOME="$SUITE_DIR/wine-home"
+    mkdir -p "$WINE_HOME"
+    local started
+    started=$(now_ms)
+    if ! wine_env wineboot -i >"$SUITE_DIR/wineboot.log" 2>&1 </dev/null ||
+        ! wine_env wineserver -w >>"$SUITE_DIR/wineboot.log" 2>&1; then
+        echo "the Wine prefix could not be made:" >&2
+        tail -n 20 "$SUITE_DIR/wineboot.log" >&2
+        return 1
+    fi
+    WINE_PREFIX_MS=$(($(now_ms) - started))
+    wine_env wineserver -p >>"$SUITE_DIR/wineboot.log" 2>&1 </dev/null
+    if ! wine_env wine "$WINPROBE_EXE" ready >>"$SUITE_DIR/wineboot.log" 2>&1 </dev/null; then
+        echo "the helper does not run under Wine:" >&2
+        tail -n 20 "$SUITE_DIR/wineboot.log" >&2
+        return 1
+    fi
+}
+
+stop_wine() {
+    [[ -n $WINE_HOME && -d $WINE_HOME/prefix ]] || return 0
+    wine_env wineserver -k >/dev/null 2>&1
+    wine_env wineserver -w >/dev/null 2>&1
+}
+
+# start_kelvra: starts kelvra.exe under Wine in $WORK_DIR; the process id is
+# the Windows program's own (Wine runs it in the process it was started as),
+# and its exit code is recorded when it ends.
+start_kelvra() {
+    rm -f "$CASE_DIR/kelvra.pid" "$CASE_DIR/kelvra.rc"
+    (
+        cd "$WORK_DIR" || exit 1
+        wine_env sh -c 'echo $$ >"$1"; shift; exec wine "$@"' sh "$CASE_DIR/kelvra.pid" "$KELVRA_EXE" \
+            >"$CASE_DIR/kelvra.log" 2>&1 </dev/null
+        echo $? >"$CASE_DIR/kelvra.rc"
+    ) 2>/dev/null &
+    poll_until 5000 test -s "$CASE_DIR/kelvra.pid" || fail "the program did not start"
+    KELVRA_PID=$(cat "$CASE_DIR/kelvra.pid")
+}
+
+stop_case_program() {
+    [[ -n ${CASE_DIR:-} && -s $CASE_DIR/kelvra.pid ]] || return 0
+    stop_process "$(cat "$CASE_DIR/kelvra.pid")"
+    poll_until 3000 test -s "$CASE_DIR/kelvra.rc"
+}
+
+# The Windows form of a path: Wine maps the Linux root to drive Z:.
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    echo "Z:${path//\//\\}"
+}
+
+# probe_window CAPTION: what winprobe reads of the top-level window of that
+# exact caption, one "key value" line per fact, kept in $CASE_DIR/probe.
+probe_window() {
+    wine_env wine "$WINPROBE_EXE" describe "$1" >"$CASE_DIR/probe" 2>/dev/null </dev/null
+}
+
+# probe_value KEY: the value of the first line of the last probe with that key.
+probe_value() {
+    sed -n "s/^$1 //p" "$CASE_DIR/probe" | head -n 1
+}
+
+# probe_lines KEY: every value of that key in the last probe.
+probe_lines() {
+    sed -n "s/^$1 //p" "$CASE_DIR/probe"
+}
+
+# wait_for_top_window CAPTION [TIMEOUT_MS]: waits until the program shows a
+# top-level window of that exact caption and probes it.
+wait_for_top_window() {
+    poll_until "${2:-5000}" probe_window "$1"
+}
+
+# The texts of a probed dialog's controls, one a line, in the order the system
+# lists them.
+probe_child_texts() {
+    probe_lines child | sed -n 's/^.* text=//p'
+}
+
+# Ends the case as skipped: for a case whose subject the build does not have yet.
+skip_case() {
+    echo "$*" >"$CASE_DIR/skipped"
+    exit 0
+}
+
+# The editor's window class as the probe of the main window lists it; a build
+# whose editor is still a placeholder shows a static text there instead.
+editor_is_placeholder() {
+    probe_lines child | grep -q 'text=(TRichEdit is not available on Windows yet)$'
+}

@@ -1,0 +1,148 @@
+// A small Windows program that the Wine suite runs beside kelvra.exe, under
+// the same Wine, to read what a user sees of the program's windows through
+// the system's own functions: captions, client and outer sizes, the controls
+// with their texts and places, the focused control.
+//
+//   winprobe describe CAPTION   the top-level window of that exact caption
+//   winprobe font FACE HEIGHT   the face the system gives for that request
+//   winprobe ready              exits with 0 (warms the Wine server up)
+//
+// Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
+// no such window.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void Print(const std::wstring& line) {
+    std::wstring text = line + L"\n";
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), length, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
+}
+
+// Asked with WM_GETTEXT, which the system carries across processes: a
+// control's text (a status bar's, say) may not be its window's caption.
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[4096] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &length))
+        return L"<no answer>";
+    return std::wstring(buffer, std::size_t(length));
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t buffer[256];
+    int length = GetClassNameW(window, buffer, 256);
+    return std::wstring(buffer, std::size_t(length > 0 ? length : 0));
+}
+
+std::wstring Number(long value) { return std::to_wstring(value); }
+
+std::wstring Rect(const RECT& rect) {
+    return Number(rect.left) + L"," + Number(rect.top) + L" " + Number(rect.right - rect.left) + L"x" +
+           Number(rect.bottom - rect.top);
+}
+
+// Control texts may hold line breaks; they are printed escaped.
+std::wstring Escaped(std::wstring text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (c == L'\r') out += L"\\r";
+        else if (c == L'\n') out += L"\\n";
+        else if (c == L'\t') out += L"\\t";
+        else if (c == L'\\') out += L"\\\\";
+        else out += c;
+    }
+    return out;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM top) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(top), reinterpret_cast<POINT*>(&rect), 2);
+    std::wstring parent = GetParent(child) == reinterpret_cast<HWND>(top) ? L"top" : ClassOf(GetParent(child));
+    Print(L"child " + ClassOf(child) + L" in=" + parent + L" at=" + Rect(rect) +
+          L" visible=" + Number(IsWindowVisible(child) ? 1 : 0) + L" text=" + Escaped(TextOf(child)));
+    return TRUE;
+}
+
+int Describe(const std::wstring& caption) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    if (!window) return 1;
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    Print(L"caption " + Escaped(TextOf(window)));
+    Print(L"class " + ClassOf(window));
+    Print(L"outer " + Rect(outer));
+    Print(L"client " + Number(client.right) + L"x" + Number(client.bottom));
+    Print(L"screen " + Number(GetSystemMetrics(SM_CXSCREEN)) + L"x" + Number(GetSystemMetrics(SM_CYSCREEN)));
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    std::wstring frame;
+    if (style & WS_CAPTION) frame += L" caption";
+    if (style & WS_SYSMENU) frame += L" sysmenu";
+    if (style & WS_MINIMIZEBOX) frame += L" minimize";
+    if (style & WS_MAXIMIZEBOX) frame += L" maximize";
+    if (style & WS_THICKFRAME) frame += L" sizing";
+    Print(L"frame" + frame);
+    Print(L"enabled " + std::wstring(IsWindowEnabled(window) ? L"yes" : L"no"));
+    Print(L"state " + std::wstring(IsZoomed(window) ? L"maximized" : IsIconic(window) ? L"minimized" : L"normal"));
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus)
+        Print(L"focus " + ClassOf(thread.hwndFocus) + L" text=" + Escaped(TextOf(thread.hwndFocus)));
+    else
+        Print(L"focus none");
+    Print(L"active " + std::wstring(thread.hwndActive == window ? L"yes" : L"no"));
+    EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(window));
+    // The menu's items live in the program's own process under Wine, so only
+    // the bar's presence can be read from here; the cases use the menus by
+    // keyboard instead.
+    Print(L"menubar " + std::wstring(GetMenu(window) ? L"yes" : L"no"));
+    return 0;
+}
+
+// The face that the system gives for a requested face and height, and the
+// width of a sample text in it.
+int DescribeFont(const std::wstring& face, int height) {
+    LOGFONTW request{};
+    request.lfHeight = height;
+    request.lfCharSet = DEFAULT_CHARSET;
+    face.copy(request.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&request);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t name[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, name);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE sample{};
+    GetTextExtentPoint32W(dc, L"File selector:", 14, &sample);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    Print(L"face " + std::wstring(name));
+    Print(L"height " + Number(metrics.tmHeight) + L" ascent " + Number(metrics.tmAscent) +
+          L" internal-leading " + Number(metrics.tmInternalLeading));
+    Print(L"sample-width " + Number(sample.cx));
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == L"ready") return 0;
+    if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
+    if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
+    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe ready");
+    return 2;
+}
