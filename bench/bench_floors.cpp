@@ -155,8 +155,9 @@ double SaveFloorMs(const std::string& path, const std::string& bytes) {
 }
 
 double MsUntilIdle(long long since) {
-    // Busy is any 10 ms in which the process used over 1 ms of CPU; idle is
-    // 300 ms without such a moment.
+    // Busy is any 10 ms in which the process used more than half a core; idle
+    // is 300 ms without such a moment. The caret's blink and other small
+    // wake-ups take a millisecond or two and are no work left over.
     constexpr long long kStep = 10'000'000, kQuiet = 300'000'000;
     long long lastBusy = NowNs();
     long long at = lastBusy;
@@ -168,7 +169,7 @@ double MsUntilIdle(long long since) {
         const long long now = NowNs();
         if (now - at < kStep) continue;
         const double used = ProcessCpuMs();
-        if (used - cpu > 1.0 * double(now - at) / double(kStep)) lastBusy = now;
+        if (used - cpu > 0.5 * Ms(now - at)) lastBusy = now;
         at = now;
         cpu = used;
     }

@@ -22,8 +22,8 @@ double SaveFloorMs(const std::string& path, const std::string& bytes);
 // The process's CPU time in milliseconds, every thread counted.
 double ProcessCpuMs();
 
-// Runs the event loop until the process has used no more than a sliver of CPU
-// for a while, and returns how long after `since` (on the monotonic clock, in
+// Runs the event loop until the process has not used more than half a core for
+// a while, and returns how long after `since` (on the monotonic clock, in
 // nanoseconds) its last busy moment ended, in milliseconds.
 double MsUntilIdle(long long since);
 
