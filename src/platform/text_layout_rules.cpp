@@ -172,9 +172,59 @@ const char* AddPlainRun(const char* p, const char* const end, const std::array<d
     return p;
 }
 
+// The same in 1/64 pixel from the advances of byte pairs: half the steps, and
+// integer sums, which need not wait for one another as those of doubles do.
+const char* AddPlainRunInUnits(const char* p, const char* const end, const std::vector<std::uint32_t>& pairs,
+                               std::uint64_t& units) {
+    const std::uint32_t* const pair = pairs.data();
+    std::uint64_t sum = 0;
+    const auto add = [&](std::uint64_t word) {
+        sum += pair[word & 0xFFFF];
+        sum += pair[(word >> 16) & 0xFFFF];
+        sum += pair[(word >> 32) & 0xFFFF];
+        sum += pair[word >> 48];
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            const std::uint64_t word = LoadWord(p);
+            const std::uint64_t notPlain = NotPlainIn(word);
+            if (notPlain == 0) {
+                add(word);
+                p += 8;
+                continue;
+            }
+            const int plain = std::countr_zero(notPlain) / 8;
+            const std::uint64_t kept = (std::uint64_t(1) << (8 * plain)) - 1;
+            add((word & kept) | (kHighBits & ~kept));
+            units += sum;
+            return p + plain;
+        }
+    }
+    // A byte alone is paired with 0x80, which counts nothing.
+    for (; p < end && IsPlain(static_cast<unsigned char>(*p)); ++p) sum += pair[static_cast<unsigned char>(*p) | 0x8000];
+    units += sum;
+    return p;
+}
+
 }  // namespace
 
-LineWidthScanner::LineWidthScanner(CharacterAdvances& advances) : advances_(advances) {
+const std::vector<std::uint32_t>& CharacterAdvances::PairAdvances() {
+    if (pairsMade_) return pairs_;
+    pairsMade_ = true;
+    std::array<std::uint32_t, 256> units{};
+    for (std::size_t c = 0; c < ascii_.size(); ++c) {
+        const double scaled = double(ascii_[c]) * 64;
+        if (!(scaled >= 0 && scaled <= 512 * 64) || scaled != std::floor(scaled)) return pairs_;
+        units[c] = std::uint32_t(scaled);
+    }
+    pairs_.resize(256 * 256);
+    for (std::size_t second = 0; second < 256; ++second)
+        for (std::size_t first = 0; first < 256; ++first) pairs_[first + 256 * second] = units[first] + units[second];
+    return pairs_;
+}
+
+LineWidthScanner::LineWidthScanner(CharacterAdvances& advances)
+    : advances_(advances), pairs_(advances.PairAdvances()) {
     std::copy(advances.Ascii().begin(), advances.Ascii().end(), ascii_.begin());
 }
 
@@ -194,7 +244,11 @@ void LineWidthScanner::Feed(std::string_view bytes) {
     const char* const end = begin + bytes.size();
     for (const char* p = begin; p < end;) {
         if (partialLeft_ == 0 && !pendingCr_) {
-            p = AddPlainRun(p, end, ascii_, x_);
+            if (pairs_.empty()) {
+                p = AddPlainRun(p, end, ascii_, x_);
+            } else {
+                p = AddPlainRunInUnits(p, end, pairs_, units_);
+            }
             if (p == end) break;
             // A line break or a whole character here is taken at once; one cut
             // by the end of the run goes through the steps below.
@@ -243,6 +297,7 @@ void LineWidthScanner::Feed(std::string_view bytes) {
             if (byte == '\r') {
                 pendingCr_ = true;
             } else if (byte == '\t') {
+                FoldUnits();
                 x_ = tab > 0 ? (std::floor(x_ / tab) + 1) * tab : x_;
             } else {
                 x_ += ascii_[byte];
@@ -261,7 +316,14 @@ void LineWidthScanner::Feed(std::string_view bytes) {
     position_ += bytes.size();
 }
 
+void LineWidthScanner::FoldUnits() {
+    // Exact: a sum of 1/64 pixels is a double without rounding.
+    x_ += double(units_) / 64;
+    units_ = 0;
+}
+
 void LineWidthScanner::FinishLine() {
+    FoldUnits();
     if (x_ > widest_) {
         widest_ = x_;
         widestStart_ = lineStart_;
@@ -281,6 +343,7 @@ void LineWidthScanner::EndLine() {
 
 void LineWidthScanner::RestartLine(std::size_t offset) {
     x_ = 0;
+    units_ = 0;
     pendingCr_ = false;
     partialLeft_ = 0;
     partialLength_ = 0;

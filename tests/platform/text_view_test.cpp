@@ -71,12 +71,17 @@ void Press(QWidget* widget, const QString& keys) {
 
 class Advances : public platform::CharacterAdvances {
 public:
-    Advances() {
-        for (std::size_t c = 0; c < 128; ++c) ascii_[c] = 1;
-        ascii_['W'] = 3;
-        tab_ = 8;
+    // A scale that makes the advances no multiples of 1/64 pixel has the width
+    // scan sum them as they are instead of in 1/64 pixel.
+    explicit Advances(float scale = 1) : scale_(scale) {
+        for (std::size_t c = 0; c < 128; ++c) ascii_[c] = scale;
+        ascii_['W'] = 3 * scale;
+        tab_ = 8 * scale;
     }
-    float Advance(char32_t character) override { return character == 0xFFFD ? 5 : 2; }
+    float Advance(char32_t character) override { return (character == 0xFFFD ? 5 : 2) * scale_; }
+
+private:
+    float scale_;
 };
 
 }  // namespace
@@ -1099,15 +1104,18 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(double, widest);
         QFETCH(int, widestStart);
-        Advances advances;
-        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
-            platform::LineWidthScanner scanner(advances);
-            scanner.RestartLine(100);  // measuring from offset 100 of some text
-            scanner.Feed(Str(text.left(cut)));
-            scanner.Feed(Str(text.mid(cut)));
-            scanner.EndLine();
-            QCOMPARE(scanner.Widest(), widest);
-            if (widest > 0) QCOMPARE(scanner.WidestStart(), std::size_t(100 + widestStart));
+        for (const float scale : {1.0f, 0.3f}) {
+            Advances advances(scale);
+            QCOMPARE(advances.PairAdvances().empty(), scale != 1);
+            for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+                platform::LineWidthScanner scanner(advances);
+                scanner.RestartLine(100);  // measuring from offset 100 of some text
+                scanner.Feed(Str(text.left(cut)));
+                scanner.Feed(Str(text.mid(cut)));
+                scanner.EndLine();
+                QCOMPARE(float(scanner.Widest()), float(widest) * scale);
+                if (widest > 0) QCOMPARE(scanner.WidestStart(), std::size_t(100 + widestStart));
+            }
         }
     }
 
