@@ -1,5 +1,8 @@
 #include "platform/text_files.h"
 
+#include "platform/ansi_code_pages.h"
+#include "platform/exceptions.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,39 +18,21 @@ namespace platform {
 
 namespace {
 
-// The characters of Windows-1252's bytes 0x80 to 0x9F. The five bytes that the
-// code page leaves unassigned stand for the C1 control of the same number, so
-// that every byte has a character and decoding loses nothing.
-constexpr std::array<char32_t, 32> kWindows1252High = {
-    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
-    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',
-    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
-    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',
-};
-
-constexpr char32_t Windows1252Character(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char32_t(byte);
-}
-
-// The byte of a character in Windows-1252, or -1 when the code page has none.
-int Windows1252Byte(char32_t character) {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) return int(character);
-    for (std::size_t i = 0; i < kWindows1252High.size(); ++i)
-        if (kWindows1252High[i] == character) return int(0x80 + i);
-    return -1;
-}
-
 struct Utf8Sequence {
     std::array<char, 3> bytes{};
     std::uint8_t length = 0;
 };
 
-// The UTF-8 form of every byte's Windows-1252 character; none needs more than three bytes.
-constexpr std::array<Utf8Sequence, 256> MakeWindows1252Utf8() {
-    std::array<Utf8Sequence, 256> table{};
+using Utf8Table = std::array<Utf8Sequence, 256>;
+
+// The UTF-8 form of every byte's character in a code page; none needs more
+// than three bytes, as every character of these pages is in the Basic
+// Multilingual Plane.
+Utf8Table MakeUtf8Table(const CodePageHighHalf& page) {
+    Utf8Table table{};
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t c = Windows1252Character(static_cast<unsigned char>(byte));
-        Utf8Sequence& s = table[byte];
+        const char32_t c = byte < 0x80 ? char32_t(byte) : char32_t(page[std::size_t(byte - 0x80)]);
+        Utf8Sequence& s = table[std::size_t(byte)];
         if (c < 0x80) {
             s.bytes = {char(c), 0, 0};
             s.length = 1;
@@ -62,7 +47,16 @@ constexpr std::array<Utf8Sequence, 256> MakeWindows1252Utf8() {
     return table;
 }
 
-constexpr std::array<Utf8Sequence, 256> kWindows1252Utf8 = MakeWindows1252Utf8();
+const CodePageHighHalf& PageOf(TextEncoding encoding) { return *LosslessCodePage(CodePageOf(encoding)); }
+
+const Utf8Table& Utf8TableOf(TextEncoding encoding) {
+    static const Utf8Table tables[] = {
+        MakeUtf8Table(PageOf(TextEncoding::Windows1250)), MakeUtf8Table(PageOf(TextEncoding::Windows1251)),
+        MakeUtf8Table(PageOf(TextEncoding::Windows1252)), MakeUtf8Table(PageOf(TextEncoding::Windows1254)),
+        MakeUtf8Table(PageOf(TextEncoding::Windows1256)), MakeUtf8Table(PageOf(TextEncoding::Windows1258)),
+    };
+    return tables[std::size_t(encoding) - std::size_t(TextEncoding::Windows1250)];
+}
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -126,8 +120,9 @@ struct BlockMarks {
     std::uint64_t cr = 0, lf = 0, high = 0;
 };
 
-// Whether a rewrite leaves bytes above 0x7F alone or decodes them.
-enum class HighBytes { Kept, FromWindows1252 };
+// Whether a rewrite leaves bytes above 0x7F alone or decodes them from a
+// single-byte code page.
+enum class HighBytes { Kept, FromCodePage };
 
 #if defined(__SSE2__) || defined(_M_X64)
 template <HighBytes kHighBytes>
@@ -140,7 +135,7 @@ inline BlockMarks MarksOf(const char* block) {
         const auto bits = [i](int mask) { return std::uint64_t(std::uint16_t(mask)) << (16 * i); };
         marks.cr |= bits(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
         marks.lf |= bits(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        if constexpr (kHighBytes == HighBytes::FromWindows1252) marks.high |= bits(_mm_movemask_epi8(bytes));
+        if constexpr (kHighBytes == HighBytes::FromCodePage) marks.high |= bits(_mm_movemask_epi8(bytes));
     }
     return marks;
 }
@@ -158,7 +153,7 @@ inline BlockMarks MarksOf(const char* block) {
         for (int b = 7; b >= 0; --b) word = (word << 8) | static_cast<unsigned char>(block[8 * i + b]);
         marks.cr |= gather(zeroBytes(word ^ 0x0D0D0D0D0D0D0D0Dull)) << (8 * i);
         marks.lf |= gather(zeroBytes(word ^ 0x0A0A0A0A0A0A0A0Aull)) << (8 * i);
-        if constexpr (kHighBytes == HighBytes::FromWindows1252) marks.high |= gather(word & kHighBits) << (8 * i);
+        if constexpr (kHighBytes == HighBytes::FromCodePage) marks.high |= gather(word & kHighBits) << (8 * i);
     }
     return marks;
 }
@@ -196,7 +191,7 @@ void ForEachEvent(std::string_view bytes, Sink& sink) {
         const char c = *p;
         if (c == '\n' && !afterCr) sink.LoneLf(p);
         if (c == '\r' && (p + 1 == end || p[1] != '\n')) sink.LoneCr(p);
-        if (kHighBytes == HighBytes::FromWindows1252 && static_cast<unsigned char>(c) >= 0x80) sink.High(p);
+        if (kHighBytes == HighBytes::FromCodePage && static_cast<unsigned char>(c) >= 0x80) sink.High(p);
         afterCr = c == '\r';
     }
 }
@@ -215,13 +210,14 @@ struct GrowthCounter {
 };
 
 // Writes the bytes with every line break made CR LF and each high byte it is
-// told of replaced by its Windows-1252 character in UTF-8, through a pointer
+// told of replaced by its code page's character in UTF-8, through a pointer
 // into a string sized ahead. Within a block, the bytes between two events are
 // copied in fixed pieces of 16, which may read and write up to 15 bytes past
 // the piece; the string has that much room at its end.
 class Rewriter {
 public:
-    Rewriter(std::string_view bytes, char* out) : from_(bytes.data()), out_(out) {}
+    Rewriter(std::string_view bytes, char* out, const Utf8Table* table)
+        : from_(bytes.data()), out_(out), table_(table) {}
 
     void Block(const char* block, std::uint64_t loneLf, std::uint64_t loneCr, std::uint64_t high) {
         std::uint64_t events = loneLf | loneCr | high;
@@ -238,7 +234,7 @@ public:
                 *out_++ = '\n';
             } else {
                 CopyInPiecesUpTo(at);
-                WriteWindows1252Character(at);
+                WriteCodePageCharacter(at);
             }
         }
     }
@@ -252,7 +248,7 @@ public:
     }
     void High(const char* at) {
         CopyUpTo(at);
-        WriteWindows1252Character(at);
+        WriteCodePageCharacter(at);
     }
     // Copies what follows the last event; returns the end of the output.
     char* Finish(const char* end) {
@@ -277,8 +273,8 @@ private:
         out_ += length;
         from_ = to;
     }
-    void WriteWindows1252Character(const char* at) {
-        const Utf8Sequence& s = kWindows1252Utf8[static_cast<unsigned char>(*at)];
+    void WriteCodePageCharacter(const char* at) {
+        const Utf8Sequence& s = (*table_)[static_cast<unsigned char>(*at)];
         std::memcpy(out_, s.bytes.data(), s.bytes.size());
         out_ += s.length;
         from_ = at + 1;
@@ -286,6 +282,7 @@ private:
 
     const char* from_;
     char* out_;
+    const Utf8Table* table_;  // the code page's characters; unused when high bytes are kept
 };
 
 template <HighBytes kHighBytes>
@@ -298,20 +295,25 @@ std::size_t CountGrowth(std::string_view bytes) {
 // The result is sized from a count made first: a file of short LF lines would
 // outgrow any guess and have to be copied again.
 template <HighBytes kHighBytes>
-std::string Rewrite(std::string_view bytes, std::size_t growth) {
+std::string Rewrite(std::string_view bytes, std::size_t growth, const Utf8Table* table = nullptr) {
     std::string out(bytes.size() + growth + 16, '\0');
-    Rewriter rewriter(bytes, out.data());
+    Rewriter rewriter(bytes, out.data(), table);
     ForEachEvent<kHighBytes>(bytes, rewriter);
     out.resize(std::size_t(rewriter.Finish(bytes.data() + bytes.size()) - out.data()));
     return out;
 }
 
 template <HighBytes kHighBytes>
-std::string Rewrite(std::string_view bytes) {
-    return Rewrite<kHighBytes>(bytes, CountGrowth<kHighBytes>(bytes));
+std::string Rewrite(std::string_view bytes, const Utf8Table* table = nullptr) {
+    return Rewrite<kHighBytes>(bytes, CountGrowth<kHighBytes>(bytes), table);
 }
 
-std::optional<std::string> EncodeWindows1252(std::string_view text) {
+DecodedText DecodeSingleByte(std::string_view bytes) {
+    const TextEncoding encoding = SingleByteEncodingOfSystem();
+    return {Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(encoding)), encoding};
+}
+
+std::optional<std::string> EncodeSingleByte(std::string_view text, const CodePageHighHalf& page) {
     // No character takes fewer bytes in UTF-8 than in the code page, so the
     // result fits in the text's size.
     std::string bytes(text.size(), '\0');
@@ -327,9 +329,9 @@ std::optional<std::string> EncodeWindows1252(std::string_view text) {
         char32_t c;
         const std::size_t length = DecodeUtf8Sequence(p, end, c);
         if (length == 0) return std::nullopt;
-        const int byte = Windows1252Byte(c);
-        if (byte < 0) return std::nullopt;
-        *o++ = char(byte);
+        const std::optional<unsigned char> byte = CodePageByte(page, c);
+        if (!byte) return std::nullopt;
+        *o++ = char(*byte);
         p += length;
     }
     bytes.resize(std::size_t(o - bytes.data()));
@@ -358,11 +360,11 @@ DecodedText DecodeText(std::string_view fileBytes) {
     // Line breaks are ASCII and never part of a multi-byte sequence, so the
     // file's own bytes tell whether its text is UTF-8.
     if (IsValidUtf8(fileBytes)) return {NormalizeLineBreaks(fileBytes), TextEncoding::Utf8};
-    return {Rewrite<HighBytes::FromWindows1252>(fileBytes), TextEncoding::Windows1252};
+    return DecodeSingleByte(fileBytes);
 }
 
 DecodedText DecodeText(std::string&& fileBytes) {
-    if (!IsValidUtf8(fileBytes)) return {Rewrite<HighBytes::FromWindows1252>(fileBytes), TextEncoding::Windows1252};
+    if (!IsValidUtf8(fileBytes)) return DecodeSingleByte(fileBytes);
     const std::size_t growth = CountGrowth<HighBytes::Kept>(fileBytes);
     if (growth == 0) return {std::move(fileBytes), TextEncoding::Utf8};
     return {Rewrite<HighBytes::Kept>(fileBytes, growth), TextEncoding::Utf8};
@@ -443,11 +445,32 @@ std::string TextDecoder::Finish() {
 }
 
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) return std::string(text);
+    return EncodeSingleByte(text, PageOf(encoding));
+}
+
+unsigned CodePageOf(TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Utf8: return std::string(text);
-    case TextEncoding::Windows1252: return EncodeWindows1252(text);
+    case TextEncoding::Utf8: return 0;
+    case TextEncoding::Windows1250: return 1250;
+    case TextEncoding::Windows1251: return 1251;
+    case TextEncoding::Windows1252: return 1252;
+    case TextEncoding::Windows1254: return 1254;
+    case TextEncoding::Windows1256: return 1256;
+    case TextEncoding::Windows1258: return 1258;
     }
-    return std::nullopt;
+    return 0;
+}
+
+TextEncoding SingleByteEncodingOfSystem() {
+    switch (TextCodePageFor(SystemAnsiCodePage())) {
+    case 1250: return TextEncoding::Windows1250;
+    case 1251: return TextEncoding::Windows1251;
+    case 1254: return TextEncoding::Windows1254;
+    case 1256: return TextEncoding::Windows1256;
+    case 1258: return TextEncoding::Windows1258;
+    default: return TextEncoding::Windows1252;
+    }
 }
 
 std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {

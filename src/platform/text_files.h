@@ -3,9 +3,11 @@
 // text, and not one byte lost on the way in or out.
 //
 // A file that is valid UTF-8 is taken as UTF-8. Any other file is taken through
-// the single-byte code page Windows-1252, its five unassigned bytes kept as the
-// C1 controls of the same number, so that every byte maps to one character and
-// back. A document is saved in the encoding it was opened with; a new one as UTF-8.
+// a single-byte code page in which every byte maps to one character and back:
+// the system's ANSI code page where it is such a page, else Windows-1252 (see
+// ansi_code_pages.h); unassigned bytes are kept as the C1 controls of the same
+// number. A document is saved in the encoding it was opened with; a new one as
+// UTF-8.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,7 +17,14 @@
 
 namespace platform {
 
-enum class TextEncoding { Utf8, Windows1252 };
+// The single-byte encodings follow one another, in the order of their numbers.
+enum class TextEncoding { Utf8, Windows1250, Windows1251, Windows1252, Windows1254, Windows1256, Windows1258 };
+
+// The code page number of a single-byte encoding; 0 for UTF-8.
+unsigned CodePageOf(TextEncoding encoding);
+
+// The single-byte encoding that this system reads files that are not UTF-8 in.
+TextEncoding SingleByteEncodingOfSystem();
 
 struct DecodedText {
     std::string text;  // UTF-8, line breaks CR LF
@@ -76,7 +85,7 @@ void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgr
 // line breaks made CR LF while it is fresh in the cache, so that no second copy
 // of the file is ever made. A file whose breaks are all CR LF already is not
 // moved at all. Once the bytes turn out not to be UTF-8 the decoder stops, and
-// the file must be decoded whole as Windows-1252 instead.
+// the file must be decoded whole by DecodeText instead, in a single-byte code page.
 class TextDecoder {
 public:
     // The text's room is taken for the expected size at once, with a little more
@@ -101,8 +110,8 @@ private:
 };
 
 // Reads and decodes a text file; EFOpenError when it cannot be opened or read,
-// memory running out on the way included. (On POSIX systems it reads through a
-// TextDecoder.)
+// memory running out on the way included. Defined by the POSIX file layer,
+// which reads through a TextDecoder; elsewhere DecodeText(ReadFileBytes(path)).
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
 
 // The bytes that saving the text of a document opened in the given encoding

@@ -11,7 +11,10 @@ set(KELVRA_RULE_TESTS
   platform/file_system_rules_test.cpp
   platform/font_dialog_rules_test.cpp
   platform/shortcuts_test.cpp
-  platform/text_store_test.cpp)
+  platform/text_store_test.cpp
+  platform/ansi_code_pages_test.cpp
+  platform/print_line_breaks_test.cpp
+  platform/windows_error_codes_test.cpp)
 
 # Debian's doctest-dev. Its own folder is searched, not its parent, so that a
 # cross build does not see this system's C headers.

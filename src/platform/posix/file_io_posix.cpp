@@ -515,8 +515,8 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
             std::string text = decoder.Finish();
             if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8};
         }
-        // A byte that is not UTF-8 makes the whole file Windows-1252: it is read
-        // again from its start and decoded whole.
+        // A byte that is not UTF-8 puts the whole file in a single-byte code
+        // page: it is read again from its start and decoded whole.
         if (::lseek(fd.Get(), 0, SEEK_SET) != 0) throw EFOpenError(CannotOpenFileText(path));
         return DecodeText(ReadAll(fd.Get(), size, path, progress));
     } catch (const std::bad_alloc&) {

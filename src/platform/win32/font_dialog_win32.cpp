@@ -8,6 +8,7 @@
 #include <dlgs.h>
 
 #include <cmath>
+#include <cwchar>
 #include <functional>
 #include <optional>
 
@@ -65,6 +66,23 @@ UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     return FALSE;
 }
 
+// The dialog lists the faces that the system has, and opens on its first one
+// when it is given a name that the system only stands in for ("MS Sans Serif"
+// under Wine); OK would then hand back that other face. It is given the face
+// that the system draws for the font instead, which is the font's own name
+// wherever the system has that face.
+void UseDrawnFace(LOGFONTW& logFont) {
+    HFONT font = CreateFontIndirectW(&logFont);
+    if (!font) return;
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = {};
+    if (GetTextFaceW(screen, LF_FACESIZE, face) > 0) std::wcsncpy(logFont.lfFaceName, face, LF_FACESIZE - 1);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+}
+
 HWND OwnerWindow(const TComponent* owner) {
     if (HWND active = GetActiveWindow()) return active;
     if (const auto* control = dynamic_cast<const TControl*>(owner); control && control->Native())
@@ -79,6 +97,7 @@ TFontDialog::~TFontDialog() = default;
 
 bool TFontDialog::Execute() {
     LOGFONTW logFont = win32platform::LogFontOf(font_);
+    UseDrawnFace(logFont);
     FontDialogRun run{this, [this](HWND dialog) {
                           LOGFONTW chosen{};
                           SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&chosen));

@@ -8,17 +8,10 @@
 #include "platform/forms.h"
 #include "platform/text_files.h"
 #include "platform/win32/native.h"
+#include "platform/win32/printer_win32.h"
+#include "platform/win32/progress_win32.h"
 #include "platform/win32/text_view.h"
 #include "platform/win32/text_view_font.h"
-
-#if __has_include("platform/win32/printer_win32.h")
-#include "platform/win32/printer_win32.h"
-#else
-namespace win32platform {
-// Printing on the default printer through GDI, which the Windows printing unit provides.
-void PrintPlainText(std::string_view text, const TFont& font, const std::string& title, TAlignment alignment);
-}  // namespace win32platform
-#endif
 
 struct TRichEdit::Impl {
     std::unique_ptr<win32platform::TextView> view;
@@ -107,19 +100,30 @@ void TRichEdit::Print(const std::string& title) {
     win32platform::PrintPlainText(Text(), Font(), title, alignment_);
 }
 
+namespace {
+
+// Shows the progress of a long load or save in a window of its own.
+platform::FileProgress ShowIn(win32platform::ProgressWindow& window) {
+    return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
+}
+
+}  // namespace
+
 void TRichEditStrings::LoadFromFile(const std::string& fileName) {
-    platform::DecodedText decoded = platform::DecodeText(platform::ReadFileBytes(fileName));
+    win32platform::ProgressWindow progress("Loading " + fileName, win32platform::ProgressWindow::Kind::Uncancellable);
+    platform::DecodedText decoded = platform::DecodeText(platform::ReadFileBytes(fileName, ShowIn(progress)));
     // The decoded bytes become the editor's text as they are, without a copy.
     owner_.impl_->view->SetText(std::move(decoded.text));
     owner_.impl_->encoding = decoded.encoding;
 }
 
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
+    win32platform::ProgressWindow progress("Saving " + fileName, win32platform::ProgressWindow::Kind::Uncancellable);
     const std::string text = owner_.Text();
     platform::TextEncoding encoding = owner_.impl_->encoding;
     if (encoding == platform::TextEncoding::Utf8) {
         // The text is held in UTF-8 already: it is written as it is.
-        platform::WriteFileAtomically(fileName, text);
+        platform::WriteFileAtomically(fileName, text, ShowIn(progress));
         return;
     }
     std::optional<std::string> bytes = platform::EncodeText(text, encoding);
@@ -129,6 +133,6 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
         encoding = platform::TextEncoding::Utf8;
         bytes = platform::EncodeText(text, encoding);
     }
-    platform::WriteFileAtomically(fileName, *bytes);
+    platform::WriteFileAtomically(fileName, *bytes, ShowIn(progress));
     owner_.impl_->encoding = encoding;
 }

@@ -345,10 +345,13 @@ void TextView::MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal)
     store_.CloseUndoStep();
     if (!keepGoal) goalX_.reset();
     const bool hadSelection = HasSelection();
+    const std::size_t topBefore = topOffset_;
     caret_ = std::min(offset, store_.Length());
     if (selecting == Selecting::Move) anchor_ = caret_;
+    // Following the caret up or down moves every row; sideways, SetHorizontal
+    // repaints by itself.
     EnsureCaretVisible();
-    if (hadSelection || HasSelection()) Redraw();
+    if (hadSelection || HasSelection() || topOffset_ != topBefore) Redraw();
     UpdateCaret();
 }
 

@@ -5,10 +5,13 @@
 //
 //   winprobe describe CAPTION   the top-level window of that exact caption
 //   winprobe font FACE HEIGHT   the face the system gives for that request
+//   winprobe clipboard          the clipboard's text, as it is (CR LF breaks)
+//   winprobe lists CAPTION      the rows of that window's list and combo boxes
+//   winprobe cwd CAPTION        the current directory of that window's process
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
-// no such window.
+// no such window, or no text on the clipboard.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -19,14 +22,15 @@
 
 namespace {
 
-void Print(const std::wstring& line) {
-    std::wstring text = line + L"\n";
+void Write(const std::wstring& text) {
     int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(std::size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), length, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
+
+void Print(const std::wstring& line) { Write(line + L"\n"); }
 
 // Asked with WM_GETTEXT, which the system carries across processes: a
 // control's text (a status bar's, say) may not be its window's caption.
@@ -136,13 +140,99 @@ int DescribeFont(const std::wstring& face, int height) {
     return 0;
 }
 
+// The clipboard's text as a program under this Wine gets it. Text that an X
+// program put on the clipboard comes through Wine's clipboard manager, which
+// takes a moment to learn of it.
+int PrintClipboard() {
+    if (!OpenClipboard(nullptr)) return 1;
+    int result = 1;
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(block))) {
+            std::size_t length = 0, capacity = GlobalSize(block) / sizeof(wchar_t);
+            while (length < capacity && text[length]) ++length;
+            Write(std::wstring(text, length));
+            GlobalUnlock(block);
+            result = 0;
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
+// The rows of a list or combo box as the system hands them to another
+// process (it does so for boxes that keep their rows' texts): one "list" line
+// with the box's class, place and chosen row, then one "row" line per row.
+BOOL CALLBACK PrintListRows(HWND child, LPARAM top) {
+    const std::wstring kind = ClassOf(child);
+    const bool list = kind == L"ListBox";
+    if (!list && kind != L"ComboBox") return TRUE;
+    const UINT count = list ? LB_GETCOUNT : CB_GETCOUNT, chosen = list ? LB_GETCURSEL : CB_GETCURSEL;
+    const UINT length = list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, text = list ? LB_GETTEXT : CB_GETLBTEXT;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(top), reinterpret_cast<POINT*>(&rect), 2);
+    const long rows = long(SendMessageW(child, count, 0, 0));
+    Print(L"list " + kind + L" at=" + Rect(rect) + L" selected=" + Number(long(SendMessageW(child, chosen, 0, 0))) +
+          L" rows=" + Number(rows));
+    for (long row = 0; row < rows; ++row) {
+        std::wstring buffer(std::size_t(SendMessageW(child, length, WPARAM(row), 0)) + 1, L'\0');
+        const long got = long(SendMessageW(child, text, WPARAM(row), reinterpret_cast<LPARAM>(buffer.data())));
+        Print(L"row " + Escaped(buffer.substr(0, got > 0 ? std::size_t(got) : 0)));
+    }
+    return TRUE;
+}
+
+int DescribeLists(const std::wstring& caption) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    if (!window) return 1;
+    EnumChildWindows(window, PrintListRows, reinterpret_cast<LPARAM>(window));
+    return 0;
+}
+
+// The current directory that the system keeps for the process of the window:
+// the process parameters that its environment block points to hold it.
+// The offsets are those of a 32-bit process, as the program and this helper are.
+int DescribeCurrentDirectory(const std::wstring& caption) {
+    HWND window = FindWindowW(nullptr, caption.c_str());
+    if (!window) return 1;
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    if (!process) return 1;
+    struct BasicInformation {
+        LONG exitStatus;
+        ULONG_PTR environmentBlock, affinity;
+        LONG priority;
+        ULONG_PTR processId, parentId;
+    } basic{};
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    ULONG_PTR parameters = 0;
+    struct { USHORT length, capacity; ULONG_PTR buffer; } path{};
+    bool read = query && query(process, 0, &basic, sizeof basic, nullptr) == 0 &&
+                ReadProcessMemory(process, reinterpret_cast<void*>(basic.environmentBlock + 0x10), &parameters,
+                                  sizeof parameters, nullptr) &&
+                ReadProcessMemory(process, reinterpret_cast<void*>(parameters + 0x24), &path, sizeof path, nullptr);
+    std::wstring text(path.length / sizeof(wchar_t), L'\0');
+    read = read && ReadProcessMemory(process, reinterpret_cast<void*>(path.buffer), text.data(), path.length, nullptr);
+    CloseHandle(process);
+    if (!read) return 1;
+    Print(L"cwd " + text);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
+    if (args.size() == 2 && args[0] == L"cwd") return DescribeCurrentDirectory(args[1]);
+    if (args.size() == 2 && args[0] == L"lists") return DescribeLists(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
-    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe ready");
+    if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
+    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe lists CAPTION | "
+          L"winprobe cwd CAPTION | winprobe clipboard | winprobe ready");
     return 2;
 }

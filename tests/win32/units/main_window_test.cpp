@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "platform/win32/control_windows.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/native.h"
 
@@ -119,8 +120,9 @@ TEST_CASE("the accelerators run their items whichever control has the focus, by 
                     Row{"file list", Form1->FileListBox1}}) {
         CAPTURE(row.control);
         main.clicks.clear();
+        // A file control's focus sits in the system's box inside its window.
         SetFocus(win32platform::HwndOf(*row.focus));
-        REQUIRE(GetFocus() == win32platform::HwndOf(*row.focus));
+        REQUIRE(win32platform::ControlContaining(GetFocus()) == row.focus);
         Press({VK_CONTROL}, {'X'});
         Press({VK_CONTROL}, {'C'});
         Press({VK_CONTROL}, {'V'});

@@ -1,0 +1,9 @@
+// POSIX systems keep no ANSI code page: text that is not UTF-8 is read as
+// Windows-1252, the page of the files that such text most often comes from.
+#include "platform/ansi_code_pages.h"
+
+namespace platform {
+
+unsigned SystemAnsiCodePage() { return 1252; }
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+// The system's ANSI code page, which decides the single-byte encoding of text
+// files that are not UTF-8.
+#include "platform/ansi_code_pages.h"
+#include "platform/win32/native.h"
+
+namespace platform {
+
+unsigned SystemAnsiCodePage() { return GetACP(); }
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// Reading folders and the process's current directory on Windows.
+#include "platform/exceptions.h"
+#include "platform/file_system_rules.h"
+#include "platform/filectrl.h"
+#include "platform/win32/native.h"
+#include "platform/windows_error_codes.h"
+
+namespace platform {
+
+namespace {
+
+// What the file-system controls never show: the entries "." and "..", and
+// whatever the system or the user marked hidden or as the system's own.
+bool IsShown(const WIN32_FIND_DATAW& found) {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
+    const std::wstring_view name = found.cFileName;
+    return name != L"." && name != L"..";
+}
+
+// Ordinary files: neither folders nor devices.
+bool IsOrdinaryFile(const WIN32_FIND_DATAW& found) {
+    return (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+// A folder name as the system accepts it for a search of everything inside.
+std::wstring SearchPatternFor(const std::string& directory) {
+    std::wstring pattern = win32platform::Widen(directory);
+    if (pattern.empty() || (pattern.back() != L'\\' && pattern.back() != L'/')) pattern += L'\\';
+    return pattern + L'*';
+}
+
+}  // namespace
+
+std::string CurrentDirectory() {
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) throw EInOutError(InOutErrorCodeFromWindowsError(GetLastError()));
+    std::wstring directory(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, directory.data());
+    if (length == 0 || length >= needed) throw EInOutError(InOutErrorCodeFromWindowsError(GetLastError()));
+    directory.resize(length);
+    return win32platform::Narrow(directory);
+}
+
+std::string ChangeDirectory(const std::string& directory) {
+    if (directory.find('\0') != std::string::npos)
+        throw EInOutError(InOutErrorCodeFromWindowsError(ERROR_INVALID_NAME));
+    // A drive without a medium must fail with its error code, not stop the
+    // program with the system's "insert a disk" prompt.
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const BOOL changed = SetCurrentDirectoryW(win32platform::Widen(directory).c_str());
+    const DWORD error = GetLastError();
+    SetErrorMode(previousMode);
+    if (!changed) throw EInOutError(InOutErrorCodeFromWindowsError(error));
+    return CurrentDirectory();
+}
+
+// On Windows Error holds the system's error code (GetLastError), which
+// InOutErrorCodeFromWindowsError maps.
+DirectoryListing ListDirectory(const std::string& directory, const FileMask& mask, ListingContent content) {
+    DirectoryListing listing;
+    const bool wantFiles = content != ListingContent::Subdirectories;
+    const bool wantDirectories = content != ListingContent::Files;
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    WIN32_FIND_DATAW found;
+    // The basic information leaves out the short names, which are not shown,
+    // and a large fetch asks the system for many entries at a time.
+    HANDLE search = FindFirstFileExW(SearchPatternFor(directory).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        SetErrorMode(previousMode);
+        // A folder without a single entry (a drive's empty root) is no failure.
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) listing.Error = int(error);
+        return listing;
+    }
+    do {
+        if (!IsShown(found)) continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (wantDirectories) listing.Subdirectories.push_back(win32platform::Narrow(found.cFileName));
+        } else if (wantFiles && IsOrdinaryFile(found)) {
+            std::string name = win32platform::Narrow(found.cFileName);
+            if (mask.Matches(name)) listing.Files.push_back(std::move(name));
+        }
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    SetErrorMode(previousMode);
+    if (error != ERROR_NO_MORE_FILES) {
+        listing = DirectoryListing{};
+        listing.Error = int(error);
+        return listing;
+    }
+    SortNamesIgnoringCase(listing.Files);
+    SortNamesIgnoringCase(listing.Subdirectories);
+    return listing;
+}
+
+}  // namespace platform

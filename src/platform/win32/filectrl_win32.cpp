@@ -1,0 +1,370 @@
+// The file-system controls on the system's list and combo boxes. The controls
+// own their rows and draw them (owner-drawn lists); the system's lists also
+// hold each row's text, so that other programs (screen readers, the tests)
+// read them as they read any list. Every action that may fail runs through the
+// application's dispatch, so that a refused change ends in the error box.
+#include "platform/filectrl.h"
+#include "platform/exceptions.h"
+#include "platform/forms.h"
+#include "platform/win32/control_windows.h"
+#include "platform/win32/filectrl_pictures_win32.h"
+#include "platform/win32/native.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+using win32platform::HwndOf;
+using win32platform::Widen;
+
+namespace {
+
+// Each step of a directory row's indentation, in pixels.
+constexpr int kIndentStep = 8;
+// Room between a picture and its text, and before the first of them.
+constexpr int kGap = 3;
+
+// The one subclass identifier of these controls' inner windows.
+constexpr UINT_PTR kSubclassId = 0x4B46;  // "KF"
+
+void DispatchAction(const std::function<void()>& action) { Application->Dispatch(action); }
+
+// What a control does with the messages of its windows: true when it handled
+// one, with its result; anything else goes on to the system's own handling.
+using MessageHandler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+
+// Each control is a window of its own that holds the system's list or combo
+// box. A list or combo box sends its notifications and drawing requests to the
+// window it was created in, for good; the controls are made before they know
+// their parent, so the holder is that window, and it stays theirs wherever
+// the control is placed.
+struct Holder {
+    HWND host = nullptr;
+    HWND inner = nullptr;
+    int innerExtraHeight = 0;  // a combo box's window also spans its dropped list
+    bool closedBoxTakesHeight = false;
+    MessageHandler handler;
+};
+
+// The system sizes a drop-down list's closed box by its selection field, not by
+// its window: the field is made as high as leaves the whole box at the
+// control's height, whatever borders the system draws around it. The field's
+// height is corrected by what the box then measures, since Wine's box adds
+// room of its own to the height it is given (Windows takes it as it is).
+int ClosedHeight(HWND box) {
+    RECT closed;
+    GetWindowRect(box, &closed);
+    return int(closed.bottom - closed.top);
+}
+
+void FitClosedBox(HWND box, int height) {
+    int request = int(SendMessageW(box, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + height - ClosedHeight(box);
+    for (int attempt = 0; attempt < 3 && request > 0 && ClosedHeight(box) != height; ++attempt) {
+        SendMessageW(box, CB_SETITEMHEIGHT, WPARAM(-1), request);
+        request += height - ClosedHeight(box);
+    }
+}
+
+Holder* HolderOf(HWND host) { return reinterpret_cast<Holder*>(GetWindowLongPtrW(host, GWLP_USERDATA)); }
+
+LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Holder* holder = HolderOf(window);
+    if (holder && holder->inner) {
+        LRESULT result = 0;
+        switch (message) {
+        case WM_DRAWITEM:
+        case WM_COMMAND:
+            if (holder->handler(message, wParam, lParam, result)) return result;
+            break;
+        case WM_SIZE:
+            MoveWindow(holder->inner, 0, 0, LOWORD(lParam), HIWORD(lParam) + holder->innerExtraHeight, TRUE);
+            if (holder->closedBoxTakesHeight) FitClosedBox(holder->inner, HIWORD(lParam));
+            return 0;
+        case WM_SETFOCUS:
+            SetFocus(holder->inner);
+            return 0;
+        case WM_SETFONT: {
+            SendMessageW(holder->inner, WM_SETFONT, wParam, lParam);
+            // A new font sizes the selection field anew.
+            RECT client;
+            GetClientRect(window, &client);
+            if (holder->closedBoxTakesHeight && client.bottom > 0) FitClosedBox(holder->inner, int(client.bottom));
+            return 0;
+        }
+        case WM_ENABLE:
+            EnableWindow(holder->inner, BOOL(wParam));
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK InnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+    auto* holder = reinterpret_cast<Holder*>(data);
+    LRESULT result = 0;
+    if (holder && holder->handler(message, wParam, lParam, result)) return result;
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Makes the holder and the system's control inside it.
+void CreateWindows(Holder& holder, const wchar_t* innerClass, DWORD innerStyle, DWORD innerExStyle) {
+    holder.host = win32platform::CreateControlWindow(
+        win32platform::RegisterWindowClass(L"KelvraFileControl", HostProcedure), WS_CLIPCHILDREN,
+        WS_EX_CONTROLPARENT);
+    SetWindowLongPtrW(holder.host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&holder));
+    holder.inner = CreateWindowExW(innerExStyle, innerClass, L"", WS_CHILD | WS_VISIBLE | innerStyle, 0, 0, 0, 0,
+                                   holder.host, nullptr, win32platform::Instance(), nullptr);
+    if (!holder.inner) throw EOutOfResources("Cannot create a window of class " + win32platform::Narrow(innerClass));
+    SetWindowSubclass(holder.inner, InnerProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(&holder));
+}
+
+void CreateList(Holder& holder) {
+    CreateWindows(holder, L"LISTBOX",
+                  WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                      LBS_NOINTEGRALHEIGHT,
+                  WS_EX_CLIENTEDGE);
+}
+
+// A drop-down list that cannot be typed into, room for this many entries
+// when it drops.
+constexpr int kDroppedEntries = 8;
+
+void CreateDropDownList(Holder& holder, DWORD ownerDraw) {
+    CreateWindows(holder, L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS | ownerDraw, 0);
+    holder.innerExtraHeight = kDroppedEntries * 16;
+    holder.closedBoxTakesHeight = true;
+}
+
+// The windows go before the control's data does; the holder must not be asked
+// for anything once the data is gone.
+void Release(Holder& holder) {
+    if (holder.inner && IsWindow(holder.inner)) RemoveWindowSubclass(holder.inner, InnerProcedure, kSubclassId);
+    if (holder.host && IsWindow(holder.host)) SetWindowLongPtrW(holder.host, GWLP_USERDATA, 0);
+}
+
+// The row's background and text colours as the system draws a selected or
+// plain row.
+void PaintRowBackground(const DRAWITEMSTRUCT& item) {
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetBkMode(item.hDC, TRANSPARENT);
+}
+
+void PaintRowText(const DRAWITEMSTRUCT& item, int left, const std::string& text) {
+    RECT area = item.rcItem;
+    area.left = left;
+    const std::wstring wide = Widen(text);
+    DrawTextW(item.hDC, wide.c_str(), int(wide.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+void PaintFocus(const DRAWITEMSTRUCT& item) {
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+// Replaces the list's rows by the texts; the row `selected` is highlighted
+// (none for -1) and the list shows its top.
+template <typename Texts>
+void ShowRows(HWND list, const Texts& texts, int selected) {
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_INITSTORAGE, WPARAM(texts.size()), LPARAM(texts.size() * 32));
+    for (const auto& text : texts) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(Widen(text).c_str()));
+    SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+    SendMessageW(list, LB_SETCURSEL, WPARAM(selected), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+}  // namespace
+
+// ---- File list ----------------------------------------------------------------
+
+struct TFileListBox::Impl {
+    Holder holder;
+};
+
+TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    directory_ = platform::CurrentDirectory();
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_DRAWITEM) {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.itemID >= items_.size()) return false;
+            PaintRowBackground(item);
+            PaintRowText(item, item.rcItem.left + kGap, items_[item.itemID]);
+            PaintFocus(item);
+            result = TRUE;
+            return true;
+        }
+        // Only the mouse double-clicks a list; Enter sends nothing like it.
+        if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) {
+            platform::RaiseEvent(OnDblClick, this);
+            return true;
+        }
+        return false;
+    };
+    CreateList(impl_->holder);
+    ApplyItemHeight();
+    SetTabStopDefault(true);
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+}
+
+TFileListBox::~TFileListBox() { Release(impl_->holder); }
+
+int TFileListBox::ItemIndex() const { return int(SendMessageW(impl_->holder.inner, LB_GETCURSEL, 0, 0)); }
+
+void TFileListBox::SetItemIndex(int index) { SendMessageW(impl_->holder.inner, LB_SETCURSEL, WPARAM(index), 0); }
+
+void TFileListBox::ShowItems() { ShowRows(impl_->holder.inner, items_, -1); }
+
+void TFileListBox::ApplyItemHeight() { SendMessageW(impl_->holder.inner, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
+
+// ---- Directory list -------------------------------------------------------------
+
+struct TDirectoryListBox::Impl {
+    Holder holder;
+};
+
+TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
+    : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    directory_ = platform::CurrentDirectory();
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_DRAWITEM) {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.itemID >= rows_.size()) return false;
+            const platform::DirectoryRow& row = rows_[item.itemID];
+            PaintRowBackground(item);
+            const int left = int(item.rcItem.left) + kGap + row.Indent * kIndentStep;
+            const int height = int(item.rcItem.bottom - item.rcItem.top);
+            win32platform::DrawFolderPicture(item.hDC, left,
+                                             int(item.rcItem.top) + (height - win32platform::kFolderPictureSize.cy) / 2,
+                                             row.Kind);
+            PaintRowText(item, left + win32platform::kFolderPictureSize.cx + kGap, row.Text);
+            PaintFocus(item);
+            result = TRUE;
+            return true;
+        }
+        if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) {
+            DispatchAction([this] { OpenCurrent(); });
+            return true;
+        }
+        // Enter enters the highlighted row; the list asks for the key so
+        // that no dialog handling takes it first.
+        if (message == WM_GETDLGCODE && lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
+            reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN) {
+            result = DLGC_WANTMESSAGE;
+            return true;
+        }
+        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+            DispatchAction([this] { OpenCurrent(); });
+            return true;
+        }
+        return false;
+    };
+    CreateList(impl_->holder);
+    ApplyItemHeight();
+    SetTabStopDefault(true);
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+}
+
+TDirectoryListBox::~TDirectoryListBox() { Release(impl_->holder); }
+
+int TDirectoryListBox::ItemIndex() const { return int(SendMessageW(impl_->holder.inner, LB_GETCURSEL, 0, 0)); }
+
+void TDirectoryListBox::SetItemIndex(int index) { SendMessageW(impl_->holder.inner, LB_SETCURSEL, WPARAM(index), 0); }
+
+void TDirectoryListBox::ShowRows() {
+    std::vector<std::string> texts;
+    texts.reserve(rows_.size());
+    for (const platform::DirectoryRow& row : rows_) texts.push_back(row.Text);
+    ::ShowRows(impl_->holder.inner, texts, int(platform::CurrentRowIndex(rows_)));
+}
+
+void TDirectoryListBox::ApplyItemHeight() { SendMessageW(impl_->holder.inner, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
+
+// ---- Drive box ----------------------------------------------------------------------
+
+struct TDriveComboBox::Impl {
+    Holder holder;
+};
+
+TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_DRAWITEM) {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            PaintRowBackground(item);
+            if (item.itemID < drives_.size()) {
+                const platform::DriveEntry& drive = drives_[item.itemID];
+                const int left = int(item.rcItem.left) + kGap;
+                const int height = int(item.rcItem.bottom - item.rcItem.top);
+                win32platform::DrawDrivePicture(
+                    item.hDC, left, int(item.rcItem.top) + (height - win32platform::kDrivePictureSize.cy) / 2,
+                    drive.Type);
+                PaintRowText(item, left + win32platform::kDrivePictureSize.cx + kGap, drive.Text);
+            }
+            PaintFocus(item);
+            result = TRUE;
+            return true;
+        }
+        // A choice by mouse or keyboard; the box's own changes of its
+        // current entry send nothing.
+        if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+            const int index = int(SendMessageW(impl_->holder.inner, CB_GETCURSEL, 0, 0));
+            DispatchAction([this, index] { SetItemIndex(index); });
+            return true;
+        }
+        return false;
+    };
+    CreateDropDownList(impl_->holder, CBS_OWNERDRAWFIXED);
+    // Room for the pictures in the list; the box itself takes the control's
+    // height (FitClosedBox).
+    SendMessageW(impl_->holder.inner, CB_SETITEMHEIGHT, 0, 16);
+    SetTabStopDefault(true);
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+}
+
+TDriveComboBox::~TDriveComboBox() { Release(impl_->holder); }
+
+void TDriveComboBox::ShowDrives() {
+    SendMessageW(impl_->holder.inner, CB_RESETCONTENT, 0, 0);
+    // The texts let the box find an entry by its first letter as it is typed.
+    for (const platform::DriveEntry& drive : drives_)
+        SendMessageW(impl_->holder.inner, CB_ADDSTRING, 0, LPARAM(Widen(drive.Text).c_str()));
+    ShowChosen();
+}
+
+void TDriveComboBox::ShowChosen() { SendMessageW(impl_->holder.inner, CB_SETCURSEL, WPARAM(ItemIndex()), 0); }
+
+// ---- File-type box ----------------------------------------------------------------
+
+struct TFilterComboBox::Impl {
+    Holder holder;
+};
+
+TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+        if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+            const int index = int(SendMessageW(impl_->holder.inner, CB_GETCURSEL, 0, 0));
+            DispatchAction([this, index] { SetItemIndex(index); });
+            return true;
+        }
+        return false;
+    };
+    CreateDropDownList(impl_->holder, 0);
+    SetTabStopDefault(true);
+    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+}
+
+TFilterComboBox::~TFilterComboBox() { Release(impl_->holder); }
+
+void TFilterComboBox::ShowEntries() {
+    SendMessageW(impl_->holder.inner, CB_RESETCONTENT, 0, 0);
+    for (const platform::FilterEntry& entry : entries_)
+        SendMessageW(impl_->holder.inner, CB_ADDSTRING, 0, LPARAM(Widen(entry.Description).c_str()));
+    ShowChosen();
+}
+
+void TFilterComboBox::ShowChosen() { SendMessageW(impl_->holder.inner, CB_SETCURSEL, WPARAM(itemIndex_), 0); }

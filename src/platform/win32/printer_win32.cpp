@@ -1,0 +1,264 @@
+#include "platform/win32/printer_win32.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/print_line_breaks.h"
+#include "platform/win32/native.h"
+
+#include <winspool.h>
+
+namespace win32platform {
+
+namespace {
+
+bool printing = false;
+
+class PrintingScope {
+public:
+    PrintingScope() { printing = true; }
+    ~PrintingScope() { printing = false; }
+    PrintingScope(const PrintingScope&) = delete;
+    PrintingScope& operator=(const PrintingScope&) = delete;
+};
+
+// Tab stops every this many blank widths, as on the screen.
+constexpr int kBlanksPerTab = 8;
+
+// Characters measured at a time when finding how much of a line fits; no page
+// holds more in one line, and a line of millions of characters then costs no
+// more than its printed part.
+constexpr std::size_t kMeasuredRun = 2048;
+
+std::wstring DefaultPrinterName() {
+    DWORD needed = 0;
+    GetDefaultPrinterW(nullptr, &needed);
+    if (needed == 0) return {};
+    std::wstring name(needed, L'\0');
+    if (!GetDefaultPrinterW(name.data(), &needed)) return {};
+    name.resize(wcsnlen(name.c_str(), name.size()));
+    return name;
+}
+
+class PrinterDC {
+public:
+    explicit PrinterDC(HDC dc) : dc_(dc) {}
+    PrinterDC(const PrinterDC&) = delete;
+    PrinterDC& operator=(const PrinterDC&) = delete;
+    ~PrinterDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class FontObject {
+public:
+    explicit FontObject(HFONT font) : font_(font) {}
+    FontObject(const FontObject&) = delete;
+    FontObject& operator=(const FontObject&) = delete;
+    ~FontObject() {
+        if (font_) DeleteObject(font_);
+    }
+    HFONT Get() const { return font_; }
+
+private:
+    HFONT font_;
+};
+
+// The font at the printer's resolution: its height stands for the same size in
+// points as on a 96 dpi screen, not for the same number of dots.
+HFONT CreatePrinterFont(HDC dc, const TFont& font) {
+    LOGFONTW description{};
+    description.lfHeight = MulDiv(font.Height, GetDeviceCaps(dc, LOGPIXELSY), 96);
+    description.lfWeight = HasStyle(font.Style, TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = HasStyle(font.Style, TFontStyle::fsItalic);
+    description.lfUnderline = HasStyle(font.Style, TFontStyle::fsUnderline);
+    description.lfStrikeOut = HasStyle(font.Style, TFontStyle::fsStrikeOut);
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    description.lfQuality = DEFAULT_QUALITY;
+    const std::wstring face = Widen(font.Name);
+    wcsncpy(description.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirectW(&description);
+}
+
+COLORREF PaperColor(TColor color) {
+    // A system colour means the desktop's colour of that role.
+    if (color < 0) return GetSysColor(int(std::uint32_t(color) & 0xFF));
+    return COLORREF(color);
+}
+
+// Pumps the messages that wait, so that the window stays responsive between
+// pages. A quit request is put back for the main loop to see.
+void HandlePendingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(int(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Lines of text on the pages of a running job, one below the other.
+class PageWriter {
+public:
+    explicit PageWriter(HDC dc, TAlignment alignment) : dc_(dc), alignment_(alignment) {
+        width_ = GetDeviceCaps(dc, HORZRES);
+        height_ = GetDeviceCaps(dc, VERTRES);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        lineHeight_ = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
+        SIZE blank{};
+        GetTextExtentPoint32W(dc, L" ", 1, &blank);
+        tabWidth_ = std::max<int>(1, blank.cx * kBlanksPerTab);
+    }
+
+    void Paragraph(std::u16string_view paragraph) {
+        if (paragraph.empty()) {
+            Place({});
+            return;
+        }
+        std::size_t start = 0;
+        while (start < paragraph.size()) {
+            const platform::PrintedLine line =
+                platform::BreakPrintedLine(paragraph, start, Fitting(paragraph.substr(start)));
+            Place(paragraph.substr(start, line.End - start));
+            start = line.Next;
+        }
+    }
+
+private:
+    // The x of the end of each character of text from the line's start, tabs
+    // moving to their stops.
+    std::vector<int> Extents(std::u16string_view text) {
+        std::vector<int> ends(text.size());
+        int x = 0;
+        std::size_t at = 0;
+        std::vector<INT> partial;
+        while (at < text.size()) {
+            if (text[at] == u'\t') {
+                x = (x / tabWidth_ + 1) * tabWidth_;
+                ends[at++] = x;
+                continue;
+            }
+            std::size_t run = at;
+            while (run < text.size() && text[run] != u'\t') ++run;
+            partial.assign(run - at, 0);
+            SIZE size{};
+            GetTextExtentExPointW(dc_, reinterpret_cast<LPCWSTR>(text.data() + at), int(run - at), 0, nullptr,
+                                  partial.data(), &size);
+            for (std::size_t i = at; i < run; ++i) ends[i] = x + partial[i - at];
+            x += size.cx;
+            at = run;
+        }
+        return ends;
+    }
+
+    std::size_t Fitting(std::u16string_view rest) {
+        const std::vector<int> ends = Extents(rest.substr(0, std::min(rest.size(), kMeasuredRun)));
+        const auto beyond = std::upper_bound(ends.begin(), ends.end(), width_);
+        return std::size_t(beyond - ends.begin());
+    }
+
+    int Width(std::u16string_view line) {
+        std::size_t length = line.size();
+        while (length > 0 && (line[length - 1] == u' ' || line[length - 1] == u'\t')) --length;
+        if (length == 0) return 0;
+        return Extents(line.substr(0, length)).back();
+    }
+
+    // A line that no longer fits moves to the next page. A page is begun only
+    // for a line with text, so that empty lines at the end add no blank page.
+    void Place(std::u16string_view line) {
+        if (linesOnPage_ > 0 && y_ + lineHeight_ > height_) {
+            ++pendingPageBreaks_;
+            y_ = 0;
+            linesOnPage_ = 0;
+        }
+        if (!line.empty()) {
+            for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) NewPage();
+            Draw(line);
+        }
+        y_ += lineHeight_;
+        ++linesOnPage_;
+    }
+
+    void Draw(std::u16string_view line) {
+        const int lineWidth = Width(line);
+        int x = 0;
+        if (alignment_ == TAlignment::taCenter) x = std::max(0, (width_ - lineWidth) / 2);
+        else if (alignment_ == TAlignment::taRightJustify) x = std::max(0, width_ - lineWidth);
+        INT tabStop = tabWidth_;
+        TabbedTextOutW(dc_, x, y_, reinterpret_cast<LPCWSTR>(line.data()), int(line.size()), 1, &tabStop, x);
+    }
+
+    void NewPage() {
+        if (EndPage(dc_) <= 0 || StartPage(dc_) <= 0) throw EPrinter(platform::kPrinterNotValidText);
+        HandlePendingMessages();
+    }
+
+    HDC dc_;
+    TAlignment alignment_;
+    int width_ = 0, height_ = 0, lineHeight_ = 1, tabWidth_ = 1;
+    int y_ = 0;
+    int linesOnPage_ = 0;
+    int pendingPageBreaks_ = 0;
+};
+
+}  // namespace
+
+bool PrintingInProgress() { return printing; }
+
+void PrintPlainText(std::string_view text, const TFont& font, const std::string& title, TAlignment alignment) {
+    if (printing) throw EPrinter(platform::kPrintingInProgressText);
+    const std::wstring printer = DefaultPrinterName();
+    if (printer.empty()) throw EPrinter(platform::kNoDefaultPrinterText);
+    PrinterDC dc(CreateDCW(L"WINSPOOL", printer.c_str(), nullptr, nullptr));
+    if (!dc.Get()) throw EPrinter(platform::kPrinterNotValidText);
+    FontObject printerFont(CreatePrinterFont(dc.Get(), font));
+    if (!printerFont.Get()) throw EPrinter(platform::kPrinterNotValidText);
+
+    PrintingScope scope;
+    const std::wstring documentName = Widen(title);
+    DOCINFOW document{};
+    document.cbSize = sizeof document;
+    document.lpszDocName = documentName.c_str();
+    if (StartDocW(dc.Get(), &document) <= 0) throw EPrinter(platform::kPrinterNotValidText);
+    if (StartPage(dc.Get()) <= 0) {
+        AbortDoc(dc.Get());
+        throw EPrinter(platform::kPrinterNotValidText);
+    }
+    SelectObject(dc.Get(), printerFont.Get());
+    SetTextColor(dc.Get(), PaperColor(font.Color));
+    SetBkMode(dc.Get(), TRANSPARENT);
+
+    const std::wstring wide = Widen(text);
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
+    PageWriter writer(dc.Get(), alignment);
+    try {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t lineBreak = all.find(u'\n', start);
+            const std::size_t end = lineBreak == std::u16string_view::npos ? all.size() : lineBreak;
+            std::u16string_view paragraph = all.substr(start, end - start);
+            if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.remove_suffix(1);
+            writer.Paragraph(paragraph);
+            if (lineBreak == std::u16string_view::npos) break;
+            start = lineBreak + 1;
+        }
+    } catch (...) {
+        AbortDoc(dc.Get());
+        throw;
+    }
+    if (EndPage(dc.Get()) <= 0 || EndDoc(dc.Get()) <= 0) throw EPrinter(platform::kPrinterNotValidText);
+}
+
+}  // namespace win32platform

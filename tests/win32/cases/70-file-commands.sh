@@ -1,0 +1,97 @@
+# The file commands of the Windows program through the system's own open and
+# save dialogs, driven by keyboard: what reaches the disk, what the status
+# line shows, and the error reports of a refused open and of printing without
+# a printer. The helpers of the file selector's cases (60-file-selector.sh)
+# read the status line and the reports.
+
+# Ends the case as skipped while the build has no editor to load into.
+needs_the_editor() {
+    probe_window "$KELVRA_CAPTION" || fail "no main window"
+    editor_is_placeholder && skip_case "the editor is not in this build yet"
+    return 0
+}
+
+# file_command LETTER DIALOG PATH: runs the File menu's command of that
+# mnemonic, waits for the system's dialog of that caption and gives it the path.
+file_command() {
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press "$1"
+    wait_for_top_window "$2" 5000 || fail "no '$2' dialog"
+    type_text "$(windows_path "$3")"
+    key_press Return
+    poll_until 5000 eval '! probe_window "$2"' || fail "the '$2' dialog stayed open"
+}
+
+file_has_bytes() {
+    [[ -f $1 ]] && cmp -s "$1" "$2"
+}
+
+# A file that is not UTF-8 opens in the system's code page (Windows-1252
+# here) with its lone LF read as a line break, and Save writes it back in the
+# same page with CR LF, through a temporary file that does not stay behind.
+case_open_and_save_keep_a_windows_1252_file() {
+    printf 'caf\xe9\r\nna\xefve\n' >"$WORK_DIR/old notes.txt"
+    start_kelvra
+    wait_for_window
+    needs_the_editor
+    file_command o Open "$WORK_DIR/old notes.txt"
+    poll_until 5000 status_line_is "$(windows_path "$WORK_DIR/old notes.txt")" ||
+        fail "the status line reads '$(status_line)'"
+    key_press ctrl+End
+    type_text "!"
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press s
+    printf 'caf\xe9\r\nna\xefve\r\n!' >"$CASE_DIR/expected"
+    poll_until 5000 file_has_bytes "$WORK_DIR/old notes.txt" "$CASE_DIR/expected" ||
+        fail "the file holds $(od -c "$WORK_DIR/old notes.txt" | head -3 | tr -s ' ')"
+    expect_eq "files in the folder" "$(ls -A "$WORK_DIR")" "old notes.txt"
+}
+
+# Typed lines saved through File > Save As reach the disk with CR LF; the
+# status line shows the new name.
+case_save_as_through_the_dialog_writes_cr_lf() {
+    start_kelvra
+    wait_for_window
+    needs_the_editor
+    type_text $'first line\nsecond line'
+    file_command a "Save As" "$WORK_DIR/saved.txt"
+    printf 'first line\r\nsecond line' >"$CASE_DIR/expected"
+    poll_until 5000 file_has_bytes "$WORK_DIR/saved.txt" "$CASE_DIR/expected" ||
+        fail "saved.txt holds $(od -c "$WORK_DIR/saved.txt" 2>/dev/null | head -3 | tr -s ' ')"
+    poll_until 3000 status_line_is "$(windows_path "$WORK_DIR/saved.txt")" ||
+        check_failed "the status line reads '$(status_line)'"
+}
+
+# A name typed into the open dialog that names no file: the report names the
+# full path, and the document stays untitled.
+case_opening_a_missing_file_reports_it() {
+    start_kelvra
+    wait_for_window
+    needs_the_editor
+    file_command o Open "$WORK_DIR/missing.txt"
+    wait_for_top_window "$KELVRA_TITLE" 5000 || fail "no error report"
+    local expected
+    expected="Cannot open file $(windows_path "$WORK_DIR/missing.txt")."
+    expect_eq "report (backslashes doubled)" "$(report_text)" "${expected//\\/\\\\}"
+    key_press Return
+    poll_until 5000 eval '! probe_window "$KELVRA_TITLE"' || fail "OK did not close the report"
+    status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
+}
+
+# The suite's Wine sees no print spooler: File > Print reports that there is
+# no default printer, and nothing else changes.
+case_print_without_a_default_printer_reports_it() {
+    start_kelvra
+    wait_for_window
+    needs_the_editor
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press p
+    wait_for_top_window "$KELVRA_TITLE" 10000 || fail "no error report"
+    expect_eq "report" "$(report_text)" "There is no default printer currently selected."
+    key_press Return
+    poll_until 5000 eval '! probe_window "$KELVRA_TITLE"' || fail "OK did not close the report"
+    status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
+}

@@ -1,0 +1,183 @@
+// Reading and saving whole files on Windows, with real files under Wine.
+#include <doctest.h>
+
+#include <string>
+
+#include "files_suite_support.h"
+#include "platform/exceptions.h"
+#include "platform/text_files.h"
+#include "platform/win32/file_handle.h"
+
+using files_suite::AttributesOf;
+using files_suite::LinkCountOf;
+using files_suite::ReadWhole;
+using files_suite::TemporaryFolder;
+using files_suite::WriteWhole;
+using win32platform::FileHandle;
+using win32platform::Widen;
+
+namespace {
+
+std::string EveryByte() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += char(i);
+    return bytes + std::string("\0\r\n\r", 4);
+}
+
+template <typename Error, typename Action>
+std::string MessageOf(Action action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+}  // namespace
+
+TEST_CASE("a file's every byte, NUL included, is read and written unchanged") {
+    TemporaryFolder folder;
+    const std::string path = folder / "bytes.bin";
+    platform::WriteFileAtomically(path, EveryByte());
+    CHECK(ReadWhole(path) == EveryByte());
+    CHECK(platform::ReadFileBytes(path) == EveryByte());
+    CHECK(folder.Names() == std::vector<std::string>{"bytes.bin"});
+}
+
+TEST_CASE("a name outside ASCII reaches the system as the same name") {
+    TemporaryFolder folder;
+    const std::string path = folder / "caf\xc3\xa9 \xe2\x82\xac \xce\xa3.txt";
+    platform::WriteFileAtomically(path, "x\r\n");
+    CHECK(folder.Names() == std::vector<std::string>{"caf\xc3\xa9 \xe2\x82\xac \xce\xa3.txt"});
+    CHECK(platform::ReadFileBytes(path) == "x\r\n");
+}
+
+TEST_CASE("reading is refused with the open error for what is no readable file") {
+    TemporaryFolder folder;
+    CreateDirectoryW(Widen(folder / "sub").c_str(), nullptr);
+    struct Row {
+        const char* what;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"a missing file", folder / "missing.txt"},
+        {"a missing folder", folder / "nowhere\\missing.txt"},
+        {"a folder", folder / "sub"},
+        {"the null device", "NUL"},
+        {"the console", "CONIN$"},
+        {"an empty name", ""},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.what);
+        CHECK(MessageOf<EFOpenError>([&] { platform::ReadFileBytes(row.path); }) == "Cannot open file " + row.path);
+    }
+}
+
+TEST_CASE("reading tells its progress and ends at the file's size") {
+    TemporaryFolder folder;
+    const std::string path = folder / "big.txt";
+    const std::string bytes(9 * 1024 * 1024 + 7, 'a');
+    WriteWhole(path, bytes);
+    std::uint64_t lastDone = 0, lastTotal = 0;
+    int calls = 0;
+    CHECK(platform::ReadFileBytes(path, [&](std::uint64_t done, std::uint64_t total) {
+              CHECK(done >= lastDone);
+              lastDone = done;
+              lastTotal = total;
+              ++calls;
+          }) == bytes);
+    CHECK(calls >= 3);
+    CHECK(lastDone == bytes.size());
+    CHECK(lastTotal == bytes.size());
+}
+
+TEST_CASE("saving over a file replaces its bytes, keeps its attributes and leaves no other file") {
+    TemporaryFolder folder;
+    const std::string path = folder / "doc.txt";
+    WriteWhole(path, "old text, longer than the new\r\n");
+    REQUIRE(SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    platform::WriteFileAtomically(path, "new\r\n");
+    CHECK(ReadWhole(path) == "new\r\n");
+    CHECK((AttributesOf(path) & FILE_ATTRIBUTE_HIDDEN) != 0);
+    CHECK(folder.Names() == std::vector<std::string>{"doc.txt"});
+}
+
+TEST_CASE("a read-only file refuses the save and keeps its bytes") {
+    TemporaryFolder folder;
+    const std::string path = folder / "locked.txt";
+    WriteWhole(path, "keep\r\n");
+    REQUIRE(SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY));
+    CHECK(MessageOf<EFCreateError>([&] { platform::WriteFileAtomically(path, "lost\r\n"); }) ==
+          "Cannot create file " + path);
+    CHECK(ReadWhole(path) == "keep\r\n");
+    CHECK(folder.Names() == std::vector<std::string>{"locked.txt"});
+}
+
+TEST_CASE("a name that cannot be created refuses the save and makes nothing") {
+    TemporaryFolder folder;
+    CreateDirectoryW(Widen(folder / "sub").c_str(), nullptr);
+    const std::string rows[] = {folder / "nowhere\\new.txt", folder / "sub", "", folder / "bad\x01name.txt"};
+    for (const std::string& path : rows) {
+        CAPTURE(path);
+        CHECK(MessageOf<EFCreateError>([&] { platform::WriteFileAtomically(path, "x"); }) ==
+              "Cannot create file " + path);
+    }
+    CHECK(folder.Names() == std::vector<std::string>{"sub"});
+}
+
+TEST_CASE("a file that another program holds open without sharing refuses the save") {
+    TemporaryFolder folder;
+    const std::string path = folder / "busy.txt";
+    WriteWhole(path, "busy\r\n");
+    FileHandle other(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                 nullptr));
+    REQUIRE(other.Valid());
+    CHECK(MessageOf<EFCreateError>([&] { platform::WriteFileAtomically(path, "new"); }) ==
+          "Cannot create file " + path);
+    other.Close();
+    CHECK(ReadWhole(path) == "busy\r\n");
+    CHECK(folder.Names() == std::vector<std::string>{"busy.txt"});
+}
+
+TEST_CASE("a hard-linked file is written in place, so every name shows the new bytes") {
+    TemporaryFolder folder;
+    const std::string path = folder / "one.txt";
+    const std::string other = folder / "two.txt";
+    WriteWhole(path, "old bytes, a good many of them\r\n");
+    REQUIRE(CreateHardLinkW(Widen(other).c_str(), Widen(path).c_str(), nullptr));
+    REQUIRE(LinkCountOf(path) == 2);
+    platform::WriteFileAtomically(path, "new\r\n");
+    CHECK(ReadWhole(path) == "new\r\n");
+    CHECK(ReadWhole(other) == "new\r\n");
+    CHECK(LinkCountOf(path) == 2);
+    CHECK(folder.Names().size() == 2);
+}
+
+TEST_CASE("a folder that refuses new files still lets its writable file be saved, in place") {
+    const std::string locked = files_suite::Environment("KELVRA_LOCKED_DIR");
+    if (locked.empty()) {
+        MESSAGE("skipped: no folder that refuses new files could be made here");
+        return;
+    }
+    const std::string path = locked + "\\inside.txt";
+    platform::WriteFileAtomically(path, "saved in place\r\n");
+    CHECK(ReadWhole(path) == "saved in place\r\n");
+    // A new name there is still refused, with the create error.
+    const std::string fresh = locked + "\\fresh.txt";
+    CHECK(MessageOf<EFCreateError>([&] { platform::WriteFileAtomically(fresh, "x"); }) ==
+          "Cannot create file " + fresh);
+    CHECK(AttributesOf(fresh) == INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_CASE("saving tells its progress up to the whole size") {
+    TemporaryFolder folder;
+    const std::string bytes(9 * 1024 * 1024, 'b');
+    std::uint64_t lastDone = 0, lastTotal = 0;
+    platform::WriteFileAtomically(folder / "p.txt", bytes, [&](std::uint64_t done, std::uint64_t total) {
+        lastDone = done;
+        lastTotal = total;
+    });
+    CHECK(lastDone == bytes.size());
+    CHECK(lastTotal == bytes.size());
+}
