@@ -430,7 +430,7 @@ void TextDecoder::Decode(bool last) {
     side_.assign(pending);
     const std::string_view from(side_.data(), bytes.size());
     text_.resize(done_ + bytes.size() + growth + 16);
-    Rewriter rewriter(from, text_.data() + done_);
+    Rewriter rewriter(from, text_.data() + done_, nullptr);  // high bytes are kept
     ForEachEvent<HighBytes::Kept>(from, rewriter);
     char* const end = rewriter.Finish(from.data() + from.size());
     std::memcpy(end, side_.data() + bytes.size(), kept);
