@@ -734,6 +734,26 @@ private slots:
         QCOMPARE(Text(), QString("fityped\r\ninond\r\nthanother text"));
     }
 
+    // Copying most of a large text holds the pieces, made into the clipboard's
+    // text only when it is asked for: still the text as it was at Copy.
+    void copyOfMostOfALargeTextKeepsTheTextAsItWas() {
+        std::string text;
+        while (text.size() < (3 << 20)) text += "a line of the large text\r\n";
+        view->SetText(text);
+        view->SetSelection(0, 10);
+        view->InsertText("typed\r\n");
+        view->SetSelection(2, view->Store().Length() - 3);
+        const std::string selected = view->SelectedText();
+        view->Copy();
+        view->SelectAll();
+        view->InsertText("over it all");
+        view->Clear();
+        view->SetText("another text");
+        QString expected = QString::fromStdString(selected);
+        expected.replace("\r\n", "\n");
+        QVERIFY(QGuiApplication::clipboard()->text() == expected);
+    }
+
     void cutAndCopyWithNothingSelectedLeaveTheClipboard() {
         SetClipboard("before");
         view->SetText("text");

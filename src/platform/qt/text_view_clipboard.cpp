@@ -64,27 +64,39 @@ QByteArray ClipboardBytes(const std::vector<std::string_view>& runs) {
     return bytes;
 }
 
-// What Copy and Cut put on the clipboard: a snapshot of the selected text's
-// pieces, so that copying costs O(1) however much is selected and the
-// clipboard keeps the text as it was, whatever is edited afterwards. Its bytes
-// are made once, when a reader first asks for them.
+// What Copy and Cut put on the clipboard: the text as it was, whatever is
+// edited afterwards. A large selection that is most of the text (select all)
+// is held as a snapshot of its pieces, so that copying costs O(1) however much
+// is selected, and its bytes are made once, when a reader first asks for them.
+// Any other selection is made into bytes at once, as a snapshot of a small part
+// would keep the whole of the buffers it lies in.
 class ClipboardText : public QMimeData {
 public:
     ClipboardText(platform::TextSnapshot text, std::size_t start, std::size_t end)
-        : text_(std::move(text)), start_(start), end_(end) {}
+        : text_(std::move(text)), start_(start), end_(end) {
+        const std::size_t length = end - start;
+        if (length <= kMadeAtOnceBytes || 2 * length < text_.Length()) Make();
+    }
     QStringList formats() const override { return {kPlainText, kUtf8Format}; }
     bool hasFormat(const QString& mimeType) const override { return mimeType == kPlainText || mimeType == kUtf8Format; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         if (!hasFormat(mimeType)) return {};
-        if (!bytes_) bytes_ = ClipboardBytes(text_.Runs(start_, end_ - start_));
+        if (!bytes_) Make();
         if (type.id() == QMetaType::QString) return QString::fromUtf8(*bytes_);
         return *bytes_;
     }
 
 private:
-    platform::TextSnapshot text_;
+    static constexpr std::size_t kMadeAtOnceBytes = 1 << 20;
+
+    void Make() const {
+        bytes_ = ClipboardBytes(text_.Runs(start_, end_ - start_));
+        text_ = {};  // the bytes hold the text now
+    }
+
+    mutable platform::TextSnapshot text_;
     std::size_t start_;
     std::size_t end_;
     mutable std::optional<QByteArray> bytes_;  // both formats share them
