@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -212,6 +213,10 @@ private slots:
     void cleanup() {
         form.reset();
         (void)::chdir("/");
+        // QDir cannot remove names that are not valid in the locale's
+        // encoding; the standard library takes them as the bytes they are.
+        std::error_code ignored;
+        std::filesystem::remove_all(root.toStdString(), ignored);
         temporary.reset();
     }
 
@@ -482,7 +487,9 @@ private slots:
         if (target == "zeta") {
             RemoveTree(path);
         } else if (target == "Alpha") {
-            QVERIFY(::chmod(path.constData(), 0700) == 0);
+            // No rights for anyone, so that a plain user running the tests is
+            // refused its own folder; root is refused only as another user.
+            QVERIFY(::chmod(path.constData(), 0) == 0);
             nobody = std::make_unique<ActAsNobody>();
             QVERIFY2(nobody->Unprivileged(), "cannot give up root's rights");
         } else {
@@ -493,6 +500,7 @@ private slots:
         script.Expect(ModalKind::Error, answers::ClickButton("OK"));
         DoubleClickRow(*form->Directories, row);
         nobody.reset();
+        if (target == "Alpha") (void)::chmod(path.constData(), 0755);  // so that it can be removed again
         VERIFY_DIALOGS(script);
         QCOMPARE(script.SeenDialogs().at(0).text, message.toStdString());
 

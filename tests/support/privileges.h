@@ -1,21 +1,39 @@
 #pragma once
 // While it lives, the process acts as the unprivileged user "nobody", so that
-// permissions apply to it although the tests run as root.
+// permissions apply to it although the tests run as root. Run by a plain user
+// it changes nothing: that user is unprivileged already.
+//
+// Root's supplementary groups are dropped for the while too; otherwise a file
+// of group root would still be open to "nobody" through them.
+#include <grp.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <vector>
 
 class ActAsNobody {
 public:
-    ActAsNobody() : active_(geteuid() == 0 && setegid(65534) == 0 && seteuid(65534) == 0) {}
+    ActAsNobody() : wasRoot_(geteuid() == 0), group_(getegid()) {
+        if (!wasRoot_) return;
+        const int count = getgroups(0, nullptr);
+        groups_.resize(count > 0 ? std::size_t(count) : 0);
+        if (count > 0 && getgroups(count, groups_.data()) != count) groups_.clear();
+        (void)setgroups(0, nullptr);
+        if (setegid(kNobody) == 0) (void)seteuid(kNobody);
+    }
     ~ActAsNobody() {
-        if (active_) {
-            (void)seteuid(0);
-            (void)setegid(0);
-        }
+        if (!wasRoot_) return;
+        (void)seteuid(0);
+        (void)setegid(group_);
+        (void)setgroups(groups_.size(), groups_.data());
     }
     ActAsNobody(const ActAsNobody&) = delete;
     ActAsNobody& operator=(const ActAsNobody&) = delete;
     bool Unprivileged() const { return geteuid() != 0; }
 
 private:
-    bool active_;
+    static constexpr uid_t kNobody = 65534;
+    bool wasRoot_;
+    gid_t group_;
+    std::vector<gid_t> groups_;
 };

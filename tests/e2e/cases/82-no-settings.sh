@@ -2,24 +2,14 @@
 # leaves nothing in the user's home, configuration, data, state or cache
 # folders.
 
-# Starts the program as start_kelvra does, with the user's folders of the XDG
-# base directories given as well, each a fresh folder of the case.
+# Starts the program through start_kelvra (so that a sanitizer build's options
+# reach it too), with the user's folders of the XDG base directories given as
+# well, each a fresh folder of the case.
 start_kelvra_with_user_folders() {
     local folder
     for folder in config data state cache; do mkdir -p "$CASE_DIR/xdg-$folder"; done
-    rm -f "$CASE_DIR/kelvra.pid" "$CASE_DIR/kelvra.rc"
-    (
-        cd "$WORK_DIR" || exit 1
-        env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$CASE_DIR/home" \
-            XDG_RUNTIME_DIR="$CASE_DIR/runtime" XDG_CONFIG_HOME="$CASE_DIR/xdg-config" \
-            XDG_DATA_HOME="$CASE_DIR/xdg-data" XDG_STATE_HOME="$CASE_DIR/xdg-state" \
-            XDG_CACHE_HOME="$CASE_DIR/xdg-cache" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
-            sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$CASE_DIR/kelvra.pid" "$KELVRA" \
-            >"$CASE_DIR/kelvra.log" 2>&1 </dev/null
-        echo $? >"$CASE_DIR/kelvra.rc"
-    ) 2>/dev/null &
-    poll_until 5000 test -s "$CASE_DIR/kelvra.pid" || fail "the program did not start"
-    KELVRA_PID=$(cat "$CASE_DIR/kelvra.pid")
+    start_kelvra XDG_CONFIG_HOME="$CASE_DIR/xdg-config" XDG_DATA_HOME="$CASE_DIR/xdg-data" \
+        XDG_STATE_HOME="$CASE_DIR/xdg-state" XDG_CACHE_HOME="$CASE_DIR/xdg-cache"
 }
 
 # Everything below the user's folders, one path a line.

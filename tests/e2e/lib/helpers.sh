@@ -96,12 +96,19 @@ KELVRA_WIN=""
 # home and runtime folders are the case's, and no Qt setting of the caller
 # (the unit tests run with the offscreen platform, for one) reaches it. Its
 # arguments are settings that it gets besides: start_kelvra QT_SCALE_FACTOR=2.
+# A sanitizer build's options are the one part of the caller's environment
+# that does reach it, so that its checks and reports work as in the unit tests.
 start_kelvra() {
     rm -f "$CASE_DIR/kelvra.pid" "$CASE_DIR/kelvra.rc"
+    local sanitizer_options=() name
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        [[ -n ${!name:-} ]] && sanitizer_options+=("$name=${!name}")
+    done
     (
         cd "$WORK_DIR" || exit 1
         env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$CASE_DIR/home" \
-            XDG_RUNTIME_DIR="$CASE_DIR/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" \
+            XDG_RUNTIME_DIR="$CASE_DIR/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+            "${sanitizer_options[@]}" "$@" \
             sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$CASE_DIR/kelvra.pid" "$KELVRA" \
             >"$CASE_DIR/kelvra.log" 2>&1 </dev/null
         echo $? >"$CASE_DIR/kelvra.rc"
