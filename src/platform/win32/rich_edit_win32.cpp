@@ -1,10 +1,11 @@
 // TRichEdit on Windows: our own text view on GDI (text_view.h), loading and
 // saving through the shared text-file layer.
 #include <memory>
-#include <optional>
+#include <new>
 #include <string>
 
 #include "platform/comctrls.h"
+#include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/text_files.h"
 #include "platform/win32/native.h"
@@ -16,8 +17,6 @@
 struct TRichEdit::Impl {
     std::unique_ptr<win32platform::TextView> view;
     win32platform::FontHandle font;
-    // The encoding the text was read in, and will be written in.
-    platform::TextEncoding encoding = platform::TextEncoding::Utf8;
 };
 
 namespace {
@@ -81,8 +80,10 @@ void TRichEdit::SetText(const std::string& text) { impl_->view->SetText(text); }
 void TRichEdit::Clear() {
     // Emptying an empty editor changes nothing, so it raises no change either.
     if (impl_->view->Store().Length() == 0) return;
+    // The document keeps its encoding: undo may bring the text back, and it is
+    // then saved as it was opened. Only a new document (Lines()->Clear())
+    // forgets it.
     impl_->view->Clear();
-    impl_->encoding = platform::TextEncoding::Utf8;
 }
 
 void TRichEdit::CutToClipboard() { impl_->view->Cut(); }
@@ -111,28 +112,18 @@ platform::FileProgress ShowIn(win32platform::ProgressWindow& window) {
 
 void TRichEditStrings::LoadFromFile(const std::string& fileName) {
     win32platform::ProgressWindow progress("Loading " + fileName, win32platform::ProgressWindow::Kind::Uncancellable);
-    platform::DecodedText decoded = platform::DecodeText(platform::ReadFileBytes(fileName, ShowIn(progress)));
-    // The decoded bytes become the editor's text as they are, without a copy.
-    owner_.impl_->view->SetText(std::move(decoded.text));
-    owner_.impl_->encoding = decoded.encoding;
+    platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(progress));
+    try {
+        // The decoded bytes become the editor's text as they are, without a copy.
+        owner_.impl_->view->SetText(std::move(decoded.text));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(platform::CannotOpenFileText(fileName));
+    }
+    owner_.fileEncoding_ = decoded.encoding;
 }
 
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
     win32platform::ProgressWindow progress("Saving " + fileName, win32platform::ProgressWindow::Kind::Uncancellable);
-    const std::string text = owner_.Text();
-    platform::TextEncoding encoding = owner_.impl_->encoding;
-    if (encoding == platform::TextEncoding::Utf8) {
-        // The text is held in UTF-8 already: it is written as it is.
-        platform::WriteFileAtomically(fileName, text, ShowIn(progress));
-        return;
-    }
-    std::optional<std::string> bytes = platform::EncodeText(text, encoding);
-    if (!bytes) {
-        // Text typed into a single-byte document that its code page cannot hold:
-        // rather than replace those characters, the document becomes UTF-8.
-        encoding = platform::TextEncoding::Utf8;
-        bytes = platform::EncodeText(text, encoding);
-    }
-    platform::WriteFileAtomically(fileName, *bytes, ShowIn(progress));
-    owner_.impl_->encoding = encoding;
+    const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
+    platform::WriteFileAtomically(fileName, bytes, ShowIn(progress));
 }

@@ -49,6 +49,24 @@ case_open_and_save_keep_a_windows_1252_file() {
     expect_eq "files in the folder" "$(ls -A "$WORK_DIR")" "old notes.txt"
 }
 
+# The encoding belongs to the document, not to its text: Del (Edit > Clear)
+# empties the editor, undo brings the text back, and Save As writes it in the
+# code page it was opened in.
+case_clear_and_undo_keep_the_documents_code_page() {
+    printf 'caf\xe9\r\n' >"$WORK_DIR/cafe.txt"
+    start_kelvra
+    wait_for_window
+    file_command o Open "$WORK_DIR/cafe.txt"
+    poll_until 5000 status_line_is "$(windows_path "$WORK_DIR/cafe.txt")" ||
+        fail "the status line reads '$(status_line)'"
+    key_press Delete
+    key_press ctrl+z
+    file_command a "Save As" "$WORK_DIR/again.txt"
+    printf 'caf\xe9\r\n' >"$CASE_DIR/expected"
+    poll_until 5000 file_has_bytes "$WORK_DIR/again.txt" "$CASE_DIR/expected" ||
+        fail "again.txt holds $(od -An -tx1 "$WORK_DIR/again.txt" 2>/dev/null | head -3 | tr -s ' ')"
+}
+
 # Typed lines saved through File > Save As reach the disk with CR LF; the
 # status line shows the new name.
 case_save_as_through_the_dialog_writes_cr_lf() {
