@@ -110,8 +110,8 @@ private:
 };
 
 // Reads and decodes a text file; EFOpenError when it cannot be opened or read,
-// memory running out on the way included. Defined by the POSIX file layer,
-// which reads through a TextDecoder; elsewhere DecodeText(ReadFileBytes(path)).
+// memory running out on the way included. On POSIX systems it reads through a
+// TextDecoder; on Windows it decodes ReadFileBytes(path) whole.
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
 
 // The bytes that saving the text of a document opened in the given encoding
