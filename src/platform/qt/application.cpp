@@ -10,6 +10,7 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/icon_name_x11.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/message_box_caption.h"
 #include "platform/qt/modal.h"
@@ -102,15 +103,28 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {}
 
+namespace {
+
+// The task bar names a window by its icon name (WM_ICON_NAME and
+// _NET_WM_ICON_NAME), which is the application's title, while the title bar
+// shows the main form's own caption.
+void ShowTitleOnTaskBar(TForm* mainForm, const std::string& title) {
+    if (mainForm) qtplatform::SetIconName(*qtplatform::WidgetOf(*mainForm), qtplatform::ToQString(title));
+}
+
+}  // namespace
+
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
     qApp->setApplicationDisplayName(QString());
     qApp->setApplicationName(qtplatform::ToQString(title));
+    ShowTitleOnTaskBar(mainForm_, title_);
 }
 
 void TApplication::FormCreated(TForm* form) {
     if (mainForm_) return;
     mainForm_ = form;
+    ShowTitleOnTaskBar(mainForm_, title_);
     auto* window = qobject_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form));
     QObject::connect(window, &qtplatform::FormWindow::closed, qApp, &QCoreApplication::quit);
 }

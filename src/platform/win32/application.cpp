@@ -2,6 +2,7 @@
 // the start-up report.
 #include "platform/exceptions.h"
 #include "platform/forms.h"
+#include "platform/win32/application_window.h"
 #include "platform/win32/message_boxes.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/native.h"
@@ -17,15 +18,25 @@ TApplication::TApplication() : TComponent(nullptr) {
 }
 
 TApplication::~TApplication() {
+    // The forms go after this body: the application window that owns them
+    // lives as long as the process.
+    win32platform::HideApplicationWindow();
     if (Application == this) Application = nullptr;
 }
 
 void TApplication::Initialize() {}
 
-void TApplication::SetTitle(const std::string& title) { title_ = title; }
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    win32platform::SetApplicationTitle(title_);
+}
 
 void TApplication::FormCreated(TForm* form) {
-    if (!mainForm_) mainForm_ = form;
+    if (mainForm_) return;
+    mainForm_ = form;
+    HWND window = win32platform::HwndOf(*form);
+    win32platform::SetApplicationIcons(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)),
+                                       reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)));
 }
 
 void TApplication::Run() {

@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "platform/win32/application_window.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/form_frame.h"
 #include "platform/win32/menu_impl.h"
@@ -86,6 +87,14 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_SYSCOMMAND:
+        // The main form's task-bar button is the application window's, so the
+        // program is minimised as a whole through it.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == form) {
+            ShowWindow(win32platform::ApplicationWindow(), SW_MINIMIZE);
+            return 0;
+        }
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
@@ -111,7 +120,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<I
     const wchar_t* windowClass = win32platform::RegisterWindowClass(L"KelvraForm", FormProc);
     win32platform::FrameStyle frame = win32platform::FrameStyleOf(BorderStyle());
     impl_->window = CreateWindowExW(frame.exStyle, windowClass, L"", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, win32platform::Instance(), nullptr);
+                                    CW_USEDEFAULT, CW_USEDEFAULT, win32platform::ApplicationWindow(), nullptr,
+                                    win32platform::Instance(), nullptr);
     if (!impl_->window) throw EOutOfResources("Cannot create a form's window");
     AttachNative(win32platform::FromHwnd(impl_->window));
 }
@@ -189,6 +199,7 @@ void TForm::Show() {
         SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     impl_->shownOnce = true;
+    win32platform::ShowApplicationWindow();
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
     RestoreFocus(window);

@@ -57,10 +57,13 @@ bool TakeKey(const MSG& message) {
     auto key = std::uint16_t(message.wParam);
     TShiftState shift = CurrentShiftState();
     if (form->IsShortCut(key, shift)) return true;
-    constexpr TShiftState ctrlOrAlt = TShiftState(TShiftFlag::Ctrl) | TShiftState(TShiftFlag::Alt);
-    if (key == VK_TAB && !(shift & ctrlOrAlt)) {
+    if (key == VK_TAB && !(shift & TShiftState(TShiftFlag::Alt))) {
         HWND focus = GetFocus();
-        if (!focus || WantsTabs(focus, message)) return false;
+        if (!focus) return false;
+        // A control that wants Tab keeps Tab and Shift+Tab only: with Ctrl
+        // held they move the focus, or the keyboard alone could never leave it.
+        bool ctrl = (shift & TShiftState(TShiftFlag::Ctrl)) != 0;
+        if (!ctrl && WantsTabs(focus, message)) return false;
         return MoveFocusByTab(*form, focus, (shift & TShiftState(TShiftFlag::Shift)) != 0);
     }
     return false;

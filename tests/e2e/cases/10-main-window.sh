@@ -1,5 +1,5 @@
-# The main window as the program shows it at start: caption, class, client
-# size, layout, centring and icon.
+# The main window as the program shows it at start: caption, task-bar name,
+# class, client size, layout, centring and icon.
 
 KELVRA_CAPTION="Kelvra v.0.9.1b © 2026 The Kelvra developers"
 
@@ -15,6 +15,12 @@ case_window_caption_and_class() {
     # can hide a wrong character or a trailing blank.
     expect_eq "_NET_WM_NAME bytes" "$(window_property "$KELVRA_WIN" _NET_WM_NAME 8x)" "$(utf8_hex "$KELVRA_CAPTION")"
     expect_eq "window type" "$(window_property "$KELVRA_WIN" _NET_WM_WINDOW_TYPE 32a)" _NET_WM_WINDOW_TYPE_NORMAL
+
+    # The task bar names a window by its icon name, which is the application's
+    # title (the caption followed by one blank); the title bar shows the caption.
+    expect_eq "WM_NAME" "$(text_property "$KELVRA_WIN" WM_NAME)" "$KELVRA_CAPTION"
+    expect_eq "WM_ICON_NAME" "$(text_property "$KELVRA_WIN" WM_ICON_NAME)" "$KELVRA_CAPTION "
+    expect_eq "_NET_WM_ICON_NAME bytes" "$(window_property "$KELVRA_WIN" _NET_WM_ICON_NAME 8x)" "$(utf8_hex "$KELVRA_CAPTION ")"
 
     local class instance
     class=$(xprop -id "$KELVRA_WIN" WM_CLASS 2>/dev/null)

@@ -282,6 +282,12 @@ window_property() {
     echo "${out//, /,}"
 }
 
+# text_property WIN NAME: xprop's reading of a text property of the window,
+# decoded: what lies between the quotes of 'NAME(TYPE) = "..."', blanks kept.
+text_property() {
+    sed -n 's/^'"$2"'([A-Z0-9_]*) = "\(.*\)"$/\1/p' <<<"$(xprop -id "$1" "$2" 2>/dev/null)"
+}
+
 # The bytes of a text as xprop prints an 8-bit property in hex: 0x4b,0x65,...
 utf8_hex() {
     printf '%s' "$1" | od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /,0x/g; s/^/0x/'

@@ -73,6 +73,33 @@ case_icon_is_on_the_title_bar_and_task_bar() {
         check_failed "the window's 16x16 image is not kelvra.ico's picture ($(diff "$CASE_DIR/icon-file" "$CASE_DIR/icon-16" | grep -c '^<') pixels differ)"
 }
 
+# One task-bar button for the program, the application window's: it bears the
+# application's title (the caption and one blank) and the program's icon, and
+# owns the main form, which the task bar leaves out. The application window
+# itself has no size and no frame, so that nothing of it is seen beside the
+# main form.
+case_task_bar_button_shows_the_title_and_the_icon() {
+    start_kelvra
+    wait_for_window
+    probe_window "$KELVRA_CAPTION" || fail "no main window"
+    expect_eq "owner of the main form" "$(probe_value owner)" KelvraApplication
+    expect_eq "owner's caption" "$(probe_value owner-caption)" "$KELVRA_TITLE"
+    expect_eq "owner shown, and its size" "$(probe_value owner-visible)" "yes size 0x0"
+
+    find_application_window || fail "no X window for the application window"
+    expect_eq "its frame" "$(window_property "$KELVRA_APP_WIN" _NET_FRAME_EXTENTS 32c)" 0,0,0,0
+    expect_eq "its _NET_WM_NAME bytes" "$(window_property "$KELVRA_APP_WIN" _NET_WM_NAME 8x)" "$(utf8_hex "$KELVRA_TITLE")"
+    expect_eq "its WM_ICON_NAME" "$(text_property "$KELVRA_APP_WIN" WM_ICON_NAME)" "$KELVRA_TITLE"
+    [[ $(window_property "$KELVRA_APP_WIN" _NET_WM_ICON 32c) == "$(window_property "$KELVRA_WIN" _NET_WM_ICON 32c)" ]] ||
+        check_failed "the task-bar button's icon is not the main form's"
+    [[ $(window_property "$KELVRA_APP_WIN" _NET_WM_STATE 32a) != *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+        check_failed "the task bar leaves out the application window"
+    [[ $(window_property "$KELVRA_WIN" _NET_WM_STATE 32a) == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+        check_failed "the main form has a task-bar button of its own"
+    [[ "$(xprop -root _NET_CLIENT_LIST 2>/dev/null)", == *"$(printf '0x%x' "$KELVRA_APP_WIN"),"* ]] ||
+        check_failed "the window manager does not list the application window: $(xprop -root _NET_CLIENT_LIST)"
+}
+
 case_layout_status_line_and_focus_at_start() {
     start_kelvra
     wait_for_window

@@ -1,6 +1,6 @@
 # Keys and menus as a user uses them: the mnemonics open the menus, the menu
 # bar's accelerators are taken before the focused control sees the key, and
-# Tab stays in the editor.
+# Tab stays in the editor while Ctrl+Tab leaves it.
 
 # Types a line into the editor and reads the whole text back through the
 # clipboard (select all, then Edit > Copy by its accelerator), which Wine
@@ -33,7 +33,6 @@ case_del_in_the_editor_runs_edit_clear() {
     start_kelvra
     wait_for_window
     probe_window "$KELVRA_CAPTION" || fail "no main window"
-    editor_is_placeholder && skip_case "the editor is not in this build yet"
     type_text "first line"$'\n'"second line"
     key_press Home
     # Shift+Del and Ctrl+Del are not Del: neither runs Clear.
@@ -50,7 +49,6 @@ case_tab_in_the_editor_types_a_tab() {
     start_kelvra
     wait_for_window
     probe_window "$KELVRA_CAPTION" || fail "no main window"
-    editor_is_placeholder && skip_case "the editor is not in this build yet"
     local editor
     editor=$(probe_value focus | cut -d' ' -f1)
     type_text "a"
@@ -58,5 +56,14 @@ case_tab_in_the_editor_types_a_tab() {
     type_text "b"
     probe_window "$KELVRA_CAPTION"
     expect_eq "focused control after Tab" "$(probe_value focus | cut -d' ' -f1)" "$editor"
+    # Ctrl+Tab leaves the editor along the tab order, Ctrl+Shift+Tab comes back.
+    key_press ctrl+Tab
+    probe_window "$KELVRA_CAPTION"
+    local after
+    after=$(probe_value focus | cut -d' ' -f1)
+    [[ -n $after && $after != "$editor" ]] || check_failed "Ctrl+Tab left the focus on '$after'"
+    key_press ctrl+shift+Tab
+    probe_window "$KELVRA_CAPTION"
+    expect_eq "focused control after Ctrl+Shift+Tab" "$(probe_value focus | cut -d' ' -f1)" "$editor"
     expect_eq "text" "$(editor_text_through_clipboard)" $'a\tb'
 }

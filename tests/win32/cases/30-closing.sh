@@ -1,5 +1,5 @@
-# Ending the program: File > Exit by keyboard, Alt+F4 and the close box each
-# end it at once with exit code 0.
+# Ending the program: File > Exit by keyboard, Alt+F4, the close box and the
+# task-bar button's Close each end it at once with exit code 0.
 
 case_alt_f4_ends_with_code_0() {
     start_kelvra
@@ -21,5 +21,13 @@ case_close_box_ends_with_code_0() {
     start_kelvra
     wait_for_window
     click_titlebar_button "$KELVRA_WIN" close || fail "no close button on the frame"
+    expect_eq "exit code" "$(wait_for_exit)" 0
+}
+
+case_task_bar_close_ends_with_code_0() {
+    start_kelvra
+    wait_for_window
+    wine_env wine "$WINPROBE_EXE" close-owner "$KELVRA_CAPTION" >/dev/null 2>&1 </dev/null ||
+        fail "the main form has no owner to close"
     expect_eq "exit code" "$(wait_for_exit)" 0
 }

@@ -65,12 +65,18 @@ case_minimize_and_restore_keep_size_and_focus() {
     focus=$(probe_value focus)
     key_press alt+space
     wait_for_popup || fail "Alt+Space opened no system menu"
+    find_application_window || fail "no application window"
     key_press n
-    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value state) == minimized ]]' ||
-        fail "the window did not minimise (state $(probe_value state))"
-    timeout 10 xdotool windowactivate "$KELVRA_WIN" 2>/dev/null
-    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value state) == normal ]]' ||
-        fail "the window did not come back (state $(probe_value state))"
+    # The program goes to its task-bar button as a whole: the application
+    # window is minimised and the main form that it owns goes out of sight.
+    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value owner-state) == minimized ]]' ||
+        fail "the program did not minimise (application window $(probe_value owner-state))"
+    expect_eq "main form shown while minimised" "$(probe_value visible)" no
+    # The task bar's button activates the application window.
+    timeout 10 xdotool windowactivate "$KELVRA_APP_WIN" 2>/dev/null
+    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value visible)/$(probe_value owner-state) == yes/normal ]]' ||
+        fail "the window did not come back (shown $(probe_value visible), application window $(probe_value owner-state))"
+    expect_eq "main form's state" "$(probe_value state)" normal
     poll_until 3000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value active) == yes ]]' ||
         fail "the restored window is not active"
     expect_eq "client area" "$(probe_value client)" 685x492

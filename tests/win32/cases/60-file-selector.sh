@@ -172,17 +172,7 @@ case_double_click_in_the_file_list_opens_the_file() {
     make_selector_files
     start_selector
     probe_window "$KELVRA_CAPTION" || fail "no main window"
-    local placeholder=""
-    editor_is_placeholder && placeholder=yes
     double_click_file_row 1
-    if [[ -n $placeholder ]]; then
-        # The open command ran as far as the editor's loading, which this
-        # build does not have yet.
-        wait_for_top_window "$KELVRA_TITLE" 5000 || fail "the double-click opened nothing"
-        expect_eq "report" "$(report_text)" "TRichEdit is not available on Windows yet."
-        key_press Return
-        skip_case "the editor is not in this build yet (the double-click reached its loading)"
-    fi
     local expected
     expected="$(windows_path "$WORK_DIR")\\b.txt"
     poll_until 5000 status_line_is "$expected" || fail "the status line reads '$(status_line)', not $expected"

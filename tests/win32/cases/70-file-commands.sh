@@ -4,13 +4,6 @@
 # a printer. The helpers of the file selector's cases (60-file-selector.sh)
 # read the status line and the reports.
 
-# Ends the case as skipped while the build has no editor to load into.
-needs_the_editor() {
-    probe_window "$KELVRA_CAPTION" || fail "no main window"
-    editor_is_placeholder && skip_case "the editor is not in this build yet"
-    return 0
-}
-
 # file_command LETTER DIALOG PATH: runs the File menu's command of that
 # mnemonic, waits for the system's dialog of that caption and gives it the path.
 file_command() {
@@ -34,7 +27,6 @@ case_open_and_save_keep_a_windows_1252_file() {
     printf 'caf\xe9\r\nna\xefve\n' >"$WORK_DIR/old notes.txt"
     start_kelvra
     wait_for_window
-    needs_the_editor
     file_command o Open "$WORK_DIR/old notes.txt"
     poll_until 5000 status_line_is "$(windows_path "$WORK_DIR/old notes.txt")" ||
         fail "the status line reads '$(status_line)'"
@@ -67,12 +59,32 @@ case_clear_and_undo_keep_the_documents_code_page() {
         fail "again.txt holds $(od -An -tx1 "$WORK_DIR/again.txt" 2>/dev/null | head -3 | tr -s ' ')"
 }
 
+# File > New on a changed, untitled document asks first; Yes, the default
+# (Enter), saves it through the Save As dialog, and only then does the new
+# document begin.
+case_save_prompt_yes_saves_through_save_as_before_new() {
+    start_kelvra
+    wait_for_window
+    type_text 'keep me'
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press n
+    wait_for_top_window Warning 5000 || fail "File > New asked nothing"
+    key_press Return
+    wait_for_top_window "Save As" 5000 || fail "Yes opened no 'Save As' dialog"
+    type_text "$(windows_path "$WORK_DIR/kept.txt")"
+    key_press Return
+    printf 'keep me' >"$CASE_DIR/expected"
+    poll_until 5000 file_has_bytes "$WORK_DIR/kept.txt" "$CASE_DIR/expected" ||
+        fail "kept.txt holds $(od -c "$WORK_DIR/kept.txt" 2>/dev/null | head -3 | tr -s ' ')"
+    poll_until 3000 status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
+}
+
 # Typed lines saved through File > Save As reach the disk with CR LF; the
 # status line shows the new name.
 case_save_as_through_the_dialog_writes_cr_lf() {
     start_kelvra
     wait_for_window
-    needs_the_editor
     type_text $'first line\nsecond line'
     file_command a "Save As" "$WORK_DIR/saved.txt"
     printf 'first line\r\nsecond line' >"$CASE_DIR/expected"
@@ -87,7 +99,6 @@ case_save_as_through_the_dialog_writes_cr_lf() {
 case_opening_a_missing_file_reports_it() {
     start_kelvra
     wait_for_window
-    needs_the_editor
     file_command o Open "$WORK_DIR/missing.txt"
     wait_for_top_window "$KELVRA_TITLE" 5000 || fail "no error report"
     local expected
@@ -103,7 +114,6 @@ case_opening_a_missing_file_reports_it() {
 case_print_without_a_default_printer_reports_it() {
     start_kelvra
     wait_for_window
-    needs_the_editor
     key_press alt+f
     wait_for_popup || fail "Alt+F opened no menu"
     key_press p

@@ -1,7 +1,7 @@
 # Wine for the Windows suite: one fresh prefix per run and one persistent
 # server, the program started under it, and the helper that reads its windows.
-# Sourced by run-wine after tests/e2e/lib/helpers.sh, whose start_kelvra and
-# stop_case_program it replaces.
+# Sourced by run-wine after tests/e2e/lib/helpers.sh, whose start_kelvra,
+# find_main_window, find_other_window and stop_case_program it replaces.
 
 WINE_HOME=""
 WINE_ENV=()
@@ -65,6 +65,51 @@ stop_case_program() {
     poll_until 3000 test -s "$CASE_DIR/kelvra.rc"
 }
 
+# The program's windows as X windows: the main form, and the application
+# window that owns it and carries the task-bar button, mapped as 1 x 1 by Wine
+# and undecorated. find_main_window (which replaces helpers.sh's) sets
+# KELVRA_WIN, find_application_window KELVRA_APP_WIN.
+program_windows_by_size() {
+    local win
+    for win in $(xdotool search --onlyvisible --pid "$KELVRA_PID" 2>/dev/null); do
+        [[ $(window_property "$win" _NET_FRAME_EXTENTS 32c) == *,*,*,* ]] || continue
+        read_geometry "$win" || continue
+        echo "$((GEO_W * GEO_H)) $win"
+    done
+}
+
+find_main_window() {
+    kelvra_ended && return 1
+    local size win
+    read -r size win < <(program_windows_by_size | sort -n | awk '$1 > 1' | tail -n 1)
+    [[ -n $win ]] || return 1
+    KELVRA_WIN=$win
+}
+
+find_application_window() {
+    local size win
+    read -r size win < <(program_windows_by_size | awk '$1 == 1' | head -n 1)
+    [[ -n $win ]] || return 1
+    KELVRA_APP_WIN=$win
+}
+
+# find_other_window (replacing helpers.sh's): another visible window of the
+# program than the main form and the application window; an open menu, or
+# with "yes" a framed dialog. Sets OTHER_WIN.
+find_other_window() {
+    local framed=$1 win
+    for win in $(xdotool search --onlyvisible --pid "$KELVRA_PID" 2>/dev/null); do
+        [[ $win == "$KELVRA_WIN" ]] && continue
+        read_geometry "$win" && ((GEO_W * GEO_H == 1)) && [[ -n $(window_property "$win" _NET_FRAME_EXTENTS 32c) ]] && continue
+        if [[ $framed == yes ]]; then
+            [[ $(window_property "$win" _NET_FRAME_EXTENTS 32c) == *,*,*,* ]] || continue
+        fi
+        OTHER_WIN=$win
+        return 0
+    done
+    return 1
+}
+
 # The Windows form of a path: Wine maps the Linux root to drive Z:.
 windows_path() {
     local path
@@ -106,8 +151,3 @@ skip_case() {
     exit 0
 }
 
-# The editor's window class as the probe of the main window lists it; a build
-# whose editor is still a placeholder shows a static text there instead.
-editor_is_placeholder() {
-    probe_lines child | grep -q 'text=(TRichEdit is not available on Windows yet)$'
-}

@@ -1,9 +1,11 @@
 // A small Windows program that the Wine suite runs beside kelvra.exe, under
 // the same Wine, to read what a user sees of the program's windows through
 // the system's own functions: captions, client and outer sizes, the controls
-// with their texts and places, the focused control.
+// with their texts and places, the focused control, the owner that carries
+// the task-bar button.
 //
 //   winprobe describe CAPTION   the top-level window of that exact caption
+//   winprobe close-owner CAPTION  closes its owner as the task bar's Close does
 //   winprobe font FACE HEIGHT   the face the system gives for that request
 //   winprobe clipboard          the clipboard's text, as it is (CR LF breaks)
 //   winprobe lists CAPTION      the rows of that window's list and combo boxes
@@ -78,8 +80,53 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM top) {
     return TRUE;
 }
 
+// The program's application window carries only its task-bar button, under
+// the application's title, which its error boxes bear too; a caption names
+// one of the windows that a user sees, so the application window is found
+// only as a form's owner.
+constexpr const wchar_t* kApplicationWindowClass = L"KelvraApplication";
+
+struct Search {
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM search) {
+    auto* wanted = reinterpret_cast<Search*>(search);
+    if (ClassOf(window) == kApplicationWindowClass || TextOf(window) != *wanted->caption) return TRUE;
+    wanted->found = window;
+    return FALSE;
+}
+
+HWND FindByCaption(const std::wstring& caption) {
+    Search search{&caption, nullptr};
+    EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring Yes(bool value) { return value ? L"yes" : L"no"; }
+
+// The window that carries a form's task-bar button: its class and caption,
+// whether it is seen and minimised. (Its icons are read on the X side: Wine
+// answers WM_GETICON from another process with none.)
+void PrintOwner(HWND window) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (!owner) {
+        Print(L"owner none");
+        return;
+    }
+    RECT outer;
+    GetWindowRect(owner, &outer);
+    Print(L"owner " + ClassOf(owner));
+    Print(L"owner-caption " + Escaped(TextOf(owner)));
+    Print(L"owner-visible " + Yes(IsWindowVisible(owner)) + L" size " + Number(outer.right - outer.left) + L"x" +
+          Number(outer.bottom - outer.top));
+    Print(L"owner-state " + std::wstring(IsIconic(owner) ? L"minimized" : L"normal"));
+    auto icon = [](HWND w, WPARAM which) { return SendMessageW(w, WM_GETICON, which, 0); };
+}
+
 int Describe(const std::wstring& caption) {
-    HWND window = FindWindowW(nullptr, caption.c_str());
+    HWND window = FindByCaption(caption);
     if (!window) return 1;
     RECT outer, client;
     GetWindowRect(window, &outer);
@@ -98,6 +145,8 @@ int Describe(const std::wstring& caption) {
     if (style & WS_THICKFRAME) frame += L" sizing";
     Print(L"frame" + frame);
     Print(L"enabled " + std::wstring(IsWindowEnabled(window) ? L"yes" : L"no"));
+    Print(L"visible " + Yes(IsWindowVisible(window)));
+    PrintOwner(window);
     Print(L"state " + std::wstring(IsZoomed(window) ? L"maximized" : IsIconic(window) ? L"minimized" : L"normal"));
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
@@ -112,6 +161,15 @@ int Describe(const std::wstring& caption) {
     // keyboard instead.
     Print(L"menubar " + std::wstring(GetMenu(window) ? L"yes" : L"no"));
     return 0;
+}
+
+// Closes the window that carries a form's task-bar button as the task bar's
+// Close does: with the system command, posted.
+int CloseOwner(const std::wstring& caption) {
+    HWND window = FindByCaption(caption);
+    HWND owner = window ? GetWindow(window, GW_OWNER) : nullptr;
+    if (!owner) return 1;
+    return PostMessageW(owner, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
 }
 
 // The face that the system gives for a requested face and height, and the
@@ -183,7 +241,7 @@ BOOL CALLBACK PrintListRows(HWND child, LPARAM top) {
 }
 
 int DescribeLists(const std::wstring& caption) {
-    HWND window = FindWindowW(nullptr, caption.c_str());
+    HWND window = FindByCaption(caption);
     if (!window) return 1;
     EnumChildWindows(window, PrintListRows, reinterpret_cast<LPARAM>(window));
     return 0;
@@ -193,7 +251,7 @@ int DescribeLists(const std::wstring& caption) {
 // the process parameters that its environment block points to hold it.
 // The offsets are those of a 32-bit process, as the program and this helper are.
 int DescribeCurrentDirectory(const std::wstring& caption) {
-    HWND window = FindWindowW(nullptr, caption.c_str());
+    HWND window = FindByCaption(caption);
     if (!window) return 1;
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
@@ -228,11 +286,12 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
+    if (args.size() == 2 && args[0] == L"close-owner") return CloseOwner(args[1]);
     if (args.size() == 2 && args[0] == L"cwd") return DescribeCurrentDirectory(args[1]);
     if (args.size() == 2 && args[0] == L"lists") return DescribeLists(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
     if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
-    Print(L"usage: winprobe describe CAPTION | winprobe font FACE HEIGHT | winprobe lists CAPTION | "
-          L"winprobe cwd CAPTION | winprobe clipboard | winprobe ready");
+    Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
+          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe ready");
     return 2;
 }

@@ -1,8 +1,10 @@
 // Tab and Shift+Tab on Win32, run as a Windows program under Wine: the
 // message loop moves the focus along the form's tab order, round at the ends,
-// and leaves Tab to a control that wants it.
+// and leaves Tab to a control that wants it, but never Ctrl+Tab.
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "doctest.h"
+
+#include <string>
 
 #include "platform/exceptions.h"
 #include "platform/form_reader.h"
@@ -89,13 +91,25 @@ void Key(WORD key, bool up) {
     SendInput(1, &input, sizeof input);
 }
 
-void PressTab(bool shift = false) {
+enum class Held { None, Shift, Ctrl, CtrlShift };
+
+void PressTab(Held held = Held::None) {
+    bool ctrl = held == Held::Ctrl || held == Held::CtrlShift;
+    bool shift = held == Held::Shift || held == Held::CtrlShift;
+    if (ctrl) Key(VK_CONTROL, false);
     if (shift) Key(VK_SHIFT, false);
     Key(VK_TAB, false);
     Key(VK_TAB, true);
     if (shift) Key(VK_SHIFT, true);
+    if (ctrl) Key(VK_CONTROL, true);
     SetTimer(nullptr, 0, 200, EndLoop);
     win32platform::RunMessageLoop();
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[16] = {};
+    GetWindowTextW(window, text, 16);
+    return text;
 }
 
 }  // namespace
@@ -112,15 +126,33 @@ TEST_CASE("Tab follows the tab order, Shift+Tab goes back, and a control that wa
 
     PressTab();
     CHECK(GetFocus() == second);
-    PressTab(true);
+    PressTab(Held::Shift);
     CHECK(GetFocus() == first);
-    PressTab(true);
+    PressTab(Held::Shift);
     CHECK(GetFocus() == memo);  // round from the first to the last
 
     // The multi-line edit box takes Tab as a character.
     PressTab();
     CHECK(GetFocus() == memo);
-    wchar_t text[16] = {};
-    GetWindowTextW(memo, text, 16);
-    CHECK(std::wstring(text) == L"\t");
+    CHECK(TextOf(memo) == L"\t");
+}
+
+TEST_CASE("Ctrl+Tab and Ctrl+Shift+Tab move the focus even from a control that wants Tab") {
+    TApplication application;
+    auto* form = new TTabForm(&application);
+    HWND first = win32platform::HwndOf(*form->First), second = win32platform::HwndOf(*form->Second),
+         memo = win32platform::HwndOf(*form->Memo);
+    SetForegroundWindow(win32platform::HwndOf(*form));
+    SetFocus(memo);
+
+    PressTab(Held::Ctrl);
+    CHECK(GetFocus() == first);  // round from the last to the first
+    PressTab(Held::CtrlShift);
+    CHECK(GetFocus() == memo);  // and back
+    PressTab(Held::CtrlShift);
+    CHECK(GetFocus() == second);
+    PressTab(Held::Ctrl);  // from a control that leaves Tab alone, as Tab
+    CHECK(GetFocus() == memo);
+    // The keys typed nothing on their way.
+    for (HWND edit : {first, second, memo}) CHECK(TextOf(edit).empty());
 }
