@@ -1,5 +1,7 @@
 // The parts of the controls that every implementation shares: reading their
-// properties and working out font inheritance and tab order.
+// properties, laying out aligned children, and working out font inheritance
+// and tab order. The implementations put the results on their widgets
+// (ApplyBounds, SetFont, SetVisible).
 #include "platform/controls.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 using platform::DefinitionProperty;
 
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& context) {
     static const platform::EnumName<TAlign> aligns[] = {
@@ -37,12 +40,43 @@ bool TControl::ReadProperty(const DefinitionProperty& property, ReadContext& con
     return true;
 }
 
+void TControl::SetBounds(int left, int top, int width, int height) {
+    bounds_ = {left, top, width, height};
+    if (parent_ && align_ != TAlign::alNone) parent_->Realign();
+    ApplyBounds();
+}
+
+void TControl::SetAlign(TAlign align) {
+    align_ = align;
+    if (parent_) parent_->Realign();
+}
+
+void TControl::FontChanged() {}
+
 void TControl::Loaded() {
     if (parentFont_ && parent_) font_ = parent_->Font();
     SetFont(font_);
     SetVisible(visible_);
     if (parent_) parent_->Realign();
     ApplyBounds();
+}
+
+void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); }
+
+void TWinControl::FontChanged() {
+    for (TControl* control : controls_)
+        if (control->ParentFont()) control->SetFont(Font());
+}
+
+void TWinControl::Realign() {
+    std::vector<platform::AlignRequest> requests;
+    for (TControl* control : controls_) requests.push_back({control->Align(), control->BoundsRect()});
+    auto bounds = platform::ArrangeAligned(ClientRect(), requests);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i]->Align() == TAlign::alNone) continue;
+        controls_[i]->bounds_ = bounds[i];
+        controls_[i]->ApplyBounds();
+    }
 }
 
 std::vector<TControl*> TWinControl::TabOrderList() const {

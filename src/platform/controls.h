@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class TWinControl;
+    // Each implementation defines it: puts the widget at the control's bounds.
     void ApplyBounds();
 
     NativeWidget* native_ = nullptr;

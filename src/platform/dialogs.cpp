@@ -2,6 +2,13 @@
 
 #include "platform/exceptions.h"
 
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TOpenDialog::~TOpenDialog() = default;
+
+// Both dialogs are one run of the implementation's dialog, for one purpose.
+bool TOpenDialog::Execute() { return Run(Purpose::Open); }
+bool TSaveDialog::Execute() { return Run(Purpose::Save); }
+
 bool TOpenDialog::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
     static const platform::EnumName<TFileEditStyle> styles[] = {
         {"fsEdit", TFileEditStyle::fsEdit}, {"fsComboBox", TFileEditStyle::fsComboBox}};

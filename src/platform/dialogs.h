@@ -46,6 +46,7 @@ public:
 
 protected:
     enum class Purpose { Open, Save };
+    // Each implementation defines it: shows its file dialog for the purpose.
     bool Run(Purpose purpose);
 
 private:

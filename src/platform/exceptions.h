@@ -56,9 +56,9 @@ namespace platform {
 // The message of an input/output error with the given code.
 std::string InOutErrorText(int errorCode);
 
-// Maps an error number of the system (errno) onto the class library's
-// input/output error codes; each system's implementation knows its own numbers.
-int InOutErrorCodeFromErrno(int posixErrno);
+// Maps an error number of the C library (errno) onto the class library's
+// input/output error codes.
+int InOutErrorCodeFromErrno(int errorNumber);
 
 // The error texts of the stream and printer operations.
 std::string CannotOpenFileText(const std::string& path);

@@ -3,6 +3,37 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 
+// Each setter keeps the value and has the implementation show the item afresh.
+void TMenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    Update();
+}
+
+void TMenuItem::SetShortCut(TShortCut shortCut) {
+    shortCut_ = shortCut;
+    Update();
+}
+
+void TMenuItem::SetChecked(bool checked) {
+    checked_ = checked;
+    Update();
+}
+
+void TMenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Update();
+}
+
+void TMenuItem::SetVisible(bool visible) {
+    visible_ = visible;
+    Update();
+}
+
+void TMenuItem::SetParentComponent(TComponent* parent) {
+    if (auto* item = dynamic_cast<TMenuItem*>(parent)) item->Add(this);
+    else if (auto* menu = dynamic_cast<TMainMenu*>(parent)) menu->Add(this);
+}
+
 bool TMenuItem::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
     const std::string& name = property.name;
     if (name == "Caption") SetCaption(platform::ReadString(property));

@@ -44,6 +44,7 @@ public:
 private:
     friend class TMainMenu;
     void Add(TMenuItem* item);
+    // Each implementation defines it: shows the item as its values now are.
     void Update();
 
     std::unique_ptr<Impl> impl_;

@@ -23,6 +23,9 @@ protected:
 
 private:
     void AdjustSize();
+    // Each implementation defines it: the room the caption needs in the
+    // label's font, as a rectangle at 0, 0.
+    TRect CaptionExtent() const;
     std::string caption_;
     bool clipNever_ = true;
 };

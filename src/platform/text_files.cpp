@@ -3,6 +3,7 @@
 #include "platform/ansi_code_pages.h"
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -370,6 +371,80 @@ DecodedText DecodeText(std::string&& fileBytes) {
     return {Rewrite<HighBytes::Kept>(fileBytes, growth), TextEncoding::Utf8};
 }
 
+namespace {
+
+// How many bytes at the end of a block must wait for the next one: a CR, whose
+// LF may come next, or a UTF-8 sequence that the block cuts short.
+std::size_t UnfinishedTail(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    if (bytes.back() == '\r') return 1;
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, size); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        if (byte < 0xC0) return 0;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TextDecoder::TextDecoder(std::uint64_t expectedSize, std::size_t blockSize) : blockSize_(blockSize) {
+    const std::uint64_t room = expectedSize + expectedSize / 32 + blockSize + 64;
+    if (room > text_.max_size()) throw std::length_error("file too large");
+    text_.reserve(std::size_t(room));
+}
+
+char* TextDecoder::Room() {
+    // The block is zeroed just before it is read into, while it is in the cache
+    // anyway; a string offers no way to grow without.
+    const std::size_t at = text_.size();
+    text_.resize(at + blockSize_);
+    return text_.data() + at;
+}
+
+void TextDecoder::Took(std::size_t count) {
+    text_.resize(text_.size() - blockSize_ + count);
+    Decode(false);
+}
+
+void TextDecoder::Decode(bool last) {
+    if (!utf8_) return;
+    const std::string_view pending(text_.data() + done_, text_.size() - done_);
+    const std::size_t kept = last ? 0 : UnfinishedTail(pending);
+    const std::string_view bytes = pending.substr(0, pending.size() - kept);
+    if (!IsValidUtf8(bytes)) {
+        utf8_ = false;
+        text_ = std::string();
+        side_ = std::string();
+        return;
+    }
+    const std::size_t growth = CountGrowth<HighBytes::Kept>(bytes);
+    if (growth == 0) {
+        done_ += bytes.size();
+        return;
+    }
+    // The block is rewritten into its own place from a copy beside it, the bytes
+    // that wait for the next block after it.
+    side_.assign(pending);
+    const std::string_view from(side_.data(), bytes.size());
+    text_.resize(done_ + bytes.size() + growth + 16);
+    Rewriter rewriter(from, text_.data() + done_, nullptr);  // high bytes are kept
+    ForEachEvent<HighBytes::Kept>(from, rewriter);
+    char* const end = rewriter.Finish(from.data() + from.size());
+    std::memcpy(end, side_.data() + bytes.size(), kept);
+    done_ = std::size_t(end - text_.data());
+    text_.resize(done_ + kept);
+}
+
+std::string TextDecoder::Finish() {
+    Decode(true);
+    side_ = std::string();
+    return std::move(text_);
+}
+
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding) {
     if (encoding == TextEncoding::Utf8) return std::string(text);
     return EncodeSingleByte(text, PageOf(encoding));
@@ -399,6 +474,9 @@ TextEncoding SingleByteEncodingOfSystem() {
     }
 }
 
+#if defined(_WIN32)
+// POSIX systems read a text file in blocks through a TextDecoder (in their file
+// layer); Windows reads it whole and decodes it.
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
     try {
         return DecodeText(ReadFileBytes(path, progress));
@@ -408,6 +486,7 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
         throw EFOpenError(CannotOpenFileText(path));
     }
 }
+#endif
 
 std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {
     // The text is held in UTF-8 already, and is then written as it is.

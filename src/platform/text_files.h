@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,9 +74,44 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const FileProgress& progress = {});
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
                          std::uint64_t oldBytesInMemoryLimit);
+// The same for bytes that lie in several runs, such as the pieces of an edited
+// text: they are written in order as one sequence, with vectored writes, so
+// that they need not be joined first.
+using ByteRuns = std::span<const std::string_view>;
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress = {});
+
+// Decodes a file as DecodeText does, in one pass while it is read: each block
+// is read straight into the end of the text, where its UTF-8 is checked and its
+// line breaks made CR LF while it is fresh in the cache, so that no second copy
+// of the file is ever made. A file whose breaks are all CR LF already is not
+// moved at all. Once the bytes turn out not to be UTF-8 the decoder stops, and
+// the file must be decoded whole by DecodeText instead, in a single-byte code page.
+class TextDecoder {
+public:
+    // The text's room is taken for the expected size at once, with a little more
+    // for the CRs that lone LFs need and for a last block of blockSize.
+    TextDecoder(std::uint64_t expectedSize, std::size_t blockSize);
+    // Where the next bytes of the file are to be read to, blockSize of them at most.
+    char* Room();
+    // The first `count` bytes of that room now hold the file's next bytes.
+    void Took(std::size_t count);
+    bool Utf8() const { return utf8_; }
+    // The text, after the file's last bytes; empty when it was not UTF-8.
+    std::string Finish();
+
+private:
+    void Decode(bool last);
+
+    std::size_t blockSize_;
+    std::string text_;
+    std::size_t done_ = 0;  // text_ holds the decoded text up to here, then bytes not yet decoded
+    std::string side_;      // a block whose breaks must be rewritten, moved out of the way
+    bool utf8_ = true;
+};
 
 // Reads and decodes a text file; EFOpenError when it cannot be opened or read,
-// memory running out on the way included.
+// memory running out on the way included. On POSIX systems it reads through a
+// TextDecoder; on Windows it decodes ReadFileBytes(path) whole.
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
 
 // The bytes that saving the text of a document opened in the given encoding

@@ -1,7 +1,9 @@
 #include "platform/text_layout_rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text_store.h"
 
@@ -106,21 +108,171 @@ std::vector<std::uint32_t> PieceEnds(const TextStore& store, std::size_t start, 
     return ends;
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t LoadWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Nonzero when one of the word's bytes is zero.
+constexpr std::uint64_t ZeroByteIn(std::uint64_t word) { return (word - kEveryByte) & ~word & kHighBits; }
+
+// A plain character is an ASCII one whose advance is all there is to it: not a
+// CR, which may begin a line break, not a tab, which goes on to the next stop,
+// and no byte above 0x7F, which is part of a longer character or none.
+constexpr bool IsPlain(unsigned char byte) { return byte < 0x80 && byte != '\r' && byte != '\t'; }
+// The high bit of each byte of the word that is not plain, and perhaps of bytes
+// above the first one; the lowest bit set is always right.
+constexpr std::uint64_t NotPlainIn(std::uint64_t word) {
+    return (word & kHighBits) | ZeroByteIn(word ^ ('\r' * kEveryByte)) | ZeroByteIn(word ^ ('\t' * kEveryByte));
+}
+
+// Adds the advances of the run of plain characters at the start of [p, end) to
+// x and returns the run's end. Nearly all of a text is such runs, so they are
+// taken a word of eight bytes at a time, without a branch for each byte: the
+// word that ends the run has the bytes from the run's end on made 0x80, whose
+// advance in the table is 0. Four sums are kept so that each addition need not
+// wait for the one before it.
+const char* AddPlainRun(const char* p, const char* const end, const std::array<double, 256>& advances, double& x) {
+    double sums[4] = {0, 0, 0, 0};
+    const auto add = [&](std::uint64_t word) {
+        sums[0] += advances[word & 0xFF];
+        sums[1] += advances[(word >> 8) & 0xFF];
+        sums[2] += advances[(word >> 16) & 0xFF];
+        sums[3] += advances[(word >> 24) & 0xFF];
+        sums[0] += advances[(word >> 32) & 0xFF];
+        sums[1] += advances[(word >> 40) & 0xFF];
+        sums[2] += advances[(word >> 48) & 0xFF];
+        sums[3] += advances[word >> 56];
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            const std::uint64_t word = LoadWord(p);
+            const std::uint64_t notPlain = NotPlainIn(word);
+            if (notPlain == 0) {
+                add(word);
+                p += 8;
+                continue;
+            }
+            // The word's first bytes are its lowest.
+            const int plain = std::countr_zero(notPlain) / 8;
+            const std::uint64_t kept = (std::uint64_t(1) << (8 * plain)) - 1;
+            add((word & kept) | (kHighBits & ~kept));
+            x += (sums[0] + sums[1]) + (sums[2] + sums[3]);
+            return p + plain;
+        }
+    }
+    for (; p < end && IsPlain(static_cast<unsigned char>(*p)); ++p) sums[0] += advances[static_cast<unsigned char>(*p)];
+    x += (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    return p;
+}
+
+// The same in 1/64 pixel from the advances of byte pairs: half the steps, and
+// integer sums, which need not wait for one another as those of doubles do.
+const char* AddPlainRunInUnits(const char* p, const char* const end, const std::vector<std::uint32_t>& pairs,
+                               std::uint64_t& units) {
+    const std::uint32_t* const pair = pairs.data();
+    std::uint64_t sum = 0;
+    const auto add = [&](std::uint64_t word) {
+        sum += pair[word & 0xFFFF];
+        sum += pair[(word >> 16) & 0xFFFF];
+        sum += pair[(word >> 32) & 0xFFFF];
+        sum += pair[word >> 48];
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            const std::uint64_t word = LoadWord(p);
+            const std::uint64_t notPlain = NotPlainIn(word);
+            if (notPlain == 0) {
+                add(word);
+                p += 8;
+                continue;
+            }
+            const int plain = std::countr_zero(notPlain) / 8;
+            const std::uint64_t kept = (std::uint64_t(1) << (8 * plain)) - 1;
+            add((word & kept) | (kHighBits & ~kept));
+            units += sum;
+            return p + plain;
+        }
+    }
+    // A byte alone is paired with 0x80, which counts nothing.
+    for (; p < end && IsPlain(static_cast<unsigned char>(*p)); ++p) sum += pair[static_cast<unsigned char>(*p) | 0x8000];
+    units += sum;
+    return p;
+}
+
+}  // namespace
+
+const std::vector<std::uint32_t>& CharacterAdvances::PairAdvances() {
+    if (pairsMade_) return pairs_;
+    pairsMade_ = true;
+    std::array<std::uint32_t, 256> units{};
+    for (std::size_t c = 0; c < ascii_.size(); ++c) {
+        const double scaled = double(ascii_[c]) * 64;
+        if (!(scaled >= 0 && scaled <= 512 * 64) || scaled != std::floor(scaled)) return pairs_;
+        units[c] = std::uint32_t(scaled);
+    }
+    pairs_.resize(256 * 256);
+    for (std::size_t second = 0; second < 256; ++second)
+        for (std::size_t first = 0; first < 256; ++first) pairs_[first + 256 * second] = units[first] + units[second];
+    return pairs_;
+}
+
+LineWidthScanner::LineWidthScanner(CharacterAdvances& advances)
+    : advances_(advances), pairs_(advances.PairAdvances()) {
+    std::copy(advances.Ascii().begin(), advances.Ascii().end(), ascii_.begin());
+}
+
 void LineWidthScanner::Character(char32_t character) {
     if (character < 0x80) {
-        x_ += advances_.Ascii()[character];
+        x_ += ascii_[character];
         return;
     }
-    x_ += advances_.Advance(character);
+    RecentAdvance& recent = recent_[character % recent_.size()];
+    if (recent.character != character) recent = {character, advances_.Advance(character)};
+    x_ += recent.advance;
 }
 
 void LineWidthScanner::Feed(std::string_view bytes) {
-    const auto& ascii = advances_.Ascii();
     const double tab = advances_.TabDistance();
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; p < end;) {
+        if (partialLeft_ == 0 && !pendingCr_) {
+            if (pairs_.empty()) {
+                p = AddPlainRun(p, end, ascii_, x_);
+            } else {
+                p = AddPlainRunInUnits(p, end, pairs_, units_);
+            }
+            if (p == end) break;
+            // A line break or a whole character here is taken at once; one cut
+            // by the end of the run goes through the steps below.
+            if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
+                FinishLine();
+                p += 2;
+                lineStart_ = position_ + std::size_t(p - begin);
+                continue;
+            }
+            const auto lead = static_cast<unsigned char>(*p);
+            const unsigned length = SequenceLength(lead);
+            if (length > 1 && std::size_t(end - p) >= length) {
+                char32_t c = LeadBits(lead, length);
+                unsigned k = 1;
+                for (; k < length && IsContinuation(static_cast<unsigned char>(p[k])); ++k)
+                    c = (c << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
+                if (k == length) {
+                    Character(c);
+                    p += length;
+                    continue;
+                }
+            }
+        }
+        const auto byte = static_cast<unsigned char>(*p++);
         if (partialLeft_ > 0) {
             if (IsContinuation(byte)) {
                 partial_ = (partial_ << 6) | (byte & 0x3F);
@@ -136,7 +288,7 @@ void LineWidthScanner::Feed(std::string_view bytes) {
             pendingCr_ = false;
             if (byte == '\n') {
                 FinishLine();
-                lineStart_ = position_ + i + 1;
+                lineStart_ = position_ + std::size_t(p - begin);
                 continue;
             }
             Character('\r');
@@ -145,9 +297,10 @@ void LineWidthScanner::Feed(std::string_view bytes) {
             if (byte == '\r') {
                 pendingCr_ = true;
             } else if (byte == '\t') {
+                FoldUnits();
                 x_ = tab > 0 ? (std::floor(x_ / tab) + 1) * tab : x_;
             } else {
-                x_ += ascii[byte];
+                x_ += ascii_[byte];
             }
             continue;
         }
@@ -160,10 +313,17 @@ void LineWidthScanner::Feed(std::string_view bytes) {
         partialLeft_ = length - 1;
         partialLength_ = 1;
     }
-    position_ += size;
+    position_ += bytes.size();
+}
+
+void LineWidthScanner::FoldUnits() {
+    // Exact: a sum of 1/64 pixels is a double without rounding.
+    x_ += double(units_) / 64;
+    units_ = 0;
 }
 
 void LineWidthScanner::FinishLine() {
+    FoldUnits();
     if (x_ > widest_) {
         widest_ = x_;
         widestStart_ = lineStart_;
@@ -183,6 +343,7 @@ void LineWidthScanner::EndLine() {
 
 void LineWidthScanner::RestartLine(std::size_t offset) {
     x_ = 0;
+    units_ = 0;
     pendingCr_ = false;
     partialLeft_ = 0;
     partialLength_ = 0;

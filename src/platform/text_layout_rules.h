@@ -60,10 +60,20 @@ public:
     float TabDistance() const { return tab_; }
     // The advance of a character beyond ASCII, or of an invalid byte (U+FFFD).
     virtual float Advance(char32_t character) = 0;
+    // The advances of every pair of bytes in 1/64 pixel, for the width scan to
+    // take two bytes at each step: the pair (a, b) at a + 256 * b, a byte above
+    // 0x7F counting 0. Empty when an ASCII advance is no multiple of 1/64 or
+    // larger than 512 pixels; a font's advances are such multiples. Made at the
+    // first call.
+    const std::vector<std::uint32_t>& PairAdvances();
 
 protected:
     std::array<float, 128> ascii_{};
     float tab_ = 0;
+
+private:
+    std::vector<std::uint32_t> pairs_;
+    bool pairsMade_ = false;
 };
 
 // Measures lines fed to it in consecutive runs of bytes (any cut, even inside a
@@ -71,7 +81,7 @@ protected:
 // offset at which that line starts.
 class LineWidthScanner {
 public:
-    explicit LineWidthScanner(CharacterAdvances& advances) : advances_(advances) {}
+    explicit LineWidthScanner(CharacterAdvances& advances);
     void Feed(std::string_view bytes);
     // Ends the line in progress, as the end of the text does.
     void EndLine();
@@ -82,9 +92,21 @@ public:
 
 private:
     void Character(char32_t character);
+    void FoldUnits();
     void FinishLine();
     CharacterAdvances& advances_;
+    // The ASCII advances, in the type they are summed in, and 0 for the bytes above.
+    std::array<double, 256> ascii_{};
+    const std::vector<std::uint32_t>& pairs_;  // in 1/64 pixel; empty when ascii_ must be used
+    // Advances of characters beyond ASCII met lately, each in the slot of its
+    // low bits: a text uses few of them, and asking the font costs far more.
+    struct RecentAdvance {
+        char32_t character = 0;  // 0 for an empty slot, as ASCII is never kept here
+        double advance = 0;
+    };
+    std::array<RecentAdvance, 64> recent_{};
     double x_ = 0;
+    std::uint64_t units_ = 0;  // of the line in progress, in 1/64 pixel, beside x_
     double widest_ = 0;
     std::size_t position_ = 0;     // the offset of the next byte fed
     std::size_t lineStart_ = 0;

@@ -118,6 +118,17 @@ TextStore::ChunkRange TextStore::Chunks(std::size_t start, std::size_t length) c
     return {this, start, start + std::min(length, Length() - start)};
 }
 
+std::size_t TextSnapshot::Length() const { return Bytes(root_); }
+
+std::vector<std::string_view> TextSnapshot::Runs(std::size_t start, std::size_t length) const {
+    start = std::min(start, Length());
+    length = std::min(length, Length() - start);
+    std::vector<std::string_view> runs;
+    auto add = [&runs](std::string_view chunk) { runs.push_back(chunk); };
+    ForEachChunk(root_, start, start + length, add);
+    return runs;
+}
+
 TextStore::ChunkRange::iterator::iterator(const TextStore* store, std::size_t at, std::size_t end)
     : store_(store), at_(at), end_(end) {
     if (at_ < end_) chunk_ = store_->ChunkAt(at_).substr(0, end_ - at_);

@@ -57,6 +57,24 @@ struct TextChange {
 // typing; NewStep always begins a step of its own.
 enum class UndoGrouping { NewStep, Typing };
 
+// The text of a store as it stood when the snapshot was taken, whatever is done
+// to the store afterwards. It holds the store's pieces, whose bytes never change,
+// not a copy of the bytes, so taking one costs O(1) whatever the text's size.
+class TextSnapshot {
+public:
+    TextSnapshot() = default;
+    std::size_t Length() const;
+    // The bytes of [start, start + length) as consecutive views, valid as long as
+    // the snapshot (or a copy of it) lives; for writing or copying them without
+    // joining them first.
+    std::vector<std::string_view> Runs(std::size_t start, std::size_t length) const;
+
+private:
+    friend class TextStore;
+    explicit TextSnapshot(std::shared_ptr<const piece_tree::Node> root) : root_(std::move(root)) {}
+    std::shared_ptr<const piece_tree::Node> root_;
+};
+
 class TextStore {
 public:
     class ChunkRange;
@@ -93,6 +111,7 @@ public:
     //   for (std::string_view chunk : store.Chunks(0, store.Length())) write(chunk);
     // The views are valid until the next edit.
     ChunkRange Chunks(std::size_t start, std::size_t length) const;
+    TextSnapshot Snapshot() const { return TextSnapshot(root_); }
 
     // Caret steps. A character is a UTF-8 lead byte with the continuation bytes
     // it announces, or any other single byte, and a CR LF pair counts as one

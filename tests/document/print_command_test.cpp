@@ -3,9 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/form_driver.h"
 #include "support/cups_sandbox.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
+
+namespace automation = platform::automation;
 
 // File > Print against a real, private print spooler.
 class PrintCommandTest : public QObject {
@@ -57,6 +60,28 @@ private slots:
         QString printed = spooler.OutputText().simplified();
         QCOMPARE(printed, QString("Dear reader, this is printed. Unsaved last line"));
         QVERIFY(TForm1Probe::Modified(*form));  // printing leaves the document state alone
+    }
+
+    // Printing takes the document's lines one at a time from its pieces: a line
+    // that typing has put in several pieces prints whole, in its place.
+    void linesTypedIntoPrintAsTheEditorHoldsThem() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("typed into.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one line\nsecond line\n");
+        file.close();
+        form->RichEdit1->Lines()->LoadFromFile(path.toStdString());
+        for (int i = 0; i < 4; ++i) automation::PressKey(*form->RichEdit1, vk::Right);
+        automation::CommitText(*form->RichEdit1, "typed ");
+        automation::PressKey(*form->RichEdit1, vk::Down);
+        automation::PressKey(*form->RichEdit1, vk::End);
+        automation::CommitText(*form->RichEdit1, " and more");
+        DialogScript script;
+        Print();
+        VERIFY_DIALOGS(script);
+        QVERIFY2(spooler.WaitForCompletedJobs(jobsBefore + 1), qPrintable(spooler.ErrorLog()));
+        QCOMPARE(spooler.OutputText().simplified(), QString("one typed line second line and more"));
     }
 
     void withoutADefaultPrinterTheErrorIsReported() {

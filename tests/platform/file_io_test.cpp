@@ -331,6 +331,83 @@ private slots:
         QCOMPARE(Bytes(platform::ReadFileBytes(path)), bytes);
     }
 
+    // A text in pieces is saved from its pieces, gathered into vectored writes:
+    // the file holds them in order, whether it is replaced or written in place
+    // (a file with a second name), with empty runs, runs cut by the writes'
+    // blocks and more runs than one write takes.
+    void RunsAreSavedInOrder_data() {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<bool>("inPlace");
+        const QList<int> many = [] {
+            QList<int> sizes;
+            for (int i = 0; i < 300; ++i) sizes << (i * 7919) % 40000 << 0;
+            return sizes;
+        }();
+        for (bool inPlace : {false, true}) {
+            const char* way = inPlace ? ", in place" : "";
+            QTest::addRow("no runs%s", way) << QList<int>{} << inPlace;
+            QTest::addRow("empty runs%s", way) << QList<int>{0, 5, 0, 0, 3, 0} << inPlace;
+            QTest::addRow("runs across blocks%s", way) << QList<int>{3 << 20, 3 << 20, 1, 5 << 20} << inPlace;
+            QTest::addRow("more runs than one write takes%s", way) << many << inPlace;
+        }
+    }
+    void RunsAreSavedInOrder() {
+        QFETCH(QList<int>, sizes);
+        QFETCH(bool, inPlace);
+        const QByteArray source = RandomBytes(12 << 20);
+        std::vector<std::string_view> runs;
+        QByteArray expected;
+        qsizetype at = 0;
+        for (int size : sizes) {
+            runs.emplace_back(source.constData() + at, std::size_t(size));
+            expected += source.mid(at, size);
+            at = (at + size + 17) % (source.size() - (5 << 20));
+        }
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt"), other = PathIn(dir, "b.txt");
+        CreateFile(path, "old bytes, longer than some of the new");
+        if (inPlace) QCOMPARE(::link(path.c_str(), other.c_str()), 0);
+        const ino_t inode = StateOf(path).inode;
+        platform::WriteFileAtomically(path, platform::ByteRuns(runs));
+        QVERIFY(ContentOf(path) == expected);
+        QCOMPARE(StateOf(path).inode == inode, inPlace);
+        const std::set<std::string> names = inPlace ? std::set<std::string>{"a.txt", "b.txt"} : std::set<std::string>{"a.txt"};
+        QCOMPARE(EntriesOf(dir), names);
+    }
+
+    // A text file is decoded while it is read, a block of a few megabytes at a
+    // time: a line break or a character that a block's end cuts in two, and a
+    // byte that is not UTF-8 far into the file, give the text that decoding the
+    // whole file gives.
+    void TextFileReadInBlocksIsDecodedAsAWhole_data() {
+        QTest::addColumn<QByteArray>("across");  // bytes put across every 4 MiB of the file
+        QTest::addColumn<QByteArray>("end");     // and at its end
+        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
+        QTest::newRow("lone LF starting a block") << QByteArray("x\n") << QByteArray("\n");
+        QTest::newRow("lone CR ending a block") << QByteArray("\rx") << QByteArray("\r");
+        QTest::newRow("three-byte character") << QByteArray("\xE2\x82\xAC") << QByteArray("\xE2\x82\xAC");
+        QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80") << QByteArray();
+        QTest::newRow("a stray byte after the first block") << QByteArray("\xE9") << QByteArray();
+        // A regression: the file was taken for UTF-8 with no text at all.
+        QTest::newRow("a lead byte that the file's end cuts short") << QByteArray() << QByteArray("caf\xE9");
+    }
+    void TextFileReadInBlocksIsDecodedAsAWhole() {
+        QFETCH(QByteArray, across);
+        QFETCH(QByteArray, end);
+        QByteArray bytes;
+        while (bytes.size() < (9 << 20)) bytes += "line of text\n";
+        for (qsizetype at = 4 << 20, before = 1; at < bytes.size(); at += 4 << 20, ++before)
+            bytes.replace(at - before, across.size(), across);
+        bytes += end;
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt");
+        CreateFile(path, bytes);
+        const platform::DecodedText whole = platform::DecodeText(std::string_view(bytes.constData(), bytes.size()));
+        const platform::DecodedText read = platform::ReadTextFile(path);
+        QCOMPARE(read.encoding, whole.encoding);
+        QVERIFY(read.text == whole.text);
+    }
+
     // A long read or write tells its progress as it goes, so that a bar can move:
     // more and more bytes of the same total, ending at the whole file.
     void ProgressRisesToTheTotal_data() {

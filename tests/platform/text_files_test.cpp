@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -29,6 +32,22 @@ std::string CrLfOneByteAtATime(std::string_view bytes) {
         }
     }
     return out;
+}
+
+// The text that a TextDecoder makes of the bytes read in blocks of the given
+// size, or nullopt when it finds them not UTF-8.
+std::optional<std::string> DecodedInBlocks(std::string_view bytes, std::size_t blockSize) {
+    platform::TextDecoder decoder(bytes.size() / 2, blockSize);  // the expected size is only a hint
+    for (std::size_t at = 0;; at += blockSize) {
+        const std::size_t count = std::min(blockSize, bytes.size() - std::min(at, bytes.size()));
+        std::memcpy(decoder.Room(), bytes.data() + at, count);
+        decoder.Took(count);
+        if (!decoder.Utf8()) return std::nullopt;
+        if (count == 0) break;
+    }
+    std::string text = decoder.Finish();
+    if (!decoder.Utf8()) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -147,6 +166,13 @@ private slots:
         const platform::DecodedText fromBuffer = platform::DecodeText(std::string(View(fileBytes)));
         QCOMPARE(Bytes(fromBuffer.text), text);
         QCOMPARE(fromBuffer.encoding, encoding);
+
+        // So does decoding the file in blocks as it is read, wherever the blocks end.
+        for (std::size_t blockSize : {1, 2, 3, 5, 64, 4096}) {
+            const std::optional<std::string> inBlocks = DecodedInBlocks(View(fileBytes), blockSize);
+            QCOMPARE(inBlocks.has_value(), encoding == TextEncoding::Utf8);
+            if (inBlocks) QCOMPARE(Bytes(*inBlocks), text);
+        }
     }
 
     void EncodeTextRefusesCharactersWithoutByte_data() {
@@ -210,6 +236,10 @@ private slots:
             const QByteArray context = Bytes(bytes).toHex(' ');
             QVERIFY2(platform::NormalizeLineBreaks(bytes) == CrLfOneByteAtATime(bytes), context);
             QVERIFY2(platform::DecodeText(std::string(bytes)).text == decoded.text, context);
+            const std::optional<std::string> inBlocks =
+                DecodedInBlocks(bytes, std::uniform_int_distribution<std::size_t>(1, 300)(random));
+            QVERIFY2(inBlocks.has_value() == (decoded.encoding == TextEncoding::Utf8), context);
+            QVERIFY2(!inBlocks || *inBlocks == decoded.text, context);
             QVERIFY2(platform::IsValidUtf8(decoded.text), context);
             QVERIFY2(platform::NormalizeLineBreaks(decoded.text) == decoded.text, context);
             const std::optional<std::string> encoded = platform::EncodeText(decoded.text, decoded.encoding);

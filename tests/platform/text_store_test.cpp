@@ -514,6 +514,40 @@ TEST_CASE("ChunksGiveBackAnyRange") {
     }
 }
 
+// A snapshot is what Copy and Save hand on: the text as it was when it was
+// taken, in runs that are the loaded and typed bytes themselves, through any
+// edit, emptying, forgetting of the undo history and the end of the store.
+TEST_CASE("SnapshotKeepsTheTextAsItWas") {
+    std::string loaded;
+    for (int line = 0; line < 2000; ++line) loaded += "line " + std::to_string(line) + "\r\n";
+    const char* const loadedBytes = loaded.data();
+    std::optional<TextStore> store(TextStore(std::move(loaded)));
+    store->Insert(7, "typed");
+    const std::string before = store->Text();
+    const platform::TextSnapshot snapshot = store->Snapshot();
+    const auto joined = [&](std::size_t start, std::size_t length) {
+        std::string text;
+        for (std::string_view run : snapshot.Runs(start, length)) {
+            CHECK(!run.empty());
+            text += run;
+        }
+        return text;
+    };
+    CHECK(snapshot.Runs(0, 100).front().data() == loadedBytes);
+    store->Insert(3, "more");
+    store->Erase(100, 5000);
+    store->Clear();
+    store->ClearUndoHistory();
+    CHECK(store->Length() == std::size_t(0));
+    CHECK(snapshot.Length() == before.size());
+    CHECK(joined(0, std::size_t(-1)) == before);
+    CHECK(joined(5, 20) == before.substr(5, 20));
+    CHECK(joined(before.size() + 3, 5).empty());
+    store.reset();
+    CHECK(joined(0, std::size_t(-1)) == before);
+    CHECK(platform::TextSnapshot().Length() == std::size_t(0));
+}
+
 TEST_CASE("RandomEditsMatchPlainString") {
     struct Row {
         std::string_view label;

@@ -71,12 +71,17 @@ void Press(QWidget* widget, const QString& keys) {
 
 class Advances : public platform::CharacterAdvances {
 public:
-    Advances() {
-        for (std::size_t c = 0; c < 128; ++c) ascii_[c] = 1;
-        ascii_['W'] = 3;
-        tab_ = 8;
+    // A scale that makes the advances no multiples of 1/64 pixel has the width
+    // scan sum them as they are instead of in 1/64 pixel.
+    explicit Advances(float scale = 1) : scale_(scale) {
+        for (std::size_t c = 0; c < 128; ++c) ascii_[c] = scale;
+        ascii_['W'] = 3 * scale;
+        tab_ = 8 * scale;
     }
-    float Advance(char32_t character) override { return character == 0xFFFD ? 5 : 2; }
+    float Advance(char32_t character) override { return (character == 0xFFFD ? 5 : 2) * scale_; }
+
+private:
+    float scale_;
 };
 
 }  // namespace
@@ -708,6 +713,47 @@ private slots:
         QCOMPARE(Text(), QString::fromUtf8("caf\xC3\xA9 noir"));
     }
 
+    // The clipboard's text is made only when it is asked for, from the pieces
+    // as they were at Copy: typing over them, emptying the text or loading
+    // another one afterwards changes nothing on the clipboard.
+    void copiedTextStaysAsItWasWhateverIsEditedAfterwards() {
+        view->SetText("first\r\nsecond\r\nthird");
+        view->SetSelection(2, 10);
+        view->InsertText("typed\r\nin");
+        view->SetSelection(0, 18);
+        view->Copy();
+        const QString copied("fityped\ninond\nth");
+        view->SetSelection(3, 9);
+        view->InsertText("over");
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        view->Clear();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        view->SetText("another text");
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        view->InsertText(QGuiApplication::clipboard()->text().toStdString());
+        QCOMPARE(Text(), QString("fityped\r\ninond\r\nthanother text"));
+    }
+
+    // Copying most of a large text holds the pieces, made into the clipboard's
+    // text only when it is asked for: still the text as it was at Copy.
+    void copyOfMostOfALargeTextKeepsTheTextAsItWas() {
+        std::string text;
+        while (text.size() < (3 << 20)) text += "a line of the large text\r\n";
+        view->SetText(text);
+        view->SetSelection(0, 10);
+        view->InsertText("typed\r\n");
+        view->SetSelection(2, view->Store().Length() - 3);
+        const std::string selected = view->SelectedText();
+        view->Copy();
+        view->SelectAll();
+        view->InsertText("over it all");
+        view->Clear();
+        view->SetText("another text");
+        QString expected = QString::fromStdString(selected);
+        expected.replace("\r\n", "\n");
+        QVERIFY(QGuiApplication::clipboard()->text() == expected);
+    }
+
     void cutAndCopyWithNothingSelectedLeaveTheClipboard() {
         SetClipboard("before");
         view->SetText("text");
@@ -1063,20 +1109,33 @@ private slots:
         QTest::newRow("a lone CR is a character") << QByteArray("a\rb") << 3.0 << 0;
         QTest::newRow("the first of equal lines") << QByteArray("ab\r\ncd") << 2.0 << 0;
         QTest::newRow("empty") << QByteArray() << 0.0 << 0;
+        // Runs of plain characters are summed eight bytes at a time: every
+        // other character and break must be found wherever it falls in a word.
+        QTest::newRow("tabs inside words")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz\r\n0123456789\t0123456789\t01234567") << 40.0 << 28;
+        QTest::newRow("breaks at each place of a word")
+            << QByteArray("a\r\nbc\r\ndef\r\nghij\r\nklmno\r\npqrstu\r\nvwxyzab\r\nWWWWWWWWW") << 27.0 << 42;
+        QTest::newRow("characters beyond ASCII between long runs")
+            << QByteArray("x\r\n0123456\xC3\xA9" "89abcdef\xE2\x82\xAC" "0123456789\xF0\x9F\x98\x80") << 31.0 << 3;
+        QTest::newRow("a lone CR and a stray byte inside long runs")
+            << QByteArray("0123456789\r0123456789\x80" "0123456789") << 36.0 << 0;
     }
     void lineWidthsWhateverTheRunsTheyComeIn() {
         QFETCH(QByteArray, text);
         QFETCH(double, widest);
         QFETCH(int, widestStart);
-        Advances advances;
-        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
-            platform::LineWidthScanner scanner(advances);
-            scanner.RestartLine(100);  // measuring from offset 100 of some text
-            scanner.Feed(Str(text.left(cut)));
-            scanner.Feed(Str(text.mid(cut)));
-            scanner.EndLine();
-            QCOMPARE(scanner.Widest(), widest);
-            if (widest > 0) QCOMPARE(scanner.WidestStart(), std::size_t(100 + widestStart));
+        for (const float scale : {1.0f, 0.3f}) {
+            Advances advances(scale);
+            QCOMPARE(advances.PairAdvances().empty(), scale != 1);
+            for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+                platform::LineWidthScanner scanner(advances);
+                scanner.RestartLine(100);  // measuring from offset 100 of some text
+                scanner.Feed(Str(text.left(cut)));
+                scanner.Feed(Str(text.mid(cut)));
+                scanner.EndLine();
+                QCOMPARE(float(scanner.Widest()), float(widest) * scale);
+                if (widest > 0) QCOMPARE(scanner.WidestStart(), std::size_t(100 + widestStart));
+            }
         }
     }
 

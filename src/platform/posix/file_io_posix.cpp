@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -66,20 +67,49 @@ bool UsablePath(const std::string& path) {
 // often enough for a bar to move while costing nothing measurable.
 constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
 
-// Writes all bytes from the file's start.
-bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress = {}) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::pwrite(fd, bytes.data() + done, std::min(bytes.size() - done, kBlockSize), off_t(done));
+// Runs given to one vectored write at most; the system takes no more than IOV_MAX.
+constexpr std::size_t kRunsPerWrite = 64;
+
+// Writes all bytes of the runs, in order, from the file's start: a block at a
+// time, each gathered from as many runs as it spans.
+bool WriteAll(int fd, ByteRuns runs, const FileProgress& progress = {}) {
+    std::uint64_t total = 0;
+    for (std::string_view run : runs) total += run.size();
+    std::uint64_t done = 0;
+    std::size_t run = 0, inRun = 0;  // where the next byte to write lies
+    iovec vectors[kRunsPerWrite];
+    while (done < total) {
+        int count = 0;
+        std::size_t gathered = 0;
+        for (std::size_t r = run, at = inRun; r < runs.size() && gathered < kBlockSize && count < int(kRunsPerWrite);
+             ++r, at = 0) {
+            const std::size_t take = std::min(runs[r].size() - at, kBlockSize - gathered);
+            if (take == 0) continue;
+            vectors[count++] = {const_cast<char*>(runs[r].data() + at), take};
+            gathered += take;
+        }
+        const ssize_t written = ::pwritev(fd, vectors, count, off_t(done));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        done += std::size_t(written);
-        if (progress) progress(done, bytes.size());
+        done += std::uint64_t(written);
+        for (std::size_t left = std::size_t(written); left > 0;) {
+            const std::size_t step = std::min(left, runs[run].size() - inRun);
+            inRun += step;
+            left -= step;
+            if (inRun == runs[run].size()) {
+                ++run;
+                inRun = 0;
+            }
+        }
+        if (progress) progress(done, total);
     }
     return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress = {}) {
+    return WriteAll(fd, ByteRuns(&bytes, 1), progress);
 }
 
 // Copies the whole content of one file to another from their starts; false on
@@ -254,7 +284,7 @@ void TakeOwnershipOf(int fd, const struct stat& old) {
 // old one once they are all on disk. On failure no temporary file remains and
 // the step that failed is told.
 std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& folderPath, const std::string& name,
-                                                 const struct stat* old, std::string_view bytes,
+                                                 const struct stat* old, ByteRuns bytes,
                                                  const FileProgress& progress) {
     // A new file gets the usual 0666 less the umask, which the system applies at
     // creation; a replacement starts private and takes the old file's owner and
@@ -365,7 +395,7 @@ private:
 // with it every name, its owner, group and permissions. The file is opened
 // without O_CREAT: systems that protect sticky folders refuse creating opens of
 // another user's file there, even to the superuser.
-void WriteInPlace(int folder, const std::string& name, std::string_view bytes, const FileProgress& progress,
+void WriteInPlace(int folder, const std::string& name, ByteRuns bytes, const FileProgress& progress,
                   std::uint64_t inMemoryLimit, const std::string& path) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     // Not blocking keeps a pipe that took the file's place from holding the
@@ -386,13 +416,16 @@ void WriteInPlace(int folder, const std::string& name, std::string_view bytes, c
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+namespace {
+
+// Opens a file for reading; throws EFOpenError when it is no plain file or
+// cannot be opened. Only a plain file is read. Opening a device can act on it
+// (a tape rewinds), so anything else is refused before it is opened; opening
+// without blocking keeps a pipe that took the file's place meanwhile from
+// holding the window until a writer comes, and the open file is checked again.
+FileDescriptor OpenForReading(const std::string& path, std::uint64_t& size) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
-    // Only a plain file is read. Opening a device can act on it (a tape rewinds),
-    // so anything else is refused before it is opened; opening without blocking
-    // keeps a pipe that took the file's place meanwhile from holding the window
-    // until a writer comes, and the open file is checked again.
     struct stat named;
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) throw fail();
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
@@ -401,43 +434,101 @@ std::string ReadFileBytes(const std::string& path, const FileProgress& progress)
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw fail();
+    size = std::uint64_t(st.st_size);
+    return fd;
+}
 
-    // The size is only a hint: the file may grow while it is read, and the files
-    // of /proc report none. Reading on until end of file covers both. A file
-    // larger than memory can hold is one that cannot be opened.
-    try {
-        std::string bytes;
-        std::size_t used = 0;
-        const std::uint64_t expected = std::uint64_t(st.st_size);
-        const std::size_t capacity = std::max<std::size_t>(std::size_t(st.st_size) + 1, 64 * 1024);
-        while (true) {
-            if (used == bytes.size()) bytes.resize(used == 0 ? capacity : bytes.size() * 2);
-            const ssize_t got =
-                ::read(fd.Get(), bytes.data() + used, std::min(bytes.size() - used, kBlockSize));
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw fail();
-            }
-            if (got == 0) break;
-            used += std::size_t(got);
-            // A file that grew while it is read reports what it has reached.
-            if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
+// Reads the open file to its end in blocks, each into the room that room()
+// gives and handed to took() with the count read (0 at the end), which tells
+// whether to read on. The expected size is only a hint: the file may grow while
+// it is read, and the files of /proc report none. Reading on until end of file
+// covers both. Throws EFOpenError on a read error.
+template <typename Room, typename Took>
+void ReadInBlocks(int fd, std::uint64_t expected, const std::string& path, const FileProgress& progress, Room room,
+                  Took took) {
+    std::uint64_t used = 0;
+    while (true) {
+        char* const at = room();
+        const ssize_t got = ::read(fd, at, kBlockSize);
+        if (got < 0) {
+            took(0);
+            if (errno == EINTR) continue;
+            throw EFOpenError(CannotOpenFileText(path));
         }
-        bytes.resize(used);
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        throw fail();
-    } catch (const std::length_error&) {
-        throw fail();
+        if (!took(std::size_t(got)) || got == 0) return;
+        used += std::uint64_t(got);
+        // A file that grew while it is read reports what it has reached.
+        if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
-    WriteFileAtomically(path, bytes, progress, kOldBytesInMemoryLimit);
+std::string ReadAll(int fd, std::uint64_t expected, const std::string& path, const FileProgress& progress) {
+    std::string bytes;
+    // Room for the expected size and one block more, so that the read that
+    // finds the end moves nothing. Each block is zeroed just before it is read
+    // into, while it is in the cache anyway: a string offers no way to grow without.
+    bytes.reserve(std::size_t(std::min<std::uint64_t>(expected + kBlockSize, bytes.max_size())));
+    std::size_t used = 0;
+    ReadInBlocks(
+        fd, expected, path, progress,
+        [&] {
+            used = bytes.size();
+            bytes.resize(used + kBlockSize);
+            return bytes.data() + used;
+        },
+        [&](std::size_t got) {
+            bytes.resize(used + got);
+            return true;
+        });
+    return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
-                         std::uint64_t oldBytesInMemoryLimit) {
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+    // A file larger than memory can hold is one that cannot be opened.
+    try {
+        std::uint64_t size = 0;
+        const FileDescriptor fd = OpenForReading(path, size);
+        return ReadAll(fd.Get(), size, path, progress);
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    } catch (const std::length_error&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    }
+}
+
+DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
+    try {
+        std::uint64_t size = 0;
+        const FileDescriptor fd = OpenForReading(path, size);
+        {
+            TextDecoder decoder(size, kBlockSize);
+            ReadInBlocks(
+                fd.Get(), size, path, progress, [&] { return decoder.Room(); },
+                [&](std::size_t got) {
+                    decoder.Took(got);
+                    return decoder.Utf8();
+                });
+            // The last bytes can still show the file not to be UTF-8: a
+            // sequence that the file's end cuts short.
+            std::string text = decoder.Finish();
+            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8};
+        }
+        // A byte that is not UTF-8 puts the whole file in a single-byte code
+        // page: it is read again from its start and decoded whole.
+        if (::lseek(fd.Get(), 0, SEEK_SET) != 0) throw EFOpenError(CannotOpenFileText(path));
+        return DecodeText(ReadAll(fd.Get(), size, path, progress));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    } catch (const std::length_error&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    }
+}
+
+namespace {
+
+void Save(const std::string& path, ByteRuns bytes, const FileProgress& progress, std::uint64_t oldBytesInMemoryLimit) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     if (!UsablePath(path) || path.back() == '/') throw cannotCreate();
     const std::string file = FileToWrite(path);
@@ -468,6 +559,21 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         }
     }
     WriteInPlace(folder.Get(), name, bytes, progress, oldBytesInMemoryLimit, path);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
+    Save(path, ByteRuns(&bytes, 1), progress, kOldBytesInMemoryLimit);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
+                         std::uint64_t oldBytesInMemoryLimit) {
+    Save(path, ByteRuns(&bytes, 1), progress, oldBytesInMemoryLimit);
+}
+
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress) {
+    Save(path, runs, progress, kOldBytesInMemoryLimit);
 }
 
 }  // namespace platform

@@ -30,8 +30,6 @@ void WatchForRealign(QWidget* client, TWinControl& control) {
 
 }  // namespace qtplatform
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
-
 TControl::~TControl() {
     // Qt deletes child widgets with their parent; a control whose widget is
     // already gone has nothing left to free.
@@ -56,19 +54,8 @@ void TControl::SetParentComponent(TComponent* parent) {
     if (native_ && windowed->ClientNative()) ToQt(native_)->setParent(ToQt(windowed->ClientNative()));
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    bounds_ = {left, top, width, height};
-    if (parent_ && align_ != TAlign::alNone) parent_->Realign();
-    ApplyBounds();
-}
-
 void TControl::ApplyBounds() {
     if (native_) ToQt(native_)->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
-}
-
-void TControl::SetAlign(TAlign align) {
-    align_ = align;
-    if (parent_) parent_->Realign();
 }
 
 void TControl::SetVisible(bool visible) {
@@ -82,19 +69,10 @@ void TControl::SetFont(const TFont& font) {
     FontChanged();
 }
 
-void TControl::FontChanged() {}
-
 bool TControl::Focused() const { return native_ && ToQt(native_)->hasFocus(); }
 
 void TControl::SetFocus() {
     if (native_) ToQt(native_)->setFocus(Qt::OtherFocusReason);
-}
-
-void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); }
-
-void TWinControl::FontChanged() {
-    for (TControl* control : controls_)
-        if (control->ParentFont()) control->SetFont(Font());
 }
 
 TRect TWinControl::ClientRect() const {
@@ -102,15 +80,4 @@ TRect TWinControl::ClientRect() const {
     if (!client) return {0, 0, Width(), Height()};
     QWidget* widget = ToQt(client);
     return {0, 0, widget->width(), widget->height()};
-}
-
-void TWinControl::Realign() {
-    std::vector<platform::AlignRequest> requests;
-    for (TControl* control : controls_) requests.push_back({control->Align(), control->BoundsRect()});
-    auto bounds = platform::ArrangeAligned(ClientRect(), requests);
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i]->Align() == TAlign::alNone) continue;
-        controls_[i]->bounds_ = bounds[i];
-        controls_[i]->ApplyBounds();
-    }
 }

@@ -44,12 +44,6 @@ void AddReadOnlyCheckBox(QFileDialog& dialog, bool checked) {
 
 }  // namespace
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
-TOpenDialog::~TOpenDialog() = default;
-
-bool TOpenDialog::Execute() { return Run(Purpose::Open); }
-bool TSaveDialog::Execute() { return Run(Purpose::Save); }
-
 bool TOpenDialog::Run(Purpose purpose) {
     qtplatform::FileDialogWindow dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::HideNameFilterDetails);

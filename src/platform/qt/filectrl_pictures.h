@@ -1,15 +1,12 @@
 #pragma once
-// The pictures of the file-system controls, our own artwork drawn once in code:
-// one for each kind of drive (16 x 11: FLOPPY for a removable drive, HARD,
-// NETWORK, CDROM, RAM) and the folders of the directory list (16 x 15:
-// OPENFOLDER for the root and the chain above the current directory,
-// CURRENTFOLDER, CLOSEDFOLDER for the subdirectories). Their icons draw them
-// afresh at the device scale of the screen they are shown on.
+// The pictures of the file-system controls (filectrl_picture_designs.h) as Qt
+// icons and pixmaps. Their icons draw them afresh at the device scale of the
+// screen they are shown on.
 #include <QIcon>
 #include <QPixmap>
 #include <string_view>
 
-#include "platform/file_system_rules.h"
+#include "platform/filectrl_picture_designs.h"
 
 namespace qtplatform {
 

@@ -11,24 +11,15 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
     AttachNative(qtplatform::FromQt(label));
 }
 
-TLabel::~TLabel() = default;
-
 void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QLabel*>(qtplatform::WidgetOf(*this))->setText(qtplatform::ToQString(caption));
     AdjustSize();
 }
 
-void TLabel::Loaded() {
-    TControl::Loaded();
-    AdjustSize();
-}
-
-void TLabel::AdjustSize() {
-    if (!clipNever_) return;
-    QSize needed = qtplatform::WidgetOf(*this)->sizeHint();
-    if (needed.width() > Width() || needed.height() > Height())
-        SetBounds(Left(), Top(), std::max(needed.width(), Width()), std::max(needed.height(), Height()));
+TRect TLabel::CaptionExtent() const {
+    const QSize needed = qtplatform::WidgetOf(*this)->sizeHint();
+    return {0, 0, needed.width(), needed.height()};
 }
 
 void TLabel::FontChanged() {

@@ -31,31 +31,6 @@ TMenuItem::~TMenuItem() {
     delete impl_->action;
 }
 
-void TMenuItem::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    Update();
-}
-
-void TMenuItem::SetShortCut(TShortCut shortCut) {
-    shortCut_ = shortCut;
-    Update();
-}
-
-void TMenuItem::SetChecked(bool checked) {
-    checked_ = checked;
-    Update();
-}
-
-void TMenuItem::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    Update();
-}
-
-void TMenuItem::SetVisible(bool visible) {
-    visible_ = visible;
-    Update();
-}
-
 void TMenuItem::Update() {
     QAction* action = impl_->action;
     if (!action) return;
@@ -67,11 +42,6 @@ void TMenuItem::Update() {
     action->setEnabled(enabled_);
     action->setVisible(visible_);
     if (impl_->submenu) impl_->submenu->setAccessibleName(AccessibleCaption(caption_));
-}
-
-void TMenuItem::SetParentComponent(TComponent* parent) {
-    if (auto* item = dynamic_cast<TMenuItem*>(parent)) item->Add(this);
-    else if (auto* menu = dynamic_cast<TMainMenu*>(parent)) menu->Add(this);
 }
 
 void TMenuItem::Add(TMenuItem* item) {

@@ -1,7 +1,12 @@
 #include <QApplication>
 #include <QFrame>
 
+#include <cstdint>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -81,6 +86,57 @@ void TRichEdit::SetWordWrap(bool wordWrap) {
     ApplySettings();
 }
 
+namespace {
+
+// The lines of the document as printing takes them, one at a time from a
+// snapshot of its pieces, so that a long document is never copied whole for
+// printing: split at each LF, a CR before it dropped, as the page shows them.
+class DocumentLines : public qtplatform::PrintedLines {
+public:
+    explicit DocumentLines(platform::TextSnapshot text)
+        : text_(std::move(text)), runs_(text_.Runs(0, text_.Length())) {}
+
+    bool Next(QString& line) override {
+        if (done_) return false;
+        bytes_.clear();
+        for (; run_ < runs_.size(); ++run_, inRun_ = 0) {
+            const std::string_view rest = runs_[run_].substr(inRun_);
+            const std::size_t lf = rest.find('\n');
+            if (lf == std::string_view::npos) {
+                bytes_.append(rest);
+                continue;
+            }
+            bytes_.append(rest.substr(0, lf));
+            inRun_ += lf + 1;
+            position_ += bytes_.size() + 1;
+            line = Line();
+            return true;
+        }
+        done_ = true;
+        position_ += bytes_.size();
+        line = Line();
+        return true;
+    }
+    std::uint64_t Position() const override { return position_; }
+    std::uint64_t Length() const override { return text_.Length(); }
+
+private:
+    QString Line() {
+        if (!bytes_.empty() && bytes_.back() == '\r') bytes_.pop_back();
+        return QString::fromUtf8(bytes_.data(), qsizetype(bytes_.size()));
+    }
+
+    platform::TextSnapshot text_;
+    std::vector<std::string_view> runs_;
+    std::size_t run_ = 0;
+    std::size_t inRun_ = 0;
+    std::string bytes_;  // the line being gathered, which may lie across runs
+    std::uint64_t position_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace
+
 void TRichEdit::Print(const std::string& title) {
     // The page shows the lines as the editor does: aligned the same way.
     Qt::Alignment alignment = alignment_ == TAlignment::taCenter        ? Qt::AlignHCenter
@@ -89,8 +145,8 @@ void TRichEdit::Print(const std::string& title) {
     // The editor's font is sized in screen pixels; the page takes it in the
     // points that it shows on this screen.
     const auto* editor = impl_->editor;
-    qtplatform::PrintPlainText(qtplatform::ToQString(Text()),
-                               qtplatform::PrintedFont(editor->font(), editor->logicalDpiY()),
+    DocumentLines lines(editor->Store().Snapshot());
+    qtplatform::PrintPlainText(lines, qtplatform::PrintedFont(editor->font(), editor->logicalDpiY()),
                                qtplatform::ToQColor(Font().Color, QPalette(), QPalette::Text),
                                qtplatform::ToQString(title), alignment);
 }
@@ -122,6 +178,15 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     qtplatform::ProgressWindow progress(
         QCoreApplication::translate("TRichEdit", "Saving %1").arg(qtplatform::ToQString(fileName)),
         qtplatform::ProgressWindow::Kind::Uncancellable);
+    if (owner_.fileEncoding_ == platform::TextEncoding::Utf8) {
+        // The text is held in UTF-8 already: it is written from the editor's
+        // pieces as they are, without being joined into one string first. The
+        // snapshot keeps them whatever the progress window lets happen meanwhile.
+        const platform::TextSnapshot text = owner_.impl_->editor->Store().Snapshot();
+        const std::vector<std::string_view> runs = text.Runs(0, text.Length());
+        platform::WriteFileAtomically(fileName, platform::ByteRuns(runs), ShowIn(progress));
+        return;
+    }
     const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
     platform::WriteFileAtomically(fileName, bytes, ShowIn(progress));
 }

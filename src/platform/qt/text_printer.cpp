@@ -53,15 +53,8 @@ qreal LineHeight(const QTextLine& line) { return line.ascent() + line.descent() 
 // no blank pages, while blank pages inside the text stay where they are.
 class PageFiller {
 public:
-    PageFiller(QPrinter& printer, QPainter& painter, ProgressWindow& progress, qsizetype textLength)
-        : printer_(printer),
-          painter_(painter),
-          progress_(progress),
-          textLength_(textLength),
-          pageHeight_(printer.height()) {}
-
-    // Where in the text the lines placed next come from, for the progress window.
-    void SetTextPosition(qsizetype position) { textPosition_ = position; }
+    PageFiller(QPrinter& printer, QPainter& painter, ProgressWindow& progress, const PrintedLines& text)
+        : printer_(printer), painter_(painter), progress_(progress), text_(text), pageHeight_(printer.height()) {}
 
     void Place(const QTextLine& line) { Place(LineHeight(line), &line); }
     void PlaceEmpty(qreal height) { Place(height, nullptr); }
@@ -87,7 +80,7 @@ private:
         if (!printer_.newPage()) throw EPrinter(platform::kPrinterNotValidText);
         ++page_;
         progress_.SetLabel(QCoreApplication::translate("TextPrinter", "Printing page %1").arg(page_));
-        progress_.Report(std::uint64_t(textPosition_), std::uint64_t(textLength_));
+        progress_.Report(text_.Position(), text_.Length());
         // The window stays responsive between pages; a Print that arrives now is
         // refused because printing is set.
         QCoreApplication::processEvents();
@@ -97,8 +90,7 @@ private:
     QPrinter& printer_;
     QPainter& painter_;
     ProgressWindow& progress_;
-    const qsizetype textLength_;
-    qsizetype textPosition_ = 0;
+    const PrintedLines& text_;  // where the lines placed come from, for the progress window
     int page_ = 1;
     const qreal pageHeight_;
     qreal y_ = 0;
@@ -200,8 +192,41 @@ QFont PrintedFont(const QFont& screenFont, qreal screenDpi) {
     return font;
 }
 
-void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
-                    const QString& title, Qt::Alignment alignment) {
+namespace {
+
+// The lines of a string, as they are split by "\n", with a "\r" before a "\n" ignored.
+class StringLines : public PrintedLines {
+public:
+    explicit StringLines(const QString& text) : text_(text) {}
+    bool Next(QString& line) override {
+        if (start_ > text_.size()) return false;
+        const qsizetype lineBreak = text_.indexOf(QLatin1Char('\n'), start_);
+        const qsizetype end = lineBreak < 0 ? text_.size() : lineBreak;
+        QStringView paragraph = text_.sliced(start_, end - start_);
+        if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
+        // Raw data: the line refers to the text, which outlives the print.
+        line = QString::fromRawData(paragraph.data(), paragraph.size());
+        start_ = end + 1;
+        return true;
+    }
+    std::uint64_t Position() const override { return std::uint64_t(std::min(start_, text_.size())); }
+    std::uint64_t Length() const override { return std::uint64_t(text_.size()); }
+
+private:
+    QStringView text_;
+    qsizetype start_ = 0;
+};
+
+}  // namespace
+
+void PrintPlainText(const QString& text, const QFont& font, const QColor& color, const QString& title,
+                    Qt::Alignment alignment) {
+    StringLines lines(text);
+    PrintPlainText(lines, font, color, title, alignment);
+}
+
+void PrintPlainText(PrintedLines& lines, const QFont& font, const QColor& color, const QString& title,
+                    Qt::Alignment alignment) {
     if (printing) throw EPrinter(platform::kPrintingInProgressText);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) throw EPrinter(platform::kNoDefaultPrinterText);
@@ -214,21 +239,10 @@ void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
     painter.setPen(color);
     ProgressWindow progress(QCoreApplication::translate("TextPrinter", "Printing page %1").arg(1),
                             ProgressWindow::Kind::Cancellable);
-    PageFiller filler(printer, painter, progress, text.size());
+    PageFiller filler(printer, painter, progress, lines);
     ParagraphLayouter layouter(QFont(font, &printer), printer.width(), alignment);
     try {
-        const QStringView all(text);
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype lineBreak = all.indexOf(QLatin1Char('\n'), start);
-            const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
-            QStringView paragraph = all.sliced(start, end - start);
-            if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
-            filler.SetTextPosition(start);
-            layouter.LayOut(paragraph, filler);
-            if (lineBreak < 0) break;
-            start = lineBreak + 1;
-        }
+        for (QString line; lines.Next(line);) layouter.LayOut(line, filler);
     } catch (const PrintCancelled&) {
         printer.abort();
         return;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <Qt>
 
+#include <cstdint>
+
 namespace qtplatform {
 
 // The font that prints at the size `screenFont` shows on a screen of
@@ -34,6 +36,23 @@ QFont PrintedFont(const QFont& screenFont, qreal screenDpi);
 // cannot take back the pages already made, which then go out as a shorter job.)
 void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
                     const QString& title, Qt::Alignment alignment = Qt::AlignLeft);
+
+// The text to print, handed over a line at a time, so that a long text is never
+// held whole in another form while it prints.
+class PrintedLines {
+public:
+    virtual ~PrintedLines() = default;
+    // The next line without its line break; false after the last line.
+    virtual bool Next(QString& line) = 0;
+    // How far into the text the lines given so far reach, of Length(), in any
+    // unit: for the progress window.
+    virtual std::uint64_t Position() const = 0;
+    virtual std::uint64_t Length() const = 0;
+};
+
+// The same, the text's lines taken one after another from `lines`.
+void PrintPlainText(PrintedLines& lines, const QFont& font, const QColor& color, const QString& title,
+                    Qt::Alignment alignment = Qt::AlignLeft);
 
 // True while PrintPlainText is at work.
 bool PrintingInProgress();

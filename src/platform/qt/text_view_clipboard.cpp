@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/text_files.h"
 
@@ -20,12 +24,14 @@ namespace {
 const QString kUtf8Format = QStringLiteral("application/x-textview-utf8");
 const QString kPlainText = QStringLiteral("text/plain");
 
-// The text of [start, end) with LF line breaks, as the desktop's clipboard holds text.
-QByteArray ClipboardBytes(const platform::TextStore& store, std::size_t start, std::size_t end) {
+// The text of the runs with LF line breaks, as the desktop's clipboard holds text.
+QByteArray ClipboardBytes(const std::vector<std::string_view>& runs) {
+    std::size_t length = 0;
+    for (std::string_view run : runs) length += run.size();
     QByteArray bytes;
-    bytes.reserve(qsizetype(end - start));
+    bytes.reserve(qsizetype(length));
     bool pendingCr = false;
-    for (std::string_view chunk : store.Chunks(start, end - start)) {
+    for (std::string_view chunk : runs) {
         const char* at = chunk.data();
         const char* const stop = at + chunk.size();
         if (pendingCr) {
@@ -58,12 +64,43 @@ QByteArray ClipboardBytes(const platform::TextStore& store, std::size_t start, s
     return bytes;
 }
 
-QMimeData* MimeOf(const QByteArray& bytes) {
-    auto* mime = new QMimeData;
-    mime->setData(kPlainText, bytes);
-    mime->setData(kUtf8Format, bytes);  // the same bytes, shared
-    return mime;
-}
+// What Copy and Cut put on the clipboard: the text as it was, whatever is
+// edited afterwards. A large selection that is most of the text (select all)
+// is held as a snapshot of its pieces, so that copying costs O(1) however much
+// is selected, and its bytes are made once, when a reader first asks for them.
+// Any other selection is made into bytes at once, as a snapshot of a small part
+// would keep the whole of the buffers it lies in.
+class ClipboardText : public QMimeData {
+public:
+    ClipboardText(platform::TextSnapshot text, std::size_t start, std::size_t end)
+        : text_(std::move(text)), start_(start), end_(end) {
+        const std::size_t length = end - start;
+        if (length <= kMadeAtOnceBytes || 2 * length < text_.Length()) Make();
+    }
+    QStringList formats() const override { return {kPlainText, kUtf8Format}; }
+    bool hasFormat(const QString& mimeType) const override { return mimeType == kPlainText || mimeType == kUtf8Format; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (!hasFormat(mimeType)) return {};
+        if (!bytes_) Make();
+        if (type.id() == QMetaType::QString) return QString::fromUtf8(*bytes_);
+        return *bytes_;
+    }
+
+private:
+    static constexpr std::size_t kMadeAtOnceBytes = 1 << 20;
+
+    void Make() const {
+        bytes_ = ClipboardBytes(text_.Runs(start_, end_ - start_));
+        text_ = {};  // the bytes hold the text now
+    }
+
+    mutable platform::TextSnapshot text_;
+    std::size_t start_;
+    std::size_t end_;
+    mutable std::optional<QByteArray> bytes_;  // both formats share them
+};
 
 // The X11 primary selection: offered whenever the selection changes, so its
 // text is made only when another program asks for it, however large it is.
@@ -78,7 +115,8 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         if (!view_ || mimeType != kPlainText) return {};
         const std::size_t length = view_->Store().Length();
-        const QByteArray bytes = ClipboardBytes(view_->Store(), std::min(start_, length), std::min(end_, length));
+        const std::size_t start = std::min(start_, length), end = std::min(end_, length);
+        const QByteArray bytes = ClipboardBytes(view_->Store().Snapshot().Runs(start, end - start));
         if (type.id() == QMetaType::QString) return QString::fromUtf8(bytes);
         return bytes;
     }
@@ -125,7 +163,7 @@ void TextView::OfferPrimarySelection() {
 }
 
 QMimeData* TextView::ClipboardTextOf(std::size_t start, std::size_t end) const {
-    return MimeOf(ClipboardBytes(store_, start, end));
+    return new ClipboardText(store_.Snapshot(), start, end);
 }
 
 }  // namespace qtplatform

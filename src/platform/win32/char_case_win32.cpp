@@ -1,17 +1,7 @@
 // Letter case from Windows' own tables, the ones its file systems use to
 // compare names, independent of the user's language.
 #include "platform/char_case.h"
-
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win32/native.h"
 
 namespace platform {
 

@@ -25,8 +25,6 @@ namespace win32platform {
 HFONT FontOfWindow(HWND window) { return static_cast<HFONT>(GetPropW(window, kFontProperty)); }
 }  // namespace win32platform
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
-
 TControl::~TControl() {
     HWND window = ToHwnd(native_);
     native_ = nullptr;
@@ -52,22 +50,11 @@ void TControl::SetParentComponent(TComponent* parent) {
     if (native_ && windowed->ClientNative()) SetParent(ToHwnd(native_), ToHwnd(windowed->ClientNative()));
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    bounds_ = {left, top, width, height};
-    if (parent_ && align_ != TAlign::alNone) parent_->Realign();
-    ApplyBounds();
-}
-
 void TControl::ApplyBounds() {
     // A top-level window places itself (see TForm); only children take bounds.
     HWND window = ToHwnd(native_);
     if (window && IsChildWindow(window))
         MoveWindow(window, bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height, TRUE);
-}
-
-void TControl::SetAlign(TAlign align) {
-    align_ = align;
-    if (parent_) parent_->Realign();
 }
 
 void TControl::SetVisible(bool visible) {
@@ -87,8 +74,6 @@ void TControl::SetFont(const TFont& font) {
     FontChanged();
 }
 
-void TControl::FontChanged() {}
-
 bool TControl::Focused() const {
     HWND window = ToHwnd(native_);
     HWND focus = GetFocus();
@@ -99,28 +84,10 @@ void TControl::SetFocus() {
     if (HWND window = ToHwnd(native_)) ::SetFocus(window);
 }
 
-void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); }
-
-void TWinControl::FontChanged() {
-    for (TControl* control : controls_)
-        if (control->ParentFont()) control->SetFont(Font());
-}
-
 TRect TWinControl::ClientRect() const {
     HWND client = ToHwnd(ClientNative());
     if (!client) return {0, 0, Width(), Height()};
     RECT area{};
     GetClientRect(client, &area);
     return {0, 0, int(area.right - area.left), int(area.bottom - area.top)};
-}
-
-void TWinControl::Realign() {
-    std::vector<platform::AlignRequest> requests;
-    for (TControl* control : controls_) requests.push_back({control->Align(), control->BoundsRect()});
-    auto bounds = platform::ArrangeAligned(ClientRect(), requests);
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i]->Align() == TAlign::alNone) continue;
-        controls_[i]->bounds_ = bounds[i];
-        controls_[i]->ApplyBounds();
-    }
 }

@@ -49,12 +49,6 @@ constexpr DWORD kNameCapacity = 32768;
 
 }  // namespace
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
-TOpenDialog::~TOpenDialog() = default;
-
-bool TOpenDialog::Execute() { return Run(Purpose::Open); }
-bool TSaveDialog::Execute() { return Run(Purpose::Save); }
-
 bool TOpenDialog::Run(Purpose purpose) {
     const std::wstring filter = SystemFilter(filter_);
     const std::wstring defaultExtension = win32platform::Widen(defaultExt_);

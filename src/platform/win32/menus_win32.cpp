@@ -43,31 +43,6 @@ TMenuItem::~TMenuItem() {
     if (impl_->submenu && IsMenu(impl_->submenu)) DestroyMenu(impl_->submenu);
 }
 
-void TMenuItem::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    Update();
-}
-
-void TMenuItem::SetShortCut(TShortCut shortCut) {
-    shortCut_ = shortCut;
-    Update();
-}
-
-void TMenuItem::SetChecked(bool checked) {
-    checked_ = checked;
-    Update();
-}
-
-void TMenuItem::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    Update();
-}
-
-void TMenuItem::SetVisible(bool visible) {
-    visible_ = visible;
-    Update();
-}
-
 void TMenuItem::Update() {
     HMENU container = impl_->container;
     if (!container) return;
@@ -95,11 +70,6 @@ void TMenuItem::Update() {
         CheckMenuItem(container, impl_->command, MF_BYCOMMAND | (checked_ ? MF_CHECKED : MF_UNCHECKED));
     }
     if (impl_->bar && impl_->bar->Native().window) DrawMenuBar(impl_->bar->Native().window);
-}
-
-void TMenuItem::SetParentComponent(TComponent* parent) {
-    if (auto* item = dynamic_cast<TMenuItem*>(parent)) item->Add(this);
-    else if (auto* menu = dynamic_cast<TMainMenu*>(parent)) menu->Add(this);
 }
 
 void TMenuItem::Add(TMenuItem* item) {

@@ -41,6 +41,13 @@ wine_clipboard_matches() {
 editor_shot() {
     import -window "$KELVRA_WIN" -crop 520x60+163+2 +repage "$CASE_DIR/$1.png"
 }
+
+# editor_shot_differs OLD NEW: takes NEW and tells whether the editor's
+# pixels changed from OLD's (more than a caret's worth).
+editor_shot_differs() {
+    editor_shot "$2" && (($(pixels_between "$1" "$2") > 200))
+}
+
 # Pixels that differ between two shots; the blinking caret is a few of them.
 pixels_between() { compare -metric AE "$CASE_DIR/$1.png" "$CASE_DIR/$2.png" null: 2>&1 | cut -d' ' -f1; }
 EDITOR_CARET_PIXELS=60
@@ -137,9 +144,7 @@ case_font_dialog_apply_changes_the_editor_and_cancel_keeps_it() {
     type_text '20'
     key_press alt+a
     poll_until 3000 probe_window Font || check_failed "Apply closed the dialog"
-    sleep 0.3
-    editor_shot applied
-    (($(pixels_between before applied) > 200)) || check_failed "Apply did not change the editor's pixels"
+    poll_until 3000 editor_shot_differs before applied || check_failed "Apply did not change the editor's pixels"
     key_press Escape
     poll_until 3000 dialog_gone || check_failed "Cancel did not close the dialog"
     editor_shot cancelled
@@ -153,17 +158,13 @@ case_font_dialog_apply_changes_the_editor_and_cancel_keeps_it() {
         check_failed "the next Edit > Font opened on '$(probe_child_texts | head -4 | tr '\n' '|')'"
     type_text 'DejaVu Serif'
     key_press alt+a
-    sleep 0.3
-    editor_shot applied-again
-    (($(pixels_between applied applied-again) > 200)) || check_failed "the second Apply did not change the editor's pixels"
+    poll_until 3000 editor_shot_differs applied applied-again || check_failed "the second Apply did not change the editor's pixels"
     # Alt+F goes to the face box without selecting its text.
     key_press alt+f End shift+Home
     type_text 'DejaVu Sans'
     key_press Return
     poll_until 3000 dialog_gone || check_failed "OK did not close the dialog"
-    sleep 0.3
-    editor_shot ok
-    (($(pixels_between applied-again ok) > 200)) || check_failed "OK did not take the final choice"
+    poll_until 3000 editor_shot_differs applied-again ok || check_failed "OK did not take the final choice"
     (($(pixels_between applied ok) > 200)) || check_failed "OK brought an earlier font back"
     expect_eq "text after the font changes" "$(focused_text)" 'hello\r\nwide centred world'
 }
@@ -257,6 +258,25 @@ editor_area_shot() {
     import -window "$KELVRA_WIN" -crop "${ED_W}x${ED_H}+${ED_X}+${ED_Y}" +repage "$CASE_DIR/$1.png"
 }
 
+# settled_editor_shot NAME: a picture of the editor's text area that the view
+# has finished drawing: two taken in a row differ by no more than the caret.
+settled_editor_shot() {
+    editor_area_shot "$1" && sleep 0.1 && editor_area_shot "$1-again" &&
+        (($(pixels_between "$1" "$1-again") < EDITOR_CARET_PIXELS))
+}
+
+# shot_differs_from OLD NEW PIXELS: takes NEW and tells whether it differs
+# from OLD in more than PIXELS pixels.
+shot_differs_from() {
+    editor_area_shot "$2" && (($(pixels_between "$1" "$2") > $3))
+}
+
+# shot_matches OLD NEW: takes NEW and tells whether it shows what OLD showed,
+# the caret aside.
+shot_matches() {
+    editor_area_shot "$2" && (($(pixels_between "$1" "$2") < EDITOR_CARET_PIXELS))
+}
+
 # Prints "LEFT RIGHT" of the dark pixels in a band of rows of a picture
 # (TOP and HEIGHT in pixels), or nothing when the band is blank.
 dark_columns() {
@@ -344,12 +364,9 @@ case_ctrl_end_scrolls_and_the_scroll_bar_thumb_brings_the_top_back() {
     paste_text "$(seq -f 'line %g' 1 3000)"
     key_press ctrl+Home
     poll_until 3000 read_editor_area || fail "the editor's place is not known"
-    sleep 0.3
-    editor_area_shot top
+    poll_until 3000 settled_editor_shot top || fail "the editor's picture did not settle after Ctrl+Home"
     key_press ctrl+End
-    sleep 0.3
-    editor_area_shot bottom
-    (($(pixels_between top bottom) > 200)) || check_failed "Ctrl+End did not scroll"
+    poll_until 3000 shot_differs_from top bottom 200 || check_failed "Ctrl+End did not scroll"
     # The thumb sits at the bottom of the vertical bar, above its down arrow
     # (the lines are narrow, so there is no horizontal bar under it); dragged
     # to the top, it brings the first line back.
@@ -357,9 +374,9 @@ case_ctrl_end_scrolls_and_the_scroll_bar_thumb_brings_the_top_back() {
     xdotool mousemove --window "$KELVRA_WIN" "$bar_x" $((ED_Y + ED_H - 22)) mousedown 1 \
         mousemove --window "$KELVRA_WIN" "$bar_x" $((ED_Y + ED_H / 2)) \
         mousemove --window "$KELVRA_WIN" "$bar_x" "$ED_Y" mouseup 1
-    sleep 0.3
-    editor_area_shot top-again
-    (($(pixels_between top top-again) < EDITOR_CARET_PIXELS)) || check_failed "the view did not come back to the top"
+    # Away from the bar, whose arrow is drawn lit while the pointer is on it.
+    xdotool mousemove --window "$KELVRA_WIN" $((ED_X + ED_W / 2)) $((ED_Y + ED_H / 2))
+    poll_until 3000 shot_matches top top-again || check_failed "the view did not come back to the top"
 }
 
 # The editor's text as the system reads it, whichever control has the focus.

@@ -59,6 +59,27 @@ case_clear_and_undo_keep_the_documents_code_page() {
         fail "again.txt holds $(od -An -tx1 "$WORK_DIR/again.txt" 2>/dev/null | head -3 | tr -s ' ')"
 }
 
+# File > New on a changed, untitled document asks first; Yes, the default
+# (Enter), saves it through the Save As dialog, and only then does the new
+# document begin.
+case_save_prompt_yes_saves_through_save_as_before_new() {
+    start_kelvra
+    wait_for_window
+    type_text 'keep me'
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press n
+    wait_for_top_window Warning 5000 || fail "File > New asked nothing"
+    key_press Return
+    wait_for_top_window "Save As" 5000 || fail "Yes opened no 'Save As' dialog"
+    type_text "$(windows_path "$WORK_DIR/kept.txt")"
+    key_press Return
+    printf 'keep me' >"$CASE_DIR/expected"
+    poll_until 5000 file_has_bytes "$WORK_DIR/kept.txt" "$CASE_DIR/expected" ||
+        fail "kept.txt holds $(od -c "$WORK_DIR/kept.txt" 2>/dev/null | head -3 | tr -s ' ')"
+    poll_until 3000 status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
+}
+
 # Typed lines saved through File > Save As reach the disk with CR LF; the
 # status line shows the new name.
 case_save_as_through_the_dialog_writes_cr_lf() {
