@@ -16,3 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+
+# Every processor that runs a supported Windows has SSE2 (Windows 8 and later
+# require it), and the text decoder's and the width scan's fast paths are
+# written for it; without the flag the 32-bit build takes their slower
+# word-at-a-time forms. Floating point stays on the x87 unit as before.
+set(CMAKE_C_FLAGS_INIT "-msse2")
+set(CMAKE_CXX_FLAGS_INIT "-msse2")
