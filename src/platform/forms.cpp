@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include <memory>
+
 #include "platform/exceptions.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
@@ -43,6 +45,19 @@ bool TForm::IsShortCut(std::uint16_t key, TShiftState shift) {
 }
 
 namespace platform {
+
+int RunProgram(const std::function<void()>& body) {
+    try {
+        auto application = std::make_unique<TApplication>();
+        body();
+        return 0;
+    } catch (const Exception& error) {
+        ShowStartupError(error.ClassName(), error.Message(), error.CodeAddress());
+    } catch (const std::exception& error) {
+        ShowStartupError("Exception", error.what(), nullptr);
+    }
+    return 1;
+}
 
 void RaiseEvent(const TNotifyEvent& event, TObject* sender) {
     if (!event) return;

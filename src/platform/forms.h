@@ -101,6 +101,10 @@ namespace platform {
 // escapes before or around the event loop, returning the process's exit code.
 int RunProgram(const std::function<void()>& body);
 
+// The start-up report itself, as each system shows it: the "Application Error"
+// box with the error's class, message and address and the program's file name.
+void ShowStartupError(const char* className, const std::string& message, const void* address);
+
 // Raises the event through the application's dispatch, if a handler is bound.
 void RaiseEvent(const TNotifyEvent& event, TObject* sender);
 

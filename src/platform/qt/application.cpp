@@ -162,7 +162,6 @@ void TApplication::ShowException(const std::exception& error) {
 
 namespace platform {
 
-namespace {
 void ShowStartupError(const char* className, const std::string& message, const void* address) {
     std::string module = QCoreApplication::instance()
                              ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
@@ -172,20 +171,6 @@ void ShowStartupError(const char* className, const std::string& message, const v
                     qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),
                     QMessageBox::Ok);
     qtplatform::ExecModal(box, qtplatform::ModalKind::StartupError);
-}
-}  // namespace
-
-int RunProgram(const std::function<void()>& body) {
-    try {
-        auto application = std::make_unique<TApplication>();
-        body();
-        return 0;
-    } catch (const Exception& error) {
-        ShowStartupError(error.ClassName(), error.Message(), error.CodeAddress());
-    } catch (const std::exception& error) {
-        ShowStartupError("Exception", error.what(), nullptr);
-    }
-    return 1;
 }
 
 }  // namespace platform

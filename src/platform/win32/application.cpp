@@ -76,24 +76,11 @@ std::string ModuleName() {
     return win32platform::Narrow(name);
 }
 
+}  // namespace
+
 void ShowStartupError(const char* className, const std::string& message, const void* address) {
     win32platform::ShowStopBox(kApplicationErrorCaption,
                                ApplicationErrorText(className, message, address, ModuleName()));
-}
-
-}  // namespace
-
-int RunProgram(const std::function<void()>& body) {
-    try {
-        auto application = std::make_unique<TApplication>();
-        body();
-        return 0;
-    } catch (const Exception& error) {
-        ShowStartupError(error.ClassName(), error.Message(), error.CodeAddress());
-    } catch (const std::exception& error) {
-        ShowStartupError("Exception", error.what(), nullptr);
-    }
-    return 1;
 }
 
 }  // namespace platform
