@@ -6,6 +6,7 @@
 set(KELVRA_RULE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 set(KELVRA_RULE_TESTS
   platform/align_test.cpp
+  platform/clipboard_text_test.cpp
   platform/error_texts_test.cpp
   platform/file_save_rules_test.cpp
   platform/file_system_rules_test.cpp

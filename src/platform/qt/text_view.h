@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QRectF>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@
 class QMimeData;
 
 namespace qtplatform {
+
+struct ClipboardOffer;
 
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -157,6 +160,7 @@ private:
     void Prefetch();
     void OfferPrimarySelection();
     QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
+    std::shared_ptr<const ClipboardOffer> OfferOf(std::size_t start, std::size_t end) const;
 
     platform::TextStore store_;
     mutable TextViewLayout layout_;

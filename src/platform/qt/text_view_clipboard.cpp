@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clipboard_text.h"
+#include "platform/qt/clipboard_x11.h"
 #include "platform/text_files.h"
 
 namespace qtplatform {
@@ -28,54 +30,30 @@ const QString kPlainText = QStringLiteral("text/plain");
 QByteArray ClipboardBytes(const std::vector<std::string_view>& runs) {
     std::size_t length = 0;
     for (std::string_view run : runs) length += run.size();
-    QByteArray bytes;
-    bytes.reserve(qsizetype(length));
-    bool pendingCr = false;
-    for (std::string_view chunk : runs) {
-        const char* at = chunk.data();
-        const char* const stop = at + chunk.size();
-        if (pendingCr) {
-            pendingCr = false;
-            if (at < stop && *at == '\n') ++at;
-            else bytes += '\r';
-            if (at > chunk.data()) bytes += '\n';
-        }
-        while (at < stop) {
-            const auto* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(stop - at)));
-            if (!cr) {
-                bytes.append(at, stop - at);
-                break;
-            }
-            bytes.append(at, cr - at);
-            if (cr + 1 == stop) {
-                pendingCr = true;
-                break;
-            }
-            if (cr[1] == '\n') {
-                bytes += '\n';
-                at = cr + 2;
-            } else {
-                bytes += '\r';
-                at = cr + 1;
-            }
-        }
-    }
-    if (pendingCr) bytes += '\r';
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    platform::ClipboardTextReader reader(runs, platform::ClipboardTextReader::Encoding::Utf8);
+    bytes.truncate(qsizetype(reader.Read(bytes.data(), length)));
     return bytes;
 }
 
-// What Copy and Cut put on the clipboard: the text as it was, whatever is
-// edited afterwards. A large selection that is most of the text (select all)
-// is held as a snapshot of its pieces, so that copying costs O(1) however much
-// is selected, and its bytes are made once, when a reader first asks for them.
-// Any other selection is made into bytes at once, as a snapshot of a small part
-// would keep the whole of the buffers it lies in.
+// A selection this large that is most of the text (select all) is copied as
+// a snapshot of its pieces, so that copying costs O(1) however much is
+// selected. Any other selection is made into bytes at once, as a snapshot of a
+// small part would keep the whole of the buffers it lies in.
+constexpr std::size_t kMadeAtOnceBytes = 1 << 20;
+
+bool KeptAsSnapshot(std::size_t length, std::size_t textLength) {
+    return length > kMadeAtOnceBytes && 2 * length >= textLength;
+}
+
+// What Copy and Cut put on Qt's clipboard, where the program serves no X11
+// clipboard of its own: the text as it was, whatever is edited afterwards. A
+// snapshot's bytes are made once, when a reader first asks for them.
 class ClipboardText : public QMimeData {
 public:
     ClipboardText(platform::TextSnapshot text, std::size_t start, std::size_t end)
         : text_(std::move(text)), start_(start), end_(end) {
-        const std::size_t length = end - start;
-        if (length <= kMadeAtOnceBytes || 2 * length < text_.Length()) Make();
+        if (!KeptAsSnapshot(end - start, text_.Length())) Make();
     }
     QStringList formats() const override { return {kPlainText, kUtf8Format}; }
     bool hasFormat(const QString& mimeType) const override { return mimeType == kPlainText || mimeType == kUtf8Format; }
@@ -89,8 +67,6 @@ protected:
     }
 
 private:
-    static constexpr std::size_t kMadeAtOnceBytes = 1 << 20;
-
     void Make() const {
         bytes_ = ClipboardBytes(text_.Runs(start_, end_ - start_));
         text_ = {};  // the bytes hold the text now
@@ -131,7 +107,9 @@ private:
 
 void TextView::Copy() {
     if (!HasSelection()) return;
-    QGuiApplication::clipboard()->setMimeData(ClipboardTextOf(std::min(caret_, anchor_), std::max(caret_, anchor_)));
+    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
+    if (X11Clipboard* x11 = X11Clipboard::Instance(); x11 && x11->Offer(OfferOf(start, end))) return;
+    QGuiApplication::clipboard()->setMimeData(ClipboardTextOf(start, end));
 }
 
 void TextView::Cut() {
@@ -141,6 +119,15 @@ void TextView::Cut() {
 }
 
 void TextView::Paste() {
+    // The program's own text needs no round trip through the display.
+    if (X11Clipboard* x11 = X11Clipboard::Instance())
+        if (const std::shared_ptr<const ClipboardOffer> owned = x11->Owned()) {
+            std::string text;
+            for (std::string_view run : owned->runs) text += run;
+            text = platform::NormalizeLineBreaks(text);
+            if (!text.empty()) ReplaceSelection(text, platform::UndoGrouping::NewStep);
+            return;
+        }
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime) return;
     std::string text;
@@ -164,6 +151,21 @@ void TextView::OfferPrimarySelection() {
 
 QMimeData* TextView::ClipboardTextOf(std::size_t start, std::size_t end) const {
     return new ClipboardText(store_.Snapshot(), start, end);
+}
+
+std::shared_ptr<const ClipboardOffer> TextView::OfferOf(std::size_t start, std::size_t end) const {
+    auto offer = std::make_shared<ClipboardOffer>();
+    const std::size_t length = end - start;
+    if (KeptAsSnapshot(length, store_.Length())) {
+        offer->snapshot = store_.Snapshot();
+        offer->runs = offer->snapshot.Runs(start, length);
+    } else {
+        offer->bytes = store_.Text(start, length);
+        offer->runs = {offer->bytes};
+    }
+    // Each line break inside is a CR LF pair, one byte with LF breaks.
+    offer->leastLength = length - (store_.LineOfOffset(end) - store_.LineOfOffset(start));
+    return offer;
 }
 
 }  // namespace qtplatform

@@ -76,6 +76,82 @@ case_ten_megabytes_through_the_clipboard() {
     selection_matches_file clipboard "$big" || fail "the copied text differs from the 10 MB pasted"
 }
 
+# Puts text on the clipboard from another program and pastes it over the
+# editor's text, then has the editor copy it back: the clipboard is the
+# editor's own once the marker set meanwhile is gone.
+copy_back_pasted_text() {
+    set_selection clipboard "$1"
+    poll_until 3000 clipboard_is "$1" || fail "xclip did not take the clipboard"
+    key_press ctrl+a ctrl+v
+    [[ $(editor_text) == "$1" ]] || fail "the editor did not paste the text"
+    set_selection clipboard "$EDIT_MARKER"
+    poll_until 3000 clipboard_is "$EDIT_MARKER" || fail "xclip did not take the clipboard back"
+    key_press ctrl+a ctrl+c
+    poll_until 10000 clipboard_is_not "$EDIT_MARKER" || fail "Ctrl+C put nothing on the clipboard"
+}
+
+# The copied text stays as it was at Copy whatever is typed afterwards, and
+# each text form a reader may ask for has it: UTF-8 under each of its names,
+# and Latin-1 for old clients, with '?' for what Latin-1 lacks. Pasted back
+# here it comes whole; once another program takes the clipboard, theirs does.
+case_copied_text_is_served_as_it_was_in_every_text_form() {
+    start_kelvra
+    wait_for_window
+    local copied=$'caf\u00e9 \u20ac\nline two' text
+    copy_back_pasted_text "$copied"
+    type_text "X"
+    local target
+    for target in UTF8_STRING TEXT 'text/plain;charset=utf-8'; do
+        expect_eq "clipboard as $target" "$(timeout 5 xclip -o -selection clipboard -t "$target")" "$copied"
+    done
+    expect_eq "clipboard as STRING" "$(timeout 5 xclip -o -selection clipboard -t STRING | od -An -tx1 | tr -d ' \n')" \
+        "636166e9203f0a6c696e652074776f"
+    local targets
+    targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS | sort | tr '\n' ' ')
+    expect_eq "the clipboard's targets" "$targets" "STRING TARGETS TEXT TIMESTAMP UTF8_STRING text/plain;charset=utf-8 "
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text after typing over the copy" "$text" "X"
+
+    key_press ctrl+a ctrl+v
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text pasted from its own copy" "$text" "$copied"
+
+    set_selection clipboard "from another program"
+    poll_until 3000 clipboard_is "from another program" || fail "xclip did not take the clipboard"
+    key_press ctrl+a ctrl+v
+    text=$(editor_text) || fail "the editor did not answer"
+    expect_eq "editor text pasted after another program copied" "$text" "from another program"
+}
+
+# A desktop's clipboard manager keeps the copied text when the program ends:
+# three megabytes, which go to it in blocks.
+case_copied_text_goes_to_the_clipboard_manager_at_exit() {
+    [[ -x ${KELVRA_CLIPBOARD_MANAGER:-} ]] || fail "KELVRA_CLIPBOARD_MANAGER names no program"
+    local big="$WORK_DIR/big.txt" saved="$CASE_DIR/saved.txt"
+    yes 'Kept by the clipboard manager, line after line.' | head -c 3145728 >"$big"
+    start_kelvra
+    wait_for_window
+    timeout 5 xclip -i -selection clipboard "$big" >/dev/null 2>&1
+    poll_until 10000 selection_matches_file clipboard "$big" || fail "xclip did not take the clipboard"
+    key_press ctrl+v
+    set_selection primary "$SELECTION_MARKER"
+    poll_until 3000 primary_is_marker || fail "the marker did not reach the primary selection"
+    key_press ctrl+a
+    poll_until 10000 primary_changed || fail "the editor did not select its text"
+    set_selection clipboard "$EDIT_MARKER"
+    poll_until 3000 clipboard_is "$EDIT_MARKER" || fail "xclip did not take the clipboard back"
+    key_press ctrl+c
+    poll_until 10000 clipboard_is_not "$EDIT_MARKER" || fail "Ctrl+C put nothing on the clipboard"
+
+    "$KELVRA_CLIPBOARD_MANAGER" "$saved" >"$CASE_DIR/manager.out" 2>&1 &
+    local manager=$!
+    poll_until 3000 grep -q ready "$CASE_DIR/manager.out" || fail "the clipboard manager did not start"
+    key_press alt+F4
+    expect_eq "exit code" "$(wait_for_exit 15000)" 0
+    kill "$manager" 2>/dev/null
+    cmp -s "$saved" "$big" || fail "the clipboard manager kept $(stat -c %s "$saved" 2>/dev/null) bytes, not the copied text"
+}
+
 # Del with part of the text selected, and Edit > Clear chosen in the menu by
 # keyboard, both empty the whole document.
 case_del_and_edit_clear_empty_the_whole_document() {

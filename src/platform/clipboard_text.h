@@ -1,0 +1,46 @@
+#pragma once
+// The text that Copy hands to other programs, as a desktop's clipboard holds
+// text: LF line breaks where the text has CR LF, in UTF-8 or, for the old
+// clients that ask for it, Latin-1. It is read from the text's runs of bytes a
+// block at a time, so that a clipboard can serve any amount of text without a
+// whole second copy of it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ClipboardTextReader {
+public:
+    enum class Encoding { Utf8, Latin1 };
+
+    // The runs are consecutive parts of one text; they must stay valid while
+    // the reader reads them.
+    ClipboardTextReader(std::vector<std::string_view> runs, Encoding encoding);
+
+    // Writes the next bytes of the text to out, at most capacity of them, and
+    // returns how many; 0 only at the end of the text (or for no capacity).
+    std::size_t Read(char* out, std::size_t capacity);
+    bool AtEnd() const;
+
+private:
+    std::size_t ReadUtf8(char* out, std::size_t capacity);
+    std::size_t ReadLatin1(char* out, std::size_t capacity);
+
+    std::vector<std::string_view> runs_;
+    Encoding encoding_;
+    std::size_t run_ = 0;     // the run being read
+    std::size_t offset_ = 0;  // in it
+    bool pendingCr_ = false;  // a CR ended the last run read; whether an LF follows is not yet known
+    // Latin-1: the character being read, the continuation bytes it still needs
+    // and how many bytes it had so far.
+    char32_t partial_ = 0;
+    unsigned partialLeft_ = 0;
+    unsigned partialLength_ = 0;
+};
+
+// The whole text at once, in UTF-8 with LF breaks.
+std::string ClipboardText(const std::vector<std::string_view>& runs);
+
+}  // namespace platform
