@@ -311,7 +311,7 @@ std::string Rewrite(std::string_view bytes, const Utf8Table* table = nullptr) {
 
 DecodedText DecodeSingleByte(std::string_view bytes) {
     const TextEncoding encoding = SingleByteEncodingOfSystem();
-    return {Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(encoding)), encoding};
+    return {Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(encoding)), encoding, std::nullopt};
 }
 
 std::optional<std::string> EncodeSingleByte(std::string_view text, const CodePageHighHalf& page) {
@@ -360,15 +360,15 @@ bool IsValidUtf8(std::string_view bytes) {
 DecodedText DecodeText(std::string_view fileBytes) {
     // Line breaks are ASCII and never part of a multi-byte sequence, so the
     // file's own bytes tell whether its text is UTF-8.
-    if (IsValidUtf8(fileBytes)) return {NormalizeLineBreaks(fileBytes), TextEncoding::Utf8};
+    if (IsValidUtf8(fileBytes)) return {NormalizeLineBreaks(fileBytes), TextEncoding::Utf8, std::nullopt};
     return DecodeSingleByte(fileBytes);
 }
 
 DecodedText DecodeText(std::string&& fileBytes) {
     if (!IsValidUtf8(fileBytes)) return DecodeSingleByte(fileBytes);
     const std::size_t growth = CountGrowth<HighBytes::Kept>(fileBytes);
-    if (growth == 0) return {std::move(fileBytes), TextEncoding::Utf8};
-    return {Rewrite<HighBytes::Kept>(fileBytes, growth), TextEncoding::Utf8};
+    if (growth == 0) return {std::move(fileBytes), TextEncoding::Utf8, std::nullopt};
+    return {Rewrite<HighBytes::Kept>(fileBytes, growth), TextEncoding::Utf8, std::nullopt};
 }
 
 namespace {
@@ -410,8 +410,16 @@ void TextDecoder::Took(std::size_t count) {
     Decode(false);
 }
 
+namespace {
+
+// Break offsets are kept in 32 bits, for a text that a store holds in one buffer.
+constexpr std::size_t kLargestIndexedText = std::size_t(1) << 31;
+
+}  // namespace
+
 void TextDecoder::Decode(bool last) {
     if (!utf8_) return;
+    const std::size_t start = done_;
     const std::string_view pending(text_.data() + done_, text_.size() - done_);
     const std::size_t kept = last ? 0 : UnfinishedTail(pending);
     const std::string_view bytes = pending.substr(0, pending.size() - kept);
@@ -419,30 +427,51 @@ void TextDecoder::Decode(bool last) {
         utf8_ = false;
         text_ = std::string();
         side_ = std::string();
+        breaks_ = {};
         return;
     }
     const std::size_t growth = CountGrowth<HighBytes::Kept>(bytes);
     if (growth == 0) {
         done_ += bytes.size();
+    } else {
+        // The block is rewritten into its own place from a copy beside it, the
+        // bytes that wait for the next block after it.
+        side_.assign(pending);
+        const std::string_view from(side_.data(), bytes.size());
+        text_.resize(done_ + bytes.size() + growth + 16);
+        Rewriter rewriter(from, text_.data() + done_, nullptr);  // high bytes are kept
+        ForEachEvent<HighBytes::Kept>(from, rewriter);
+        char* const end = rewriter.Finish(from.data() + from.size());
+        std::memcpy(end, side_.data() + bytes.size(), kept);
+        done_ = std::size_t(end - text_.data());
+        text_.resize(done_ + kept);
+    }
+    // Every break of the decoded text is a CR LF pair, so each LF marks one.
+    // A block never ends inside a pair: a CR at its end waits for the next.
+    if (!breaksKept_) return;
+    if (done_ > kLargestIndexedText) {
+        breaksKept_ = false;
+        breaks_ = {};
         return;
     }
-    // The block is rewritten into its own place from a copy beside it, the bytes
-    // that wait for the next block after it.
-    side_.assign(pending);
-    const std::string_view from(side_.data(), bytes.size());
-    text_.resize(done_ + bytes.size() + growth + 16);
-    Rewriter rewriter(from, text_.data() + done_, nullptr);  // high bytes are kept
-    ForEachEvent<HighBytes::Kept>(from, rewriter);
-    char* const end = rewriter.Finish(from.data() + from.size());
-    std::memcpy(end, side_.data() + bytes.size(), kept);
-    done_ = std::size_t(end - text_.data());
-    text_.resize(done_ + kept);
+    const char* const text = text_.data();
+    for (const char* at = text + start, *const stop = text + done_; at < stop;) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(stop - at)));
+        if (!lf) break;
+        breaks_.push_back(std::uint32_t(lf - 1 - text));
+        at = lf + 1;
+    }
 }
 
 std::string TextDecoder::Finish() {
     Decode(true);
     side_ = std::string();
     return std::move(text_);
+}
+
+std::optional<std::vector<std::uint32_t>> TextDecoder::TakeBreaks() {
+    if (!utf8_ || !breaksKept_) return std::nullopt;
+    return std::move(breaks_);
 }
 
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,9 @@ TextEncoding SingleByteEncodingOfSystem();
 struct DecodedText {
     std::string text;  // UTF-8, line breaks CR LF
     TextEncoding encoding = TextEncoding::Utf8;
+    // The offset of the CR of every line break, ascending, when the decoder
+    // found them on its way (a text store takes them instead of a pass of its own).
+    std::optional<std::vector<std::uint32_t>> breaks;
 };
 
 // Every CR LF pair, lone LF and lone CR becomes CR LF.
@@ -98,6 +102,9 @@ public:
     bool Utf8() const { return utf8_; }
     // The text, after the file's last bytes; empty when it was not UTF-8.
     std::string Finish();
+    // After Finish: the offset of the CR of every line break of the text, found
+    // while each block was in the cache; none for a text too long for them.
+    std::optional<std::vector<std::uint32_t>> TakeBreaks();
 
 private:
     void Decode(bool last);
@@ -107,6 +114,8 @@ private:
     std::size_t done_ = 0;  // text_ holds the decoded text up to here, then bytes not yet decoded
     std::string side_;      // a block whose breaks must be rewritten, moved out of the way
     bool utf8_ = true;
+    std::vector<std::uint32_t> breaks_;
+    bool breaksKept_ = true;
 };
 
 // Reads and decodes a text file; EFOpenError when it cannot be opened or read,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     float TabDistance() const { return tab_; }
     // The advance of a character beyond ASCII, or of an invalid byte (U+FFFD).
     virtual float Advance(char32_t character) = 0;
+    // The same advances for another thread to use while this object is used
+    // here, or null where the font cannot be used by two threads.
+    virtual std::unique_ptr<CharacterAdvances> ForAnotherThread() const { return nullptr; }
     // The advances of every pair of bytes in 1/64 pixel, for the width scan to
     // take two bytes at each step: the pair (a, b) at a + 256 * b, a byte above
     // 0x7F counting 0. Empty when an ASCII advance is no multiple of 1/64 or

@@ -32,9 +32,15 @@ void IndexBreaks(std::string_view bytes, std::size_t shift, std::vector<std::uin
 }
 
 // The text of bytes, held in buffers of their own without copying them.
-NodePtr TextOwning(std::string bytes, Priorities& priorities) {
+NodePtr TextOwning(std::string bytes, Priorities& priorities, std::vector<std::uint32_t>* knownBreaks = nullptr) {
     auto storage = std::make_shared<std::string>(std::move(bytes));
     const std::size_t size = storage->size();
+    if (knownBreaks && size > 0 && size <= kMaxBufferBytes) {
+        auto buffer = std::make_shared<Buffer>();
+        buffer->storage = storage;
+        buffer->breaks = std::move(*knownBreaks);
+        return Leaf(MakePiece(std::move(buffer), 0, std::uint32_t(size)), priorities);
+    }
     NodePtr text;
     for (std::size_t at = 0; at < size;) {
         std::size_t length = std::min(size - at, kMaxBufferBytes);
@@ -66,6 +72,10 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 TextStore::TextStore() : priorities_(std::make_unique<Priorities>()) {}
 
 TextStore::TextStore(std::string text) : TextStore() { root_ = TextOwning(std::move(text), *priorities_); }
+
+TextStore::TextStore(std::string text, std::vector<std::uint32_t> breaks) : TextStore() {
+    root_ = TextOwning(std::move(text), *priorities_, &breaks);
+}
 
 TextStore::TextStore(TextStore&&) noexcept = default;
 TextStore& TextStore::operator=(TextStore&&) noexcept = default;

@@ -27,6 +27,7 @@
 // Offsets past the end are taken as the end, lengths past the end as reaching
 // it, and line numbers past the last line as the last line.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -82,6 +83,10 @@ public:
     TextStore();
     // Takes the bytes without copying them; costs one pass to index the lines.
     explicit TextStore(std::string text);
+    // The same with the offset of the CR of every CR LF pair in the text,
+    // ascending, as a decoder found them, which spares the pass. They are
+    // taken as they are for a text of up to 2 GiB; a longer one is indexed anew.
+    TextStore(std::string text, std::vector<std::uint32_t> breaks);
     TextStore(TextStore&&) noexcept;
     TextStore& operator=(TextStore&&) noexcept;
     TextStore(const TextStore&) = delete;

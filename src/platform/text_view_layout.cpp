@@ -1,6 +1,7 @@
 #include "platform/text_view_layout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -16,8 +17,49 @@ constexpr std::size_t kKeptPartitions = 64;
 // The width scan reads the text in runs of at most this many bytes, so that it
 // can look at the clock often enough to keep within its time.
 constexpr std::size_t kScanStep = 1 << 20;
+// From this size on, the latter part of a text is measured on a helper thread
+// while this one measures the rest: below it the whole scan takes a few
+// milliseconds.
+constexpr std::size_t kHelperScanBytes = 16 << 20;
 
 }  // namespace
+
+// The lines that a helper thread measures: a part of the text as it was when
+// the scan began, from a line's start to the text's end, with advances of its
+// own, since a font is for one thread.
+struct TextViewLayout::ScanJob {
+    TextSnapshot text;  // keeps the runs valid
+    std::vector<std::string_view> runs;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::unique_ptr<CharacterAdvances> advances;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    // Once done.
+    double widest = 0;
+    std::size_t widestStart = 0;
+
+    void Run() {
+        const bool finished = Measure();
+        // The font goes on the thread that loaded it.
+        advances.reset();
+        if (finished) done.store(true, std::memory_order_release);
+    }
+
+    bool Measure() {
+        LineWidthScanner scanner(*advances);
+        scanner.RestartLine(from);
+        for (std::string_view run : runs)
+            for (std::size_t at = 0; at < run.size(); at += kScanStep) {
+                if (cancelled.load(std::memory_order_relaxed)) return false;
+                scanner.Feed(run.substr(at, kScanStep));
+            }
+        scanner.EndLine();
+        widest = scanner.Widest();
+        widestStart = scanner.WidestStart();
+        return true;
+    }
+};
 
 char32_t ShownCharacter(char32_t c) {
     if (c < 0x20 && c != '\t') return 0x2400 + c;
@@ -35,10 +77,11 @@ double TextViewLayout::Partition::Width() const {
 
 TextViewLayout::TextViewLayout(const TextStore& store) : store_(store) {}
 
-TextViewLayout::~TextViewLayout() = default;
+TextViewLayout::~TextViewLayout() { StopHelper(false); }
 
 void TextViewLayout::SetShaper(std::unique_ptr<TextShaper> shaper) {
     // The pieces shaped by the old shaper go before it does.
+    StopHelper(false);
     Flush();
     preedit_.reset();
     scanner_.reset();
@@ -112,6 +155,7 @@ void TextViewLayout::Reset() {
 }
 
 void TextViewLayout::StartScan() {
+    StopHelper(false);
     scanQueue_.clear();
     if (!shaper_) return;
     if (store_.Length() > 0) scanQueue_.push_back({0, store_.Length()});
@@ -120,9 +164,67 @@ void TextViewLayout::StartScan() {
     scanWidest_ = 0;
     scanWidestLine_ = kNoLine;
     replacing_ = true;
+    StartHelper();
+}
+
+void TextViewLayout::StartHelper() {
+    const std::size_t length = store_.Length();
+    if (length < kHelperScanBytes || scanQueue_.size() != 1) return;
+    std::unique_ptr<CharacterAdvances> advances = shaper_->Advances().ForAnotherThread();
+    if (!advances) return;
+    // The helper starts at once and this thread only after the first paint,
+    // so the helper takes the larger part.
+    const std::size_t middle = store_.LineStart(store_.LineOfOffset(length / 16 * 7));
+    if (middle == 0) return;
+    auto job = std::make_shared<ScanJob>();
+    job->text = store_.Snapshot();
+    job->runs = job->text.Runs(middle, length - middle);
+    job->from = middle;
+    job->to = length;
+    job->advances = std::move(advances);
+    jobWork_ = shaper_->RunInBackground([job] { job->Run(); });
+    if (!jobWork_) return;
+    job_ = std::move(job);
+    scanQueue_.front().to = middle;
+}
+
+void TextViewLayout::StopHelper(bool keep) {
+    if (!job_) return;
+    job_->cancelled.store(true, std::memory_order_relaxed);
+    jobWork_.reset();
+    const ScanRange range{job_->from, job_->to};
+    job_.reset();
+    if (!keep) return;
+    // Its part is measured here instead, after what the queue holds.
+    if (scanQueue_.empty()) {
+        scanAt_ = scanLineStart_ = range.from;
+        scanner_->RestartLine(range.from);
+    }
+    scanQueue_.push_back(range);
+}
+
+bool TextViewLayout::ScanWaitsForHelper() const {
+    return scanQueue_.empty() && job_ && !job_->done.load(std::memory_order_acquire);
+}
+
+void TextViewLayout::TakeHelpersResult() {
+    if (job_->widest > scanWidest_) {
+        scanWidest_ = job_->widest;
+        scanWidestLine_ = job_->widestStart;
+    }
+    jobWork_.reset();
+    job_.reset();
+    if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
 }
 
 void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+    // The helper measured the text before the edit: its finished result holds
+    // for it, as the scan's own does, and moves with the edit below; a part
+    // it had not finished is measured here.
+    if (job_) {
+        if (job_->done.load(std::memory_order_acquire)) TakeHelpersResult();
+        else StopHelper(true);
+    }
     preedit_.reset();
     preeditLayout_.reset();
     // A layout shows its bytes and nothing else, so any layout whose bytes the
@@ -323,6 +425,10 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
             scanAt_ = scanLineStart_ = scanQueue_.front().from;
             scanner_->RestartLine(scanAt_);
         }
+    }
+    if (job_) {
+        if (!job_->done.load(std::memory_order_acquire)) return true;
+        TakeHelpersResult();
     }
     if (replacing_) {
         // The new measure replaces the old one, with the lines laid out meanwhile.

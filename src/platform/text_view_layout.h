@@ -130,9 +130,11 @@ public:
     // them; an edit that takes the widest line apart has the text measured
     // again, after which the range may shrink.
     double Widest() const { return widest_; }
-    bool ScanPending() const { return !scanQueue_.empty(); }
+    bool ScanPending() const { return !scanQueue_.empty() || job_; }
     // Measures lines for at most the given time; false when nothing is left.
     bool Scan(std::int64_t nanoseconds);
+    // Nothing is left to measure here while a helper thread measures the rest.
+    bool ScanWaitsForHelper() const;
 
     // Drops shaped pieces and partitions not used lately, keeping the ones used
     // since the last call at least.
@@ -166,7 +168,13 @@ private:
     void NoteWidth(double width, std::size_t lineStart);
     void NoteScanned();
     // Measures the whole text anew; the result replaces the widest line known.
+    // The latter part of a large text, a little over half, is measured on
+    // another thread meanwhile.
     void StartScan();
+    void StartHelper();
+    // Stops the helper, whose part goes back into the queue when `keep` says so.
+    void StopHelper(bool keep);
+    void TakeHelpersResult();
 
     const TextStore& store_;
     std::unique_ptr<TextShaper> shaper_;
@@ -195,6 +203,9 @@ private:
     std::size_t scanAt_ = 0;
     std::size_t scanLineStart_ = 0;
     std::unique_ptr<LineWidthScanner> scanner_;
+    struct ScanJob;
+    std::shared_ptr<ScanJob> job_;  // the part a helper thread measures
+    std::unique_ptr<TextShaper::BackgroundWork> jobWork_;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 // be without horizontal scrolling; offsets are byte offsets into the piece.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,18 @@ public:
     virtual int RowHeight() const = 0;
     // The font's average character width, for estimating wrapped rows.
     virtual double AverageCharWidth() const = 0;
+
+    // Work running on a thread of its own; destroying this waits for it to end.
+    class BackgroundWork {
+    public:
+        virtual ~BackgroundWork() = default;
+    };
+    // Runs the task on another thread, or returns null where there is none to
+    // run it on, and the caller does the work itself.
+    virtual std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) {
+        (void)task;
+        return nullptr;
+    }
 };
 
 }  // namespace platform

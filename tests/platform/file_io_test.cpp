@@ -406,6 +406,14 @@ private slots:
         const platform::DecodedText read = platform::ReadTextFile(path);
         QCOMPARE(read.encoding, whole.encoding);
         QVERIFY(read.text == whole.text);
+        // The breaks found on the way, where the text is UTF-8, are its CR LF pairs.
+        QCOMPARE(read.breaks.has_value(), read.encoding == platform::TextEncoding::Utf8);
+        if (read.breaks) {
+            std::vector<std::uint32_t> pairs;
+            for (std::size_t at = read.text.find("\r\n"); at != std::string::npos; at = read.text.find("\r\n", at + 2))
+                pairs.push_back(std::uint32_t(at));
+            QVERIFY(*read.breaks == pairs);
+        }
     }
 
     // A long read or write tells its progress as it goes, so that a bar can move:

@@ -47,6 +47,12 @@ std::optional<std::string> DecodedInBlocks(std::string_view bytes, std::size_t b
     }
     std::string text = decoder.Finish();
     if (!decoder.Utf8()) return std::nullopt;
+    // The breaks it found on the way are every CR LF pair of the text.
+    std::vector<std::uint32_t> pairs;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        pairs.push_back(std::uint32_t(at));
+    const std::optional<std::vector<std::uint32_t>> breaks = decoder.TakeBreaks();
+    if (!breaks || *breaks != pairs) return "breaks found on the way differ from the text's";
     return text;
 }
 

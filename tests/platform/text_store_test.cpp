@@ -271,11 +271,17 @@ TEST_CASE("LoadedTextHasItsLines") {
         CAPTURE(sample.label);
         const auto& text = sample.text;
         const auto& lines = sample.lines;
-        const TextStore store(text);
-        CHECK(store.LineCount() == std::size_t(lines.size()));
-        for (std::size_t line = 0; line < lines.size(); ++line) CHECK(store.Line(line) == lines[line]);
-        const std::string mismatch = Mismatch(store, text);
-        CHECK_MESSAGE(mismatch.empty(), mismatch);
+        // Indexed by the store itself, and with the breaks a decoder found.
+        std::vector<std::uint32_t> breaks;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+            breaks.push_back(std::uint32_t(at));
+        const TextStore indexed(text), given(text, breaks);
+        for (const TextStore* store : {&indexed, &given}) {
+            CHECK(store->LineCount() == std::size_t(lines.size()));
+            for (std::size_t line = 0; line < lines.size(); ++line) CHECK(store->Line(line) == lines[line]);
+            const std::string mismatch = Mismatch(*store, text);
+            CHECK_MESSAGE(mismatch.empty(), mismatch);
+        }
     }
 }
 

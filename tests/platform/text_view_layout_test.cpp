@@ -7,8 +7,10 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::RowAlignment;
@@ -27,6 +29,9 @@ public:
         tab_ = float(8 * kAdvance);
     }
     float Advance(char32_t) override { return float(kAdvance); }
+    std::unique_ptr<platform::CharacterAdvances> ForAnotherThread() const override {
+        return std::make_unique<FixedAdvances>();
+    }
 };
 
 // Rows break after the last blank that fits, else where the width ends.
@@ -87,29 +92,74 @@ public:
     platform::CharacterAdvances& Advances() override { return advances_; }
     int RowHeight() const override { return 12; }
     double AverageCharWidth() const override { return kAdvance; }
+
+    // Work for another thread: none, run on a thread at once, or kept until
+    // the test runs it here, at the moment it chooses.
+    enum class Helper { None, Thread, Deferred };
+    class Work : public BackgroundWork {
+    public:
+        explicit Work(std::function<void()> task, bool deferred) {
+            if (deferred) task_ = std::move(task);
+            else thread_ = std::thread(std::move(task));
+        }
+        ~Work() override {
+            if (thread_.joinable()) thread_.join();
+        }
+        std::function<void()> task_;
+
+    private:
+        std::thread thread_;
+    };
+    std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) override {
+        if (helper == Helper::None) return nullptr;
+        auto work = std::make_unique<Work>(std::move(task), helper == Helper::Deferred);
+        deferred = work.get();
+        ++helped;
+        return work;
+    }
+    // Runs the latest deferred work, which the layout must still hold.
+    void RunDeferred() {
+        auto task = std::move(deferred->task_);
+        deferred->task_ = nullptr;
+        if (task) task();
+    }
     int shaped = 0;
+    Helper helper = Helper::None;
+    Work* deferred = nullptr;
+    int helped = 0;
 
 private:
     FixedAdvances advances_;
 };
 
 struct Fixture {
-    explicit Fixture(std::string text, double width = 200, RowAlignment alignment = RowAlignment::Centre)
+    explicit Fixture(std::string text, double width = 200, RowAlignment alignment = RowAlignment::Centre,
+                     FixedShaper::Helper helper = FixedShaper::Helper::None)
         : store(std::move(text)), layout(store) {
         auto owned = std::make_unique<FixedShaper>();
+        owned->helper = helper;
         shaper = owned.get();
         layout.SetShaper(std::move(owned));
         layout.SetAvailableWidth(width);
         layout.SetAlignment(alignment);
     }
+    // Measures everything; deferred helper work runs once nothing else is left.
     void ScanAll() {
-        while (layout.Scan(1'000'000'000)) {
-        }
+        while (layout.Scan(1'000'000'000))
+            if (layout.ScanWaitsForHelper()) shaper->RunDeferred();
     }
     TextStore store;
     TextViewLayout layout;
     FixedShaper* shaper = nullptr;
 };
+
+// Over the size from which a helper thread measures part of the text: lines
+// of up to 60 characters.
+std::string LargeText() {
+    std::string text;
+    for (std::size_t line = 0; text.size() < (17u << 20); ++line) text += std::string(line % 61, 'a') + "\r\n";
+    return text;
+}
 
 }  // namespace
 
@@ -176,6 +226,51 @@ private slots:
         QCOMPARE(fixture.layout.Widest(), 51 * kAdvance);
         fixture.ScanAll();
         QCOMPARE(fixture.layout.Widest(), 7 * kAdvance);
+    }
+
+    // A large text's latter part is measured on a helper thread: the widest
+    // line is the same wherever it lies.
+    void TheWidestLineOfALargeTextIsFoundWithAHelperThread_data() {
+        QTest::addColumn<double>("at");  // where the wide line lies, as a part of the text
+        QTest::newRow("in the first part") << 0.1;
+        QTest::newRow("just before the middle") << 0.43;
+        QTest::newRow("in the helper's part") << 0.8;
+        QTest::newRow("the last line") << 1.0;
+    }
+    void TheWidestLineOfALargeTextIsFoundWithAHelperThread() {
+        QFETCH(double, at);
+        std::string text = LargeText();
+        text.insert(text.find("\r\n", std::size_t(at * double(text.size() - 2))) + 2, std::string(900, 'w') + "\r\n");
+        Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Thread);
+        fixture.ScanAll();
+        QCOMPARE(fixture.shaper->helped, 1);
+        QCOMPARE(fixture.layout.Widest(), 900 * kAdvance);
+    }
+
+    // Edits while the helper measures, or before its result is taken, leave
+    // the widest line right: a part it had not finished is measured here, and
+    // a finished result moves with the edit like the scan's own.
+    void EditsWhileTheHelperMeasuresLeaveTheWidestLineRight() {
+        std::string text = LargeText();
+        const std::size_t late = text.find("\r\n", text.size() / 8 * 7) + 2;
+        text.insert(late, std::string(700, 'w') + "\r\n");
+        {
+            // Unfinished: the helper never runs, and a wider line comes into its part.
+            Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
+            fixture.store.Replace(late, 0, std::string(800, 'v') + "\r\n", platform::UndoGrouping::NewStep);
+            fixture.layout.TextReplaced(late, 0, 802, true);
+            fixture.ScanAll();
+            QCOMPARE(fixture.layout.Widest(), 800 * kAdvance);
+        }
+        {
+            // Finished but not taken: the line it found is taken apart by the edit.
+            Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
+            fixture.shaper->RunDeferred();
+            fixture.store.Replace(late, 702, "", platform::UndoGrouping::NewStep);
+            fixture.layout.TextReplaced(late, 702, 0, true);
+            fixture.ScanAll();
+            QCOMPARE(fixture.layout.Widest(), 60 * kAdvance);
+        }
     }
 
     void WrappedRowsBreakAfterBlanksAndAreWalkedBothWays() {

@@ -513,7 +513,7 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
             // The last bytes can still show the file not to be UTF-8: a
             // sequence that the file's end cuts short.
             std::string text = decoder.Finish();
-            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8};
+            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8, decoder.TakeBreaks()};
         }
         // A byte that is not UTF-8 puts the whole file in a single-byte code
         // page: it is read again from its start and decoded whole.

@@ -40,6 +40,15 @@ TextView::~TextView() = default;
 
 void TextView::SetText(std::string text) {
     store_ = platform::TextStore(std::move(text));
+    TextReset();
+}
+
+void TextView::SetText(std::string text, std::vector<std::uint32_t> breaks) {
+    store_ = platform::TextStore(std::move(text), std::move(breaks));
+    TextReset();
+}
+
+void TextView::TextReset() {
     preedit_.clear();
     prefetched_ = false;
     layout_.Reset();
@@ -428,8 +437,10 @@ void TextView::paintEvent(QPaintEvent* event) {
     // waits for nothing but its first screen; and lines that painting laid out
     // for the first time may widen the scroll range, which must not change
     // while painting.
-    if ((layout_.ScanPending() || layout_.Widest() != barsWidest_ || !Prefetched()) && !idleTimer_.isActive())
+    if ((layout_.ScanPending() || layout_.Widest() != barsWidest_ || !Prefetched()) && !idleTimer_.isActive()) {
         idleTimer_.start(0, this);
+        idleWaits_ = false;
+    }
 }
 
 QRect TextView::AreaOfLine(std::size_t line) {
@@ -514,7 +525,14 @@ void TextView::timerEvent(QTimerEvent* event) {
         if (!Prefetched()) Prefetch();
         else if (layout_.ScanPending()) layout_.Scan(kScanSliceNanoseconds);
         if (layout_.Widest() != barsWidest_) UpdateScrollBars();
-        if (!layout_.ScanPending() && Prefetched()) idleTimer_.stop();
+        if (!layout_.ScanPending() && Prefetched()) {
+            idleTimer_.stop();
+        } else if (layout_.ScanWaitsForHelper() != idleWaits_) {
+            // While only the helper thread measures, this one looks in now
+            // and then instead of spinning beside it.
+            idleWaits_ = !idleWaits_;
+            idleTimer_.start(idleWaits_ ? 1 : 0, this);
+        }
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
         if (dragging_) MoveCaret(OffsetAt(dragPoint_), Selecting::Extend);
         else autoScrollTimer_.stop();

@@ -49,6 +49,8 @@ public:
     // Replaces the whole text, taking the bytes without copying them; the undo
     // history starts anew and the caret goes to the start.
     void SetText(std::string text);
+    // The same for a decoded text whose line breaks were found on the way.
+    void SetText(std::string text, std::vector<std::uint32_t> breaks);
     // Empties the text as one step that Undo takes back. An empty text stays as
     // it is and reports no change.
     void Clear();
@@ -159,6 +161,8 @@ private:
     bool Prefetched() const;
     void Prefetch();
     void OfferPrimarySelection();
+    // What a new text does to the view, once it is in the store.
+    void TextReset();
     QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
     std::shared_ptr<const ClipboardOffer> OfferOf(std::size_t start, std::size_t end) const;
 
@@ -190,6 +194,7 @@ private:
     bool caretOn_ = false;
     QBasicTimer blinkTimer_;
     QBasicTimer idleTimer_;
+    bool idleWaits_ = false;  // the idle timer runs slowly, for a helper thread's result
     QBasicTimer autoScrollTimer_;
     bool dragging_ = false;
     QPoint dragPoint_;

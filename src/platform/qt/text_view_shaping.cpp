@@ -3,6 +3,8 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <cmath>
 
 namespace qtplatform {
@@ -22,19 +24,36 @@ qreal RowTextWidth(const QTextLine& line, bool last) {
 
 }  // namespace
 
-FontAdvances::FontAdvances(const QFont& font) : metrics_(font) {
+FontAdvances::FontAdvances(const QFont& font) : description_(font.toString()), metrics_(font) {
     for (char32_t c = 0; c < 128; ++c) {
         const char32_t shown = ShownCharacter(c);
-        ascii_[c] = float(metrics_.horizontalAdvance(QString::fromUcs4(&shown, 1)));
+        ascii_[c] = float(metrics_->horizontalAdvance(QString::fromUcs4(&shown, 1)));
     }
-    tab_ = float(8 * metrics_.horizontalAdvance(QLatin1Char(' ')));
+    tab_ = float(8 * metrics_->horizontalAdvance(QLatin1Char(' ')));
+}
+
+FontAdvances::FontAdvances(const FontAdvances& other, const QString& font)
+    : description_(font), others_(other.others_) {
+    ascii_ = other.ascii_;
+    tab_ = other.tab_;
+}
+
+std::unique_ptr<platform::CharacterAdvances> FontAdvances::ForAnotherThread() const {
+    // A private copy of the string, whose data the other thread then owns alone.
+    return std::unique_ptr<platform::CharacterAdvances>(
+        new FontAdvances(*this, QString(description_.constData(), description_.size())));
 }
 
 float FontAdvances::Advance(char32_t character) {
     auto found = others_.find(character);
     if (found != others_.end()) return found->second;
+    if (!metrics_) {
+        QFont font;
+        font.fromString(description_);
+        metrics_.emplace(font);
+    }
     const char32_t shown = ShownCharacter(character);
-    const auto advance = float(metrics_.horizontalAdvance(QString::fromUcs4(&shown, 1)));
+    const auto advance = float(metrics_->horizontalAdvance(QString::fromUcs4(&shown, 1)));
     others_.emplace(character, advance);
     return advance;
 }
@@ -136,6 +155,27 @@ double PieceLayout::PreeditX(int cursor) const {
     const int unit = preeditUnit_ + cursor;
     const QTextLine line = layout_.lineForTextPosition(unit);
     return line.isValid() ? line.cursorToX(unit) : 0;
+}
+
+namespace {
+
+class ThreadWork : public platform::TextShaper::BackgroundWork {
+public:
+    explicit ThreadWork(std::function<void()> task) : thread_(std::move(task)) {}
+    ~ThreadWork() override { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::TextShaper::BackgroundWork> QtTextShaper::RunInBackground(std::function<void()> task) {
+    try {
+        return std::make_unique<ThreadWork>(std::move(task));
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread to be had: the work is done here
+    }
 }
 
 QtTextShaper::QtTextShaper(const QFont& font)

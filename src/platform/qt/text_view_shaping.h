@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,9 +28,16 @@ class FontAdvances : public platform::CharacterAdvances {
 public:
     explicit FontAdvances(const QFont& font);
     float Advance(char32_t character) override;
+    std::unique_ptr<platform::CharacterAdvances> ForAnotherThread() const override;
 
 private:
-    QFontMetricsF metrics_;
+    FontAdvances(const FontAdvances& other, const QString& font);
+
+    // A copy for another thread makes its font from this description there,
+    // when it first needs one: a font's engines belong to the thread that
+    // loaded them.
+    QString description_;
+    std::optional<QFontMetricsF> metrics_;
     std::unordered_map<char32_t, float> others_;
 };
 
@@ -71,6 +79,7 @@ public:
     platform::CharacterAdvances& Advances() override { return advances_; }
     int RowHeight() const override { return rowHeight_; }
     double AverageCharWidth() const override { return QFontMetricsF(font_).averageCharWidth(); }
+    std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) override;
 
 private:
     QFont font_;
