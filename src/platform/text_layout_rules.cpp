@@ -238,6 +238,36 @@ void LineWidthScanner::Character(char32_t character) {
     x_ += recent.advance;
 }
 
+namespace {
+
+// For the lead bytes 0xC0 to 0xFF by their top five bits: the bytes of the
+// sequence, 0 for none.
+constexpr unsigned char kLengthOfLead[8] = {2, 2, 2, 2, 3, 3, 4, 0};
+// By length: the bytes of a sequence in a little-endian word, and the top two
+// bits of its continuation bytes, which must be 10.
+constexpr std::uint32_t kSequenceMask[5] = {0, 0, 0xFFFFu, 0xFFFFFFu, 0xFFFFFFFFu};
+constexpr std::uint32_t kContinuationTops[5] = {0, 0, 0xC000u, 0xC0C000u, 0xC0C0C000u};
+constexpr std::uint32_t kContinuationMarks[5] = {0, 0, 0x8000u, 0x808000u, 0x80808000u};
+
+}  // namespace
+
+unsigned LineWidthScanner::TakeWholeCharacter(const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const unsigned length = kLengthOfLead[(word & 0xFF) >> 3 & 7];
+    if (length == 0) return 0;
+    const std::uint32_t bytes = word & kSequenceMask[length];
+    if ((bytes & kContinuationTops[length]) != kContinuationMarks[length]) return 0;
+    RecentSequence& recent = recentBytes_[(bytes * 0x9E3779B1u) >> 26];
+    if (recent.bytes != bytes) {
+        char32_t c = LeadBits(static_cast<unsigned char>(p[0]), length);
+        for (unsigned k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
+        recent = {bytes, c < 0x80 ? ascii_[c] : advances_.Advance(c)};
+    }
+    x_ += recent.advance;
+    return length;
+}
+
 void LineWidthScanner::Feed(std::string_view bytes) {
     const double tab = advances_.TabDistance();
     const char* const begin = bytes.data();
@@ -259,6 +289,16 @@ void LineWidthScanner::Feed(std::string_view bytes) {
                 continue;
             }
             const auto lead = static_cast<unsigned char>(*p);
+            if constexpr (std::endian::native == std::endian::little) {
+                if (lead >= 0xC0 && end - p >= 4) {
+                    // A whole character beyond ASCII, told by its bytes
+                    // without a branch on its length or a loop over them.
+                    if (const unsigned taken = TakeWholeCharacter(p)) {
+                        p += taken;
+                        continue;
+                    }
+                }
+            }
             const unsigned length = SequenceLength(lead);
             if (length > 1 && std::size_t(end - p) >= length) {
                 char32_t c = LeadBits(lead, length);

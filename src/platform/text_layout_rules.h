@@ -109,6 +109,17 @@ private:
         double advance = 0;
     };
     std::array<RecentAdvance, 64> recent_{};
+    // The same by the bytes of whole sequences (the bytes in a little-endian
+    // word), for a character that lies whole in a run: no decoding on a hit.
+    struct RecentSequence {
+        std::uint32_t bytes = 0;  // 0 for an empty slot, as a sequence's lead is never 0
+        double advance = 0;
+    };
+    std::array<RecentSequence, 64> recentBytes_{};
+    // Adds the advance of the whole character whose lead byte is at p, with
+    // at least four bytes readable, and returns its length; 0 for a byte that
+    // begins no whole character.
+    unsigned TakeWholeCharacter(const char* p);
     double x_ = 0;
     std::uint64_t units_ = 0;  // of the line in progress, in 1/64 pixel, beside x_
     double widest_ = 0;

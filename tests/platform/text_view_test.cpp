@@ -1139,6 +1139,35 @@ private slots:
         }
     }
 
+    // Characters beyond ASCII are remembered by their bytes: many different
+    // ones, whose slots collide, each keep their own advance, and an overlong
+    // sequence counts as the character it spells.
+    void manyCharactersBeyondAsciiEachKeepTheirAdvance() {
+        class Distinct : public platform::CharacterAdvances {
+        public:
+            Distinct() {
+                for (std::size_t c = 0; c < 128; ++c) ascii_[c] = 1;
+                tab_ = 8;
+            }
+            float Advance(char32_t c) override { return float(1 + c % 7); }
+        } advances;
+        QByteArray text = "ab\xC1\x81";  // "ab" and an overlong "A"
+        double expected = 3;
+        for (char32_t c : {char32_t(0x100), char32_t(0x4E00), char32_t(0x1F600)})
+            for (char32_t k = 0; k < 200; ++k) {
+                const QString character = QString::fromUcs4(&(c += 7), 1);
+                text += character.toUtf8() + "x";
+                expected += 1 + c % 7 + 1;
+            }
+        for (qsizetype cut = 0; cut <= text.size(); cut += 7) {
+            platform::LineWidthScanner scanner(advances);
+            scanner.Feed(Str(text.left(cut)));
+            scanner.Feed(Str(text.mid(cut)));
+            scanner.EndLine();
+            QCOMPARE(scanner.Widest(), expected);
+        }
+    }
+
     void estimatedRowsCoverEveryLine() {
         const platform::TextStore store(NumberedLines(1000, 500, Words(5000)));
         const double rowsPerByte = 0.01;
