@@ -503,19 +503,6 @@ TextEncoding SingleByteEncodingOfSystem() {
     }
 }
 
-#if defined(_WIN32)
-// POSIX systems read a text file in blocks through a TextDecoder (in their file
-// layer); Windows reads it whole and decodes it.
-DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
-    try {
-        return DecodeText(ReadFileBytes(path, progress));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::length_error&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    }
-}
-#endif
 
 std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {
     // The text is held in UTF-8 already, and is then written as it is.

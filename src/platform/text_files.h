@@ -119,8 +119,8 @@ private:
 };
 
 // Reads and decodes a text file; EFOpenError when it cannot be opened or read,
-// memory running out on the way included. On POSIX systems it reads through a
-// TextDecoder; on Windows it decodes ReadFileBytes(path) whole.
+// memory running out on the way included. Each system's file layer reads it
+// through a TextDecoder.
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
 
 // The bytes that saving the text of a document opened in the given encoding

@@ -38,17 +38,8 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), layout_(store
 
 TextView::~TextView() = default;
 
-void TextView::SetText(std::string text) {
-    store_ = platform::TextStore(std::move(text));
-    TextReset();
-}
-
-void TextView::SetText(std::string text, std::vector<std::uint32_t> breaks) {
-    store_ = platform::TextStore(std::move(text), std::move(breaks));
-    TextReset();
-}
-
-void TextView::TextReset() {
+void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
+    store_ = breaks ? platform::TextStore(std::move(text), std::move(*breaks)) : platform::TextStore(std::move(text));
     preedit_.clear();
     prefetched_ = false;
     layout_.Reset();

@@ -48,9 +48,9 @@ public:
     std::string Text() const { return store_.Text(); }
     // Replaces the whole text, taking the bytes without copying them; the undo
     // history starts anew and the caret goes to the start.
-    void SetText(std::string text);
-    // The same for a decoded text whose line breaks were found on the way.
-    void SetText(std::string text, std::vector<std::uint32_t> breaks);
+    // Breaks, where a decoder found them on its way, spare the store its pass
+    // to find them (see TextStore).
+    void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
     // Empties the text as one step that Undo takes back. An empty text stays as
     // it is and reports no change.
     void Clear();
@@ -161,8 +161,6 @@ private:
     bool Prefetched() const;
     void Prefetch();
     void OfferPrimarySelection();
-    // What a new text does to the view, once it is in the store.
-    void TextReset();
     QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
     std::shared_ptr<const ClipboardOffer> OfferOf(std::size_t start, std::size_t end) const;
 

@@ -251,7 +251,11 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+namespace {
+
+// A file opened to be read, and the size it has now; EFOpenError for anything
+// but a file on a disk.
+FileHandle OpenForReading(const std::string& path, std::uint64_t& size) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
     // Other programs may go on reading and writing while the file is read; a
@@ -265,17 +269,56 @@ std::string ReadFileBytes(const std::string& path, const FileProgress& progress)
     if (!IsDiskFile(file.Get()) || !GetFileInformationByHandle(file.Get(), &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw fail();
-    const std::uint64_t expected =
-        (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    return file;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+    std::uint64_t expected = 0;
+    const FileHandle file = OpenForReading(path, expected);
     std::string bytes;
     try {
-        if (!ReadRest(file.Get(), bytes, expected, progress)) throw fail();
+        if (!ReadRest(file.Get(), bytes, expected, progress)) throw EFOpenError(CannotOpenFileText(path));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    } catch (const std::length_error&) {
+        throw EFOpenError(CannotOpenFileText(path));
+    }
+    return bytes;
+}
+
+DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
+    const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
+    std::uint64_t expected = 0;
+    const FileHandle file = OpenForReading(path, expected);
+    try {
+        {
+            // Each block is decoded into the text while it is in the cache.
+            TextDecoder decoder(expected, kBlockSize);
+            std::uint64_t used = 0;
+            for (;;) {
+                DWORD got = 0;
+                if (!ReadFile(file.Get(), decoder.Room(), kBlockSize, &got, nullptr)) throw fail();
+                decoder.Took(got);
+                if (!decoder.Utf8() || got == 0) break;
+                used += got;
+                if (progress) progress(used, std::max<std::uint64_t>(expected, used));
+            }
+            std::string text = decoder.Finish();
+            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8, decoder.TakeBreaks()};
+        }
+        // A byte that is not UTF-8 puts the whole file in a single-byte code
+        // page: it is read again from its start and decoded whole.
+        std::string bytes;
+        if (!Rewind(file.Get()) || !ReadRest(file.Get(), bytes, expected, progress)) throw fail();
+        return DecodeText(std::move(bytes));
     } catch (const std::bad_alloc&) {
         throw fail();
     } catch (const std::length_error&) {
         throw fail();
     }
-    return bytes;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {

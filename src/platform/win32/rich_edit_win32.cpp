@@ -115,7 +115,7 @@ void TRichEditStrings::LoadFromFile(const std::string& fileName) {
     platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(progress));
     try {
         // The decoded bytes become the editor's text as they are, without a copy.
-        owner_.impl_->view->SetText(std::move(decoded.text));
+        owner_.impl_->view->SetText(std::move(decoded.text), std::move(decoded.breaks));
     } catch (const std::bad_alloc&) {
         throw EFOpenError(platform::CannotOpenFileText(fileName));
     }

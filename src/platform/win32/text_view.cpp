@@ -181,8 +181,8 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void TextView::SetText(std::string text) {
-    store_ = platform::TextStore(std::move(text));
+void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
+    store_ = breaks ? platform::TextStore(std::move(text), std::move(*breaks)) : platform::TextStore(std::move(text));
     preedit_.clear();
     layout_.Reset();
     caret_ = anchor_ = 0;

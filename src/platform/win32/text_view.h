@@ -20,7 +20,9 @@
 #include "platform/win32/native.h"
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -46,7 +48,9 @@ public:
     std::string Text() const { return store_.Text(); }
     // Replaces the whole text, taking the bytes without copying them; the undo
     // history starts anew and the caret goes to the start.
-    void SetText(std::string text);
+    // Breaks, where a decoder found them on its way, spare the store its pass
+    // to find them (see TextStore).
+    void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
     // Empties the text as one step that Undo takes back. An empty text stays as
     // it is and reports no change.
     void Clear();

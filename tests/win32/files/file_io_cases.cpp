@@ -1,7 +1,9 @@
 // Reading and saving whole files on Windows, with real files under Wine.
 #include <doctest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files_suite_support.h"
 #include "platform/exceptions.h"
@@ -71,6 +73,45 @@ TEST_CASE("reading is refused with the open error for what is no readable file")
     for (const Row& row : rows) {
         CAPTURE(row.what);
         CHECK(MessageOf<EFOpenError>([&] { platform::ReadFileBytes(row.path); }) == "Cannot open file " + row.path);
+        CHECK(MessageOf<EFOpenError>([&] { platform::ReadTextFile(row.path); }) == "Cannot open file " + row.path);
+    }
+}
+
+// A text file is read in blocks and decoded on the way, with the same text
+// as the whole file decoded at once: a character or a CR LF cut by a block's
+// end included, and a byte after the first block that makes it no UTF-8.
+TEST_CASE("a text file read in blocks is the whole file decoded, its line breaks found on the way") {
+    struct Row {
+        const char* what;
+        std::string across;  // put across each 4 MiB boundary
+        bool utf8;
+    };
+    const Row rows[] = {
+        {"a character", "\xE2\x82\xAC", true},
+        {"a CR LF pair", "\r\n", true},
+        {"a lone CR", "\r", true},
+        {"a stray byte", "\xE9", false},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.what);
+        std::string bytes;
+        while (bytes.size() < 9u << 20) bytes += "line of text\n";
+        for (std::size_t at = 4u << 20; at < bytes.size(); at += 4u << 20) bytes.replace(at - 1, row.across.size(), row.across);
+        TemporaryFolder folder;
+        const std::string path = folder / "text.txt";
+        WriteWhole(path, bytes);
+        const platform::DecodedText read = platform::ReadTextFile(path);
+        const platform::DecodedText whole = platform::DecodeText(std::string_view(bytes));
+        CHECK((read.encoding == platform::TextEncoding::Utf8) == row.utf8);
+        CHECK(read.encoding == whole.encoding);
+        CHECK(read.text == whole.text);
+        CHECK(read.breaks.has_value() == row.utf8);
+        if (read.breaks) {
+            std::vector<std::uint32_t> pairs;
+            for (std::size_t at = read.text.find("\r\n"); at != std::string::npos; at = read.text.find("\r\n", at + 2))
+                pairs.push_back(std::uint32_t(at));
+            CHECK(*read.breaks == pairs);
+        }
     }
 }
 
