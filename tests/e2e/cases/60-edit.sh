@@ -123,6 +123,23 @@ case_copied_text_is_served_as_it_was_in_every_text_form() {
     expect_eq "editor text pasted after another program copied" "$text" "from another program"
 }
 
+# The program's own dialogs paste what its editor copied: the save dialog's
+# name box reads the clipboard through the display like any other program.
+case_copied_text_pastes_into_the_save_dialog() {
+    start_kelvra
+    wait_for_window
+    type_text "pasted name.txt"
+    key_press ctrl+a ctrl+c
+    poll_until 3000 clipboard_is "pasted name.txt" || fail "Ctrl+C put nothing on the clipboard"
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press a
+    wait_for_dialog || fail "File > Save As opened no dialog"
+    key_press ctrl+a ctrl+v Return
+    poll_until 5000 test -f "$WORK_DIR/pasted name.txt" ||
+        fail "the name pasted into the save dialog saved no file: $(ls "$WORK_DIR")"
+}
+
 # A desktop's clipboard manager keeps the copied text when the program ends:
 # three megabytes, which go to it in blocks.
 case_copied_text_goes_to_the_clipboard_manager_at_exit() {
