@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 // A text of up to this many bytes goes into the reader's property at once; a
 // longer one goes in blocks of this size, each written when the reader has
 // taken the one before (the INCR protocol).
-constexpr std::size_t kBlockBytes = 2 << 20;
+constexpr std::size_t kBlockBytes = 1 << 20;
 // A reader that takes no block for this long is given up, and so is a
 // clipboard manager that has not taken the text at the end in this time.
 constexpr auto kReaderPatience = std::chrono::seconds(10);
