@@ -135,6 +135,8 @@ public:
     bool Scan(std::int64_t nanoseconds);
     // Nothing is left to measure here while a helper thread measures the rest.
     bool ScanWaitsForHelper() const;
+    // Ends the helper thread's work, whose part is then measured here.
+    void StopBackgroundWork() { StopHelper(true); }
 
     // Drops shaped pieces and partitions not used lately, keeping the ones used
     // since the last call at least.

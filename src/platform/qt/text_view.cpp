@@ -33,6 +33,10 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), layout_(store
     layout_.SetShaper(std::make_unique<QtTextShaper>(font()));
     layout_.SetAvailableWidth(viewport()->width() - 2 * kMargin);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TextView::OnScrollAction);
+    // A helper thread may be measuring lines with a font of its own: it ends
+    // before the program does, while the fonts are still there.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { layout_.StopBackgroundWork(); });
     UpdateScrollBars();
 }
 
