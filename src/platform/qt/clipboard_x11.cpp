@@ -143,7 +143,8 @@ void X11Clipboard::Connection::Serve() {
         {
             std::lock_guard lock(mutex);
             if (managerDeadline && now > *managerDeadline) managerDeadline.reset();
-            if (stop || (finishing && !handOver && !managerDeadline)) {
+            // At the end, readers still taking the text get the rest of it.
+            if (stop || (finishing && !handOver && !managerDeadline && transfers.empty())) {
                 done = true;
                 owned.reset();
                 pending.reset();
@@ -187,9 +188,9 @@ void X11Clipboard::Connection::Handle(const xcb_generic_event_t* event) {
         const auto& clear = *reinterpret_cast<const xcb_selection_clear_event_t*>(event);
         if (clear.selection != atoms.clipboard) return;
         // Another program took the clipboard; transfers under way still end.
+        // A clipboard manager may take it while it still saves the text.
         std::lock_guard lock(mutex);
         owned.reset();
-        managerDeadline.reset();
         return;
     }
     case XCB_SELECTION_NOTIFY: {
