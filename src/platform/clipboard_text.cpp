@@ -96,13 +96,4 @@ std::size_t ClipboardTextReader::ReadLatin1(char* out, std::size_t capacity) {
     return written;
 }
 
-std::string ClipboardText(const std::vector<std::string_view>& runs) {
-    std::size_t length = 0;
-    for (std::string_view run : runs) length += run.size();
-    std::string text(length, '\0');
-    ClipboardTextReader reader(runs, ClipboardTextReader::Encoding::Utf8);
-    text.resize(reader.Read(text.data(), text.size()));
-    return text;
-}
-
 }  // namespace platform

@@ -5,7 +5,6 @@
 // block at a time, so that a clipboard can serve any amount of text without a
 // whole second copy of it.
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,8 +38,5 @@ private:
     unsigned partialLeft_ = 0;
     unsigned partialLength_ = 0;
 };
-
-// The whole text at once, in UTF-8 with LF breaks.
-std::string ClipboardText(const std::vector<std::string_view>& runs);
 
 }  // namespace platform

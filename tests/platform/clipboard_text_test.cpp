@@ -53,7 +53,6 @@ TEST_CASE("clipboardTextIsTheSameWhateverTheRunsAndBlocks") {
             for (std::size_t capacity = 4; capacity <= row.text.size() + 4; ++capacity)
                 CHECK(ReadAll(runs, ClipboardTextReader::Encoding::Latin1, capacity) == row.latin1);
         }
-        CHECK(platform::ClipboardText({row.text}) == row.utf8);
     }
 }
 
@@ -74,5 +73,4 @@ TEST_CASE("clipboardTextJoinsManyRuns") {
     for (int i = 0; i < 2000; ++i) expected += "line " + std::to_string(i) + "\n";
     CHECK(ReadAll(runs, ClipboardTextReader::Encoding::Utf8, 4096) == expected);
     CHECK(ReadAll(runs, ClipboardTextReader::Encoding::Latin1, 4096) == expected);
-    CHECK(platform::ClipboardText(runs) == expected);
 }
