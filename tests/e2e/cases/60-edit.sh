@@ -50,29 +50,32 @@ case_paste_from_another_program() {
     expect_eq "editor text after Ctrl+V" "$text" $'apasted\ntextb'
 }
 
+# paste_file_and_copy_it_back FILE TIMEOUT_MS: another program puts the file
+# on the clipboard, the editor pastes it, selects it all (the primary selection
+# then holds the whole text, which must be the file) and copies it. A marker
+# put on each selection first tells the editor's answer from an old one.
+paste_file_and_copy_it_back() {
+    timeout 5 xclip -i -selection clipboard "$1" >/dev/null 2>&1
+    poll_until 10000 selection_matches_file clipboard "$1" || fail "xclip did not take the clipboard"
+    key_press ctrl+v
+    set_selection primary "$SELECTION_MARKER"
+    poll_until 3000 primary_is_marker || fail "the marker did not reach the primary selection"
+    key_press ctrl+a
+    poll_until "$2" primary_changed || fail "the editor did not select its text"
+    selection_matches_file primary "$1" || fail "the pasted text differs from the file on the clipboard"
+    set_selection clipboard "$EDIT_MARKER"
+    poll_until 3000 clipboard_is "$EDIT_MARKER" || fail "xclip did not take the clipboard back"
+    key_press ctrl+c
+    poll_until "$2" clipboard_is_not "$EDIT_MARKER" || fail "Ctrl+C put nothing on the clipboard"
+}
+
 # Ten megabytes go in from another program and come back out byte for byte.
 case_ten_megabytes_through_the_clipboard() {
     local big="$WORK_DIR/big.txt"
     yes 'The quick brown fox jumps over the lazy dog, 0123456789.' | head -c 10485760 >"$big"
     start_kelvra
     wait_for_window
-    timeout 5 xclip -i -selection clipboard "$big" >/dev/null 2>&1
-    poll_until 10000 selection_matches_file clipboard "$big" || fail "xclip did not take the clipboard"
-
-    key_press ctrl+v
-    # Ctrl+A after the paste puts the whole text into the primary selection;
-    # a marker there first tells the editor's answer from an old selection.
-    set_selection primary "$SELECTION_MARKER"
-    poll_until 3000 primary_is_marker || fail "the marker did not reach the primary selection"
-    key_press ctrl+a
-    poll_until 30000 primary_changed || fail "the editor did not select its text"
-    selection_matches_file primary "$big" || fail "the pasted text differs from the 10 MB on the clipboard"
-
-    # The copy is the program's own: the clipboard holds a marker until then.
-    set_selection clipboard "$EDIT_MARKER"
-    poll_until 3000 clipboard_is "$EDIT_MARKER" || fail "xclip did not take the clipboard back"
-    key_press ctrl+c
-    poll_until 30000 clipboard_is_not "$EDIT_MARKER" || fail "Ctrl+C put nothing on the clipboard"
+    paste_file_and_copy_it_back "$big" 30000
     selection_matches_file clipboard "$big" || fail "the copied text differs from the 10 MB pasted"
 }
 
@@ -148,17 +151,7 @@ case_copied_text_goes_to_the_clipboard_manager_at_exit() {
     yes 'Kept by the clipboard manager, line after line.' | head -c 3145728 >"$big"
     start_kelvra
     wait_for_window
-    timeout 5 xclip -i -selection clipboard "$big" >/dev/null 2>&1
-    poll_until 10000 selection_matches_file clipboard "$big" || fail "xclip did not take the clipboard"
-    key_press ctrl+v
-    set_selection primary "$SELECTION_MARKER"
-    poll_until 3000 primary_is_marker || fail "the marker did not reach the primary selection"
-    key_press ctrl+a
-    poll_until 10000 primary_changed || fail "the editor did not select its text"
-    set_selection clipboard "$EDIT_MARKER"
-    poll_until 3000 clipboard_is "$EDIT_MARKER" || fail "xclip did not take the clipboard back"
-    key_press ctrl+c
-    poll_until 10000 clipboard_is_not "$EDIT_MARKER" || fail "Ctrl+C put nothing on the clipboard"
+    paste_file_and_copy_it_back "$big" 10000
 
     "$KELVRA_CLIPBOARD_MANAGER" "$saved" >"$CASE_DIR/manager.out" 2>&1 &
     local manager=$!
