@@ -41,8 +41,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/text_view.h"
-#include "platform/text_files.h"
+#include "platform/qt/text_view_qt.h"
+#include "platform/text/text_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 //
 //   file_bench [folder]    the files are made in a new folder inside it
 //                          (default $TMPDIR or /tmp) and removed at the end.
-#include "platform/text_files.h"
+#include "platform/text/text_files.h"
 
 #include "bench_documents.h"
 

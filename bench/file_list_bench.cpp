@@ -3,11 +3,11 @@
 // then how long the real directory list and file list keep the window busy
 // when the user enters that directory (rows built, files read, both painted).
 // Usage: file_list_bench [directory in which to build the test directory]
-#include "platform/file_system_rules.h"
-#include "platform/filectrl.h"
-#include "platform/form_reader.h"
-#include "platform/forms.h"
-#include "platform/qt/native.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/interface/filectrl.h"
+#include "platform/reader/form_reader.h"
+#include "platform/interface/forms.h"
+#include "platform/qt/native_qt.h"
 
 #include <QApplication>
 #include <QListView>

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "platform/qt/native.h"
+#include "platform/qt/native_qt.h"
 
 namespace {
 

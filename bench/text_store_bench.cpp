@@ -5,7 +5,7 @@
 // back in chunks. Keystrokes are timed one by one: median, 99th percentile, worst.
 //
 //   text_store_bench
-#include "platform/text_store.h"
+#include "platform/text/text_store.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 # kelvra_embed_resources(<out-var> NAME file [NAME file ...])
 # Turns each file into a named byte resource, compiled into one generated source
 # that registers the resources with the platform at start-up (see
-# src/platform/resources.h). The source is regenerated whenever a file changes.
+# src/platform/interface/resources.h). The source is regenerated whenever a file changes.
 function(kelvra_embed_resources out_var)
   set(args ${ARGN})
   set(out "${CMAKE_BINARY_DIR}/generated/${out_var}.cpp")

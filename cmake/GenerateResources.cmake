@@ -1,6 +1,6 @@
 # Script mode: writes OUT, a C++ source holding the files of PAIRS (NAME=path|...).
 string(REPLACE "|" ";" pairs "${PAIRS}")
-set(body "// Generated from the resource files; do not edit.\n#include \"platform/resources.h\"\n\nnamespace {\n")
+set(body "// Generated from the resource files; do not edit.\n#include \"platform/interface/resources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(pair IN LISTS pairs)

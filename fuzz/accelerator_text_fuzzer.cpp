@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/shortcuts.h"
+#include "platform/interface/shortcuts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/file_system_rules.h"
+#include "platform/files/file_system_rules.h"
 
 namespace {
 

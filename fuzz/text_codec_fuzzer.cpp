@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/text_files.h"
+#include "platform/text/text_files.h"
 
 using platform::TextEncoding;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/text_store.h"
+#include "platform/text/text_store.h"
 
 using platform::TextChange;
 using platform::TextStore;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/definition.h"
-#include "platform/exceptions.h"
+#include "platform/reader/definition.h"
+#include "platform/interface/exceptions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/form1.h"
 
-#include "platform/resources.h"
+#include "platform/interface/resources.h"
 
 extern const platform::ResourceTable kelvra_resources;
 

@@ -3,14 +3,14 @@
 // form1.kfm; its handlers are defined by the subsystem that owns each command.
 #include <string>
 
-#include "platform/comctrls.h"
-#include "platform/dialogs.h"
-#include "platform/extctrls.h"
-#include "platform/filectrl.h"
-#include "platform/font_dialog.h"
-#include "platform/forms.h"
-#include "platform/menus.h"
-#include "platform/stdctrls.h"
+#include "platform/interface/comctrls.h"
+#include "platform/interface/dialogs.h"
+#include "platform/interface/extctrls.h"
+#include "platform/interface/filectrl.h"
+#include "platform/interface/font_dialog.h"
+#include "platform/interface/forms.h"
+#include "platform/interface/menus.h"
+#include "platform/interface/stdctrls.h"
 
 class TForm1 : public TForm {
 public:

@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "platform/forms.h"
+#include "platform/interface/forms.h"
 
 int main() {
     return platform::RunProgram([] {

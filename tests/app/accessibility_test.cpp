@@ -7,8 +7,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "platform/qt/native.h"
-#include "platform/qt/text_view.h"
+#include "platform/qt/native_qt.h"
+#include "platform/qt/text_view_qt.h"
 #include "support/form1_probe.h"
 
 Q_DECLARE_METATYPE(QAccessible::Role)

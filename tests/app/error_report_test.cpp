@@ -1,10 +1,10 @@
 #include <QTest>
 #include <regex>
 
-#include "platform/exceptions.h"
-#include "platform/form_driver.h"
-#include "platform/forms.h"
-#include "platform/resources.h"
+#include "platform/interface/exceptions.h"
+#include "platform/automation/form_driver.h"
+#include "platform/interface/forms.h"
+#include "platform/interface/resources.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 

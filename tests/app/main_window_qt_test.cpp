@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/qt/form_window.h"
-#include "platform/qt/native.h"
+#include "platform/qt/form_window_qt.h"
+#include "platform/qt/native_qt.h"
 #include "support/form1_probe.h"
 
 class MainWindowQtTest : public QObject {

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "platform/form_driver.h"
+#include "platform/automation/form_driver.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;

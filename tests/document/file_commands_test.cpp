@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/form_driver.h"
+#include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
 #include "support/form1_probe.h"

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/form_driver.h"
+#include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 

@@ -16,9 +16,9 @@
 #include <QTimer>
 #include <deque>
 
-#include "platform/form_driver.h"
-#include "platform/qt/font_dialog_window.h"
-#include "platform/qt/native.h"
+#include "platform/automation/form_driver.h"
+#include "platform/qt/font_dialog_window_qt.h"
+#include "platform/qt/native_qt.h"
 #include "support/files.h"
 #include "support/form1_probe.h"
 

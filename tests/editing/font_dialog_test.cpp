@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/exceptions.h"
-#include "platform/form_driver.h"
+#include "platform/interface/exceptions.h"
+#include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/form1_probe.h"
 

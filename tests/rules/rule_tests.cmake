@@ -5,17 +5,17 @@
 # Include this file, then call kelvra_rule_tests(<class library target>).
 set(KELVRA_RULE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 set(KELVRA_RULE_TESTS
-  platform/align_test.cpp
-  platform/clipboard_text_test.cpp
-  platform/error_texts_test.cpp
-  platform/file_save_rules_test.cpp
-  platform/file_system_rules_test.cpp
-  platform/font_dialog_rules_test.cpp
-  platform/shortcuts_test.cpp
-  platform/text_store_test.cpp
-  platform/ansi_code_pages_test.cpp
-  platform/print_line_breaks_test.cpp
-  platform/windows_error_codes_test.cpp)
+  platform/interface/align_test.cpp
+  platform/text/clipboard_text_test.cpp
+  platform/interface/error_texts_test.cpp
+  platform/files/file_save_rules_test.cpp
+  platform/files/file_system_rules_test.cpp
+  platform/interface/font_dialog_rules_test.cpp
+  platform/interface/shortcuts_test.cpp
+  platform/text/text_store_test.cpp
+  platform/text/ansi_code_pages_test.cpp
+  platform/text/print_line_breaks_test.cpp
+  platform/files/windows_error_codes_test.cpp)
 
 # Debian's doctest-dev. Its own folder is searched, not its parent, so that a
 # cross build does not see this system's C headers.

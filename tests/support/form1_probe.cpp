@@ -1,6 +1,6 @@
 #include "support/form1_probe.h"
 
-#include "platform/forms.h"
+#include "platform/interface/forms.h"
 
 void TForm1Probe::EnsureApplication() {
     if (!Application) {

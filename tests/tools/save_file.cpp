@@ -3,8 +3,8 @@
 // with 1 when the save fails, ends with 0 when it succeeds.
 #include <cstdio>
 
-#include "platform/exceptions.h"
-#include "platform/text_files.h"
+#include "platform/interface/exceptions.h"
+#include "platform/text/text_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

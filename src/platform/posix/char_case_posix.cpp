@@ -1,6 +1,6 @@
 // Letter case from the C library's UTF-8 locale, independent of the locale that
 // the process runs in. Without that locale only ASCII letters have a case.
-#include "platform/char_case.h"
+#include "platform/text/char_case.h"
 
 #include <locale.h>
 #include <wctype.h>

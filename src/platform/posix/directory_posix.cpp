@@ -1,8 +1,8 @@
 // Reading directories and the current directory on POSIX systems. Names are
 // the bytes that the system stores.
-#include "platform/exceptions.h"
-#include "platform/file_system_rules.h"
-#include "platform/filectrl.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/interface/filectrl.h"
 
 #include <cerrno>
 #include <cstdlib>

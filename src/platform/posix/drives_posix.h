@@ -4,7 +4,7 @@
 // tests build a device tree of their own.
 #include <string>
 
-#include "platform/file_system_rules.h"
+#include "platform/files/file_system_rules.h"
 
 namespace platform {
 

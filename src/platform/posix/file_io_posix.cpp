@@ -2,9 +2,9 @@
 // system as the bytes they are, so a name that is not valid UTF-8 still names
 // its file. What a save does when is decided in file_save_rules; this file
 // carries it out.
-#include "platform/exceptions.h"
-#include "platform/file_save_rules.h"
-#include "platform/text_files.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_save_rules.h"
+#include "platform/text/text_files.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/controls.h"
-#include "platform/qt/native.h"
-#include "platform/qt/realign_filter.h"
+#include "platform/interface/controls.h"
+#include "platform/qt/native_qt.h"
+#include "platform/qt/realign_filter_qt.h"
 
 using qtplatform::ToQt;
 

@@ -8,13 +8,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/dialogs.h"
-#include "platform/file_system_rules.h"
-#include "platform/qt/file_dialog_window.h"
-#include "platform/qt/frame_centring.h"
-#include "platform/qt/message_box_caption.h"
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/interface/dialogs.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/qt/file_dialog_window_qt.h"
+#include "platform/qt/frame_centring_qt.h"
+#include "platform/qt/message_box_caption_qt.h"
+#include "platform/qt/modal_qt.h"
+#include "platform/qt/native_qt.h"
 
 namespace {
 

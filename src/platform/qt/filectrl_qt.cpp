@@ -4,11 +4,11 @@
 // in the error box.
 #include <QComboBox>
 
-#include "platform/filectrl.h"
-#include "platform/forms.h"
-#include "platform/qt/filectrl_pictures.h"
-#include "platform/qt/filectrl_views.h"
-#include "platform/qt/native.h"
+#include "platform/interface/filectrl.h"
+#include "platform/interface/forms.h"
+#include "platform/qt/filectrl_pictures_qt.h"
+#include "platform/qt/filectrl_views_qt.h"
+#include "platform/qt/native_qt.h"
 
 using qtplatform::FileControlView;
 using qtplatform::RowsModel;

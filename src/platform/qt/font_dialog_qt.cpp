@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "platform/font_dialog.h"
-#include "platform/qt/font_dialog_window.h"
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/interface/font_dialog.h"
+#include "platform/qt/font_dialog_window_qt.h"
+#include "platform/qt/modal_qt.h"
+#include "platform/qt/native_qt.h"
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
 TFontDialog::~TFontDialog() = default;

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "platform/qt/native.h"
+#include "platform/qt/native_qt.h"
 
 namespace qtplatform {
 

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "platform/qt/native.h"
-#include "platform/stdctrls.h"
+#include "platform/qt/native_qt.h"
+#include "platform/interface/stdctrls.h"
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
     auto* label = new QLabel();

@@ -1,5 +1,5 @@
-#include "platform/qt/menu_impl.h"
-#include "platform/qt/native.h"
+#include "platform/qt/menu_impl_qt.h"
+#include "platform/qt/native_qt.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <qdrawutil.h>
 #include <QWidget>
 
-#include "platform/extctrls.h"
-#include "platform/qt/native.h"
-#include "platform/qt/realign_filter.h"
+#include "platform/interface/extctrls.h"
+#include "platform/qt/native_qt.h"
+#include "platform/qt/realign_filter_qt.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/forms.h"
-#include "platform/qt/native.h"
+#include "platform/interface/exceptions.h"
+#include "platform/interface/forms.h"
+#include "platform/qt/native_qt.h"
 #include "platform/qt/progress_qt.h"
-#include "platform/qt/rich_edit_impl.h"
-#include "platform/qt/text_printer.h"
-#include "platform/qt/text_view.h"
-#include "platform/qt/text_view_accessible.h"
+#include "platform/qt/rich_edit_impl_qt.h"
+#include "platform/qt/text_printer_qt.h"
+#include "platform/qt/text_view_qt.h"
+#include "platform/qt/text_view_accessible_qt.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "platform/comctrls.h"
-#include "platform/qt/native.h"
+#include "platform/interface/comctrls.h"
+#include "platform/qt/native_qt.h"
 
 namespace {
 QLabel* SimpleLabel(TStatusBar& bar) {

@@ -1,7 +1,7 @@
 // Letter case from Windows' own tables, the ones its file systems use to
 // compare names, independent of the user's language.
-#include "platform/char_case.h"
-#include "platform/win32/native.h"
+#include "platform/text/char_case.h"
+#include "platform/win32/native_win32.h"
 
 namespace platform {
 

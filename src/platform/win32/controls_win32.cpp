@@ -1,10 +1,10 @@
 // Controls on Win32: each control is one window, created hidden in the
 // parking window and moved into its parent's client window when the
 // definition reader places it.
-#include "platform/controls.h"
-#include "platform/win32/control_windows.h"
+#include "platform/interface/controls.h"
+#include "platform/win32/control_windows_win32.h"
 #include "platform/win32/graphics_win32.h"
-#include "platform/win32/native.h"
+#include "platform/win32/native_win32.h"
 
 using win32platform::HwndOf;
 using win32platform::ToHwnd;

@@ -1,9 +1,9 @@
 // The open and save dialogs on the system's common dialogs.
-#include "platform/dialogs.h"
-#include "platform/exceptions.h"
-#include "platform/file_system_rules.h"
-#include "platform/filectrl.h"
-#include "platform/win32/native.h"
+#include "platform/interface/dialogs.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/interface/filectrl.h"
+#include "platform/win32/native_win32.h"
 
 #include <commdlg.h>
 

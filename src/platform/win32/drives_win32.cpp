@@ -1,7 +1,7 @@
 // The drive list on Windows: the system's drive letters, each with its volume
 // label or the name of its network connection.
-#include "platform/file_system_rules.h"
-#include "platform/win32/native.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/win32/native_win32.h"
 
 
 namespace platform {

@@ -1,9 +1,9 @@
 // Reading folders and the process's current directory on Windows.
-#include "platform/exceptions.h"
-#include "platform/file_system_rules.h"
-#include "platform/filectrl.h"
-#include "platform/win32/native.h"
-#include "platform/windows_error_codes.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/interface/filectrl.h"
+#include "platform/win32/native_win32.h"
+#include "platform/files/windows_error_codes.h"
 
 namespace platform {
 

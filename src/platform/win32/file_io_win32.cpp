@@ -8,11 +8,11 @@
 // written in place, its old bytes kept first and put back if writing fails. A
 // kill in the middle of an in-place write can still damage the file; the
 // replacement stays the normal way for that reason.
-#include "platform/exceptions.h"
-#include "platform/file_save_rules.h"
-#include "platform/text_files.h"
-#include "platform/win32/file_handle.h"
-#include "platform/win32/native.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_save_rules.h"
+#include "platform/text/text_files.h"
+#include "platform/win32/file_handle_win32.h"
+#include "platform/win32/native_win32.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,8 @@
 // The pictures of the file-system controls (filectrl_picture_designs.h) drawn
 // with GDI, each straight into the device context of the row being painted,
 // its top left corner at x, y.
-#include "platform/filectrl_picture_designs.h"
-#include "platform/win32/native.h"
+#include "platform/interface/filectrl_picture_designs.h"
+#include "platform/win32/native_win32.h"
 
 namespace win32platform {
 

@@ -3,12 +3,12 @@
 // hold each row's text, so that other programs (screen readers, the tests)
 // read them as they read any list. Every action that may fail runs through the
 // application's dispatch, so that a refused change ends in the error box.
-#include "platform/filectrl.h"
-#include "platform/exceptions.h"
-#include "platform/forms.h"
-#include "platform/win32/control_windows.h"
+#include "platform/interface/filectrl.h"
+#include "platform/interface/exceptions.h"
+#include "platform/interface/forms.h"
+#include "platform/win32/control_windows_win32.h"
 #include "platform/win32/filectrl_pictures_win32.h"
-#include "platform/win32/native.h"
+#include "platform/win32/native_win32.h"
 
 #include <commctrl.h>
 

@@ -2,7 +2,7 @@
 // button reaches the dialog's hook procedure, which copies the choice of that
 // moment into Font and raises OnApply through the application's dispatch, so
 // that an error in the handler is shown while the dialog stays open.
-#include "platform/win32/native.h"
+#include "platform/win32/native_win32.h"
 
 #include <commdlg.h>
 #include <dlgs.h>
@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/font_dialog.h"
-#include "platform/win32/text_view_font.h"
+#include "platform/interface/font_dialog.h"
+#include "platform/win32/text_view_font_win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts and colours of the class library as GDI objects.
-#include "platform/graphics.h"
-#include "platform/win32/native.h"
+#include "platform/interface/graphics.h"
+#include "platform/win32/native_win32.h"
 
 namespace win32platform {
 

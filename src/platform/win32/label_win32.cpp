@@ -1,6 +1,6 @@
 // The label: a static control of the system, in its font and colour.
-#include "platform/stdctrls.h"
-#include "platform/win32/control_windows.h"
+#include "platform/interface/stdctrls.h"
+#include "platform/win32/control_windows_win32.h"
 #include "platform/win32/graphics_win32.h"
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {

@@ -3,7 +3,7 @@
 // the form, so the text after the tab only shows them.
 #include <map>
 
-#include "platform/win32/menu_impl.h"
+#include "platform/win32/menu_impl_win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The panel: a container window of its own class that draws its bevel and
 // its caption centred, beneath the controls it holds.
-#include "platform/extctrls.h"
-#include "platform/win32/control_windows.h"
+#include "platform/interface/extctrls.h"
+#include "platform/win32/control_windows_win32.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/print_line_breaks.h"
-#include "platform/win32/native.h"
+#include "platform/interface/exceptions.h"
+#include "platform/text/print_line_breaks.h"
+#include "platform/win32/native_win32.h"
 
 #include <winspool.h>
 

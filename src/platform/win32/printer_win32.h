@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/comctrls.h"
-#include "platform/graphics.h"
+#include "platform/interface/comctrls.h"
+#include "platform/interface/graphics.h"
 
 namespace win32platform {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/forms.h"
-#include "platform/win32/control_windows.h"
+#include "platform/interface/forms.h"
+#include "platform/win32/control_windows_win32.h"
 
 #include <commctrl.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win32/native.h"
+#include "platform/win32/native_win32.h"
 
 namespace win32platform {
 

@@ -1,18 +1,18 @@
-// TRichEdit on Windows: our own text view on GDI (text_view.h), loading and
+// TRichEdit on Windows: our own text view on GDI (text_view_win32.h), loading and
 // saving through the shared text-file layer.
 #include <memory>
 #include <new>
 #include <string>
 
-#include "platform/comctrls.h"
-#include "platform/exceptions.h"
-#include "platform/forms.h"
-#include "platform/text_files.h"
-#include "platform/win32/native.h"
+#include "platform/interface/comctrls.h"
+#include "platform/interface/exceptions.h"
+#include "platform/interface/forms.h"
+#include "platform/text/text_files.h"
+#include "platform/win32/native_win32.h"
 #include "platform/win32/printer_win32.h"
 #include "platform/win32/progress_win32.h"
-#include "platform/win32/text_view.h"
-#include "platform/win32/text_view_font.h"
+#include "platform/win32/text_view_win32.h"
+#include "platform/win32/text_view_font_win32.h"
 
 struct TRichEdit::Impl {
     std::unique_ptr<win32platform::TextView> view;

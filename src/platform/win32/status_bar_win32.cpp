@@ -1,8 +1,8 @@
 // The status bar: the system's status window with one part across its whole
 // width. The simple text is that part's text, which is also the window's
 // text that any program can read (WM_GETTEXT).
-#include "platform/comctrls.h"
-#include "platform/win32/control_windows.h"
+#include "platform/interface/comctrls.h"
+#include "platform/win32/control_windows_win32.h"
 
 #include <commctrl.h>
 

@@ -2,8 +2,8 @@
 // directories (links, hidden entries, permissions) and the drive facts of
 // sysfs and udev's links, and this system's own drive list.
 #include "support/privileges.h"
-#include "platform/exceptions.h"
-#include "platform/file_system_rules.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_system_rules.h"
 #include "platform/posix/drives_posix.h"
 
 #include <QByteArrayList>

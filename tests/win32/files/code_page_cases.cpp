@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ansi_code_pages.h"
-#include "platform/text_files.h"
-#include "platform/win32/native.h"
+#include "platform/text/ansi_code_pages.h"
+#include "platform/text/text_files.h"
+#include "platform/win32/native_win32.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "files_suite_support.h"
-#include "platform/definition.h"
-#include "platform/dialogs.h"
-#include "platform/filectrl.h"
+#include "platform/reader/definition.h"
+#include "platform/interface/dialogs.h"
+#include "platform/interface/filectrl.h"
 
 using files_suite::TemporaryFolder;
 using win32platform::Narrow;

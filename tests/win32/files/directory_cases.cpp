@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "files_suite_support.h"
-#include "platform/exceptions.h"
-#include "platform/file_system_rules.h"
-#include "platform/filectrl.h"
+#include "platform/interface/exceptions.h"
+#include "platform/files/file_system_rules.h"
+#include "platform/interface/filectrl.h"
 
 using files_suite::TemporaryFolder;
 using files_suite::WriteWhole;

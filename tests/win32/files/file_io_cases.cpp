@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "files_suite_support.h"
-#include "platform/exceptions.h"
-#include "platform/text_files.h"
-#include "platform/win32/file_handle.h"
+#include "platform/interface/exceptions.h"
+#include "platform/text/text_files.h"
+#include "platform/win32/file_handle_win32.h"
 
 using files_suite::AttributesOf;
 using files_suite::LinkCountOf;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/win32/file_handle.h"
+#include "platform/win32/file_handle_win32.h"
 
 namespace files_suite {
 

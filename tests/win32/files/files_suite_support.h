@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/native.h"
+#include "platform/win32/native_win32.h"
 
 namespace files_suite {
 

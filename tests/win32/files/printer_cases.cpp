@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files_suite_support.h"
-#include "platform/exceptions.h"
+#include "platform/interface/exceptions.h"
 #include "platform/win32/printer_win32.h"
 
 TEST_CASE("printing sends one job to the default printer, the text in the chosen font") {

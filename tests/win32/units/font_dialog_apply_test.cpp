@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "app/form1.h"
-#include "platform/exceptions.h"
-#include "platform/win32/native.h"
+#include "platform/interface/exceptions.h"
+#include "platform/win32/native_win32.h"
 
 namespace {
 

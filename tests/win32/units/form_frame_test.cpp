@@ -4,7 +4,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "doctest.h"
 
-#include "platform/win32/form_frame.h"
+#include "platform/win32/form_frame_win32.h"
 
 using win32platform::CentredPosition;
 using win32platform::FrameStyleOf;

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "platform/forms.h"
-#include "platform/menus.h"
-#include "platform/resources.h"
-#include "platform/win32/menu_impl.h"
-#include "platform/win32/message_loop.h"
-#include "platform/win32/native.h"
+#include "platform/interface/forms.h"
+#include "platform/interface/menus.h"
+#include "platform/interface/resources.h"
+#include "platform/win32/menu_impl_win32.h"
+#include "platform/win32/message_loop_win32.h"
+#include "platform/win32/native_win32.h"
 
 namespace {
 

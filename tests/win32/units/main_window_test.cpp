@@ -11,11 +11,11 @@
 #include <string>
 
 #include "app/form1.h"
-#include "platform/forms.h"
-#include "platform/menus.h"
-#include "platform/win32/control_windows.h"
-#include "platform/win32/message_loop.h"
-#include "platform/win32/native.h"
+#include "platform/interface/forms.h"
+#include "platform/interface/menus.h"
+#include "platform/win32/control_windows_win32.h"
+#include "platform/win32/message_loop_win32.h"
+#include "platform/win32/native_win32.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dialogs.h"
-#include "platform/win32/message_boxes.h"
-#include "platform/win32/native.h"
+#include "platform/interface/dialogs.h"
+#include "platform/win32/message_boxes_win32.h"
+#include "platform/win32/native_win32.h"
 
 namespace {
 

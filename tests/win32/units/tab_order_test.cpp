@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/exceptions.h"
-#include "platform/form_reader.h"
-#include "platform/forms.h"
-#include "platform/win32/control_windows.h"
-#include "platform/win32/message_loop.h"
-#include "platform/win32/native.h"
+#include "platform/interface/exceptions.h"
+#include "platform/reader/form_reader.h"
+#include "platform/interface/forms.h"
+#include "platform/win32/control_windows_win32.h"
+#include "platform/win32/message_loop_win32.h"
+#include "platform/win32/native_win32.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <QTest>
 #include <optional>
 
-#include "platform/form_driver.h"
-#include "platform/forms.h"
+#include "platform/automation/form_driver.h"
+#include "platform/interface/forms.h"
 #include "platform/qt/automation/keys_qt.h"
-#include "platform/qt/native.h"
+#include "platform/qt/native_qt.h"
 
 namespace platform::automation {
 namespace {

@@ -2,7 +2,7 @@
 // The keys of the library's accelerator encoding as Qt names them, for sending.
 #include <Qt>
 
-#include "platform/shortcuts.h"
+#include "platform/interface/shortcuts.h"
 
 namespace qtautomation {
 

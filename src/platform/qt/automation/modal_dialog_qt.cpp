@@ -13,12 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/automation.h"
+#include "platform/automation/automation.h"
 #include "platform/qt/automation/keys_qt.h"
-#include "platform/qt/font_dialog_window.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/modal.h"
-#include "platform/qt/native.h"
+#include "platform/qt/font_dialog_window_qt.h"
+#include "platform/qt/form_window_qt.h"
+#include "platform/qt/modal_qt.h"
+#include "platform/qt/native_qt.h"
 
 namespace platform::automation {
 namespace {

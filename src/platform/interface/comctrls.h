@@ -1,0 +1,105 @@
+#pragma once
+// The rich edit control in plain-text mode, and the status bar.
+#include <memory>
+#include <string>
+
+#include "platform/interface/controls.h"
+#include "platform/text/text_files.h"
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TRichEdit;
+
+// The editor's text seen as lines, for loading and saving whole files.
+class TRichEditStrings {
+public:
+    explicit TRichEditStrings(TRichEdit& owner) : owner_(owner) {}
+    // Replaces the whole text with the file's; EFOpenError when it cannot be read.
+    void LoadFromFile(const std::string& fileName);
+    // Writes the whole text in the encoding of the file it was loaded from;
+    // EFCreateError or EWriteError when that fails, in which case an existing
+    // file is left as it was.
+    void SaveToFile(const std::string& fileName);
+    // Empties the text as a new document begins: the encoding of the file last
+    // loaded goes too, and the next save writes UTF-8. TRichEdit::Clear empties
+    // the text alone, and undo brings it back to be saved as it was loaded.
+    void Clear();
+
+private:
+    TRichEdit& owner_;
+};
+
+class TRichEdit : public TWinControl {
+public:
+    explicit TRichEdit(TComponent* AOwner);
+    ~TRichEdit() override;
+
+    TRichEditStrings* Lines() { return &lines_; }
+
+    // The whole text, in UTF-8 with CR LF line breaks.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Empties the editor, whatever is selected.
+    void Clear();
+
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool wordWrap);
+    bool PlainText() const { return plainText_; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    bool WantTabs() const { return wantTabs_; }
+    TAlignment Alignment() const { return alignment_; }
+    int MaxLength() const { return maxLength_; }
+
+    // Prints the whole text on the default printer, the job named by title.
+    void Print(const std::string& title);
+
+    // Raised after every change of the text.
+    TNotifyEvent OnChange;
+
+    bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
+    void Loaded() override;
+
+    struct Impl;
+    Impl& Native() const { return *impl_; }
+
+protected:
+    void FontChanged() override;
+
+private:
+    friend class TRichEditStrings;
+    void ApplySettings();
+
+    std::unique_ptr<Impl> impl_;
+    TRichEditStrings lines_{*this};
+    bool wordWrap_ = true;
+    bool plainText_ = false;
+    TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+    bool wantTabs_ = false;
+    TAlignment alignment_ = TAlignment::taLeftJustify;
+    int maxLength_ = 0;
+    // The encoding of the file the text was loaded from, which saving uses.
+    platform::TextEncoding fileEncoding_ = platform::TextEncoding::Utf8;
+};
+
+class TStatusBar : public TWinControl {
+public:
+    explicit TStatusBar(TComponent* AOwner);
+    ~TStatusBar() override;
+
+    bool SimplePanel() const { return simplePanel_; }
+    const std::string& SimpleText() const { return simpleText_; }
+    void SetSimpleText(const std::string& text);
+    bool SizeGrip() const { return sizeGrip_; }
+
+    bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
+
+private:
+    bool simplePanel_ = false;
+    std::string simpleText_;
+    bool sizeGrip_ = true;
+};

@@ -1,0 +1,176 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include "platform/interface/exceptions.h"
+#include "platform/interface/forms.h"
+#include "platform/interface/menus.h"
+#include "platform/qt/form_window_qt.h"
+#include "platform/qt/icon_name_x11_qt.h"
+#include "platform/qt/key_events_qt.h"
+#include "platform/qt/message_box_caption_qt.h"
+#include "platform/qt/modal_qt.h"
+#include "platform/qt/native_qt.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Accelerators are the main menu's before they are the focused control's: a
+// focused editor would otherwise claim Del and Ctrl+X/C/V for itself through
+// ShortcutOverride. The filter takes every key that a menu item owns in the
+// active form, whichever of its controls has the focus.
+class AcceleratorFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        auto* window = qobject_cast<qtplatform::FormWindow*>(widget->window());
+        if (!window) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window) return false;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        std::uint16_t key = qtplatform::VirtualKeyFromQt(keyEvent->key());
+        // The menu bar's mnemonics are shortcuts, tried before any key press is
+        // delivered; an Alt key that reaches a control here matched none of them.
+        const bool unmatchedMenuCharacter =
+            event->type() == QEvent::KeyPress && qtplatform::IsMenuCharacter(*keyEvent);
+        if (!key) return unmatchedMenuCharacter;
+        TShiftState shift = qtplatform::ShiftStateFromQt(keyEvent->modifiers());
+        if (event->type() == QEvent::ShortcutOverride) {
+            TMainMenu* menu = window->Form().Menu();
+            if (!menu || !menu->FindShortCut(key, shift)) return false;
+            // Accepting the override turns the key into a plain key press, which
+            // arrives here next and runs the item.
+            event->accept();
+            return true;
+        }
+        return window->Form().IsShortCut(key, shift) || unmatchedMenuCharacter;
+    }
+};
+
+QApplication* EnsureQApplication() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    // The program reads no command line: Qt is given the program's name alone.
+    static int argc = 1;
+    static char name[] = "kelvra";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
+
+void InstallFontSubstitutes() {
+    // Window definitions name the classic Windows faces; on other desktops the
+    // nearest sans-serif face stands in for them.
+    const QStringList sans = {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans", "Sans Serif"};
+    for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"})
+        QFont::insertSubstitutions(face, sans);
+}
+
+// The program keeps no settings, yet Qt's own file dialog reads and writes its
+// history, last folder and view in Qt's settings file of the user (and reads
+// the system's). Qt's settings are pointed below a path that is not a folder,
+// where nothing can be read or created, so the dialogs remember nothing beyond
+// the run and the program writes nothing into the user's folders.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/kelvra-keeps-no-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr) {
+    EnsureQApplication();
+    KeepNoSettings();
+    InstallFontSubstitutes();
+    qApp->installEventFilter(new AcceleratorFilter(qApp));
+    qApp->setQuitOnLastWindowClosed(false);
+    if (!Application) Application = this;
+}
+
+TApplication::~TApplication() {
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+namespace {
+
+// The task bar names a window by its icon name (WM_ICON_NAME and
+// _NET_WM_ICON_NAME), which is the application's title, while the title bar
+// shows the main form's own caption.
+void ShowTitleOnTaskBar(TForm* mainForm, const std::string& title) {
+    if (mainForm) qtplatform::SetIconName(*qtplatform::WidgetOf(*mainForm), qtplatform::ToQString(title));
+}
+
+}  // namespace
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    qApp->setApplicationDisplayName(QString());
+    qApp->setApplicationName(qtplatform::ToQString(title));
+    ShowTitleOnTaskBar(mainForm_, title_);
+}
+
+void TApplication::FormCreated(TForm* form) {
+    if (mainForm_) return;
+    mainForm_ = form;
+    ShowTitleOnTaskBar(mainForm_, title_);
+    auto* window = qobject_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form));
+    QObject::connect(window, &qtplatform::FormWindow::closed, qApp, &QCoreApplication::quit);
+}
+
+void TApplication::Run() {
+    if (mainForm_ && !mainForm_->Showing()) mainForm_->Show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (dynamic_cast<const EAbort*>(&error)) return;
+    ShowException(error);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    QWidget* active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, qtplatform::ToQString(title_),
+                    qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
+    box.setWindowModality(Qt::ApplicationModal);
+    qtplatform::FitCaption(box);
+    qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
+    if (active) active->activateWindow();
+}
+
+namespace platform {
+
+void ShowStartupError(const char* className, const std::string& message, const void* address) {
+    std::string module = QCoreApplication::instance()
+                             ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
+                             : "kelvra";
+    EnsureQApplication();
+    QMessageBox box(QMessageBox::Critical, kApplicationErrorCaption,
+                    qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),
+                    QMessageBox::Ok);
+    qtplatform::ExecModal(box, qtplatform::ModalKind::StartupError);
+}
+
+}  // namespace platform

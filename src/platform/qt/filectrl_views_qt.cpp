@@ -1,0 +1,83 @@
+#include "platform/qt/filectrl_views_qt.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace qtplatform {
+
+RowsModel::RowsModel(QObject* parent, Count count, Data data)
+    : QAbstractListModel(parent), count_(std::move(count)), data_(std::move(data)) {}
+
+int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_(); }
+
+QVariant RowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count_()) return {};
+    return data_(index.row(), role);
+}
+
+void RowsModel::RowsReplaced() {
+    beginResetModel();
+    endResetModel();
+}
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem indented = option;
+    indented.rect.setLeft(option.rect.left() + index.data(RowsModel::IndentRole).toInt() * kIndentStep);
+    QStyledItemDelegate::paint(painter, indented, index);
+}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
+}
+
+FileControlView::FileControlView(QWidget* parent) : QListView(parent), delegate_(new RowDelegate(this)) {
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FileControlView::SetRowHeight(int height) {
+    delegate_->SetRowHeight(height);
+    // Uniform rows are measured once; a new height needs a new measure.
+    doItemsLayout();
+}
+
+int FileControlView::SelectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void FileControlView::SelectRow(int row) {
+    if (row < 0 || row >= model()->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void FileControlView::Detach() {
+    onDoubleClick = nullptr;
+    onEnter = nullptr;
+    setModel(nullptr);
+}
+
+void FileControlView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
+}
+
+void FileControlView::keyPressEvent(QKeyEvent* event) {
+    if (onEnter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        onEnter();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+}  // namespace qtplatform

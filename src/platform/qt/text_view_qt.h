@@ -1,0 +1,202 @@
+#pragma once
+// A plain-text editor widget on platform::TextStore, made for texts of any size:
+// it lays out and paints only the rows on screen, so opening, typing, scrolling
+// and jumping cost the same in a short note and in a hundred megabytes, and
+// inside a line of millions of characters.
+//
+// One font for the whole text, drawn in the palette's text colour with the
+// font's underline and strike-out. Each row sits between the view's left and
+// right edges as the alignment says (centred, for instance); without word wrap a
+// line wider than the view starts at its left edge, and the horizontal scroll
+// range reaches the end of the widest line, which a scan in idle time measures
+// from the characters' advances before the line is ever shown. With word wrap
+// lines wrap at the view's right edge, for display only; the vertical scroll bar
+// then counts rows estimated from each line's length, since counting them would
+// mean laying out the whole text.
+//
+// Line breaks are CR LF pairs: Enter inserts one, and pasted text has every line
+// break brought to one. The clipboard gets LF line breaks, as the desktop expects.
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/qt/text_view_shaping_qt.h"
+#include "platform/text/text_layout_rules.h"
+#include "platform/text/text_store.h"
+
+class QMimeData;
+
+namespace qtplatform {
+
+struct ClipboardOffer;
+
+class TextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget* parent = nullptr);
+    ~TextView() override;
+
+    const platform::TextStore& Store() const { return store_; }
+    // The whole text, UTF-8 with CR LF line breaks.
+    std::string Text() const { return store_.Text(); }
+    // Replaces the whole text, taking the bytes without copying them; the undo
+    // history starts anew and the caret goes to the start.
+    // Breaks, where a decoder found them on its way, spare the store its pass
+    // to find them (see TextStore).
+    void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
+    // Empties the text as one step that Undo takes back. An empty text stays as
+    // it is and reports no change.
+    void Clear();
+
+    // The caret is where typing goes; the anchor is the selection's other end.
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    std::string SelectedText() const;
+    // Both ends are clamped to the text and moved to character boundaries.
+    void SetSelection(std::size_t anchor, std::size_t caret);
+    void SelectAll();
+
+    // Replaces the selection with text, its line breaks brought to CR LF.
+    void InsertText(std::string_view text);
+    void Cut();
+    void Copy();
+    void Paste();
+    void Undo();
+    void Redo();
+
+    bool WordWrap() const { return layout_.Wrap(); }
+    void SetWordWrap(bool wordWrap);
+    platform::RowAlignment Alignment() const { return alignment_; }
+    void SetAlignment(platform::RowAlignment alignment);
+    // Whether Tab moves the focus on instead of going into the text.
+    bool TabChangesFocus() const { return tabChangesFocus_; }
+    void SetTabChangesFocus(bool tabChangesFocus) { tabChangesFocus_ = tabChangesFocus; }
+
+    // Geometry in the viewport's coordinates.
+    struct RowGeometry {
+        std::size_t start = 0;  // the row's bytes
+        std::size_t end = 0;
+        QRectF text;            // where the row's text is drawn
+    };
+    std::vector<RowGeometry> VisibleRows();
+    // The caret's rectangle; outside the viewport when the caret is scrolled away.
+    QRectF CaretRect();
+    // The character boundary nearest to a point of the viewport.
+    std::size_t OffsetAt(QPoint point);
+    void EnsureCaretVisible();
+    // False while the width of some line is still being measured in idle time.
+    bool WidthsMeasured() const { return !layout_.ScanPending(); }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    // After every change of the text, whatever made it.
+    void textChanged();
+    void selectionChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    enum class Selecting { Move, Extend };
+
+    // Every change of the text goes through here: removed bytes at offset become bytes.
+    void Edit(std::size_t offset, std::size_t removed, std::string_view bytes, platform::UndoGrouping grouping);
+    void ReplaceSelection(std::string_view bytes, platform::UndoGrouping grouping);
+    void Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret);
+    void MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal = false);
+    bool HandleKey(QKeyEvent* event);
+    bool IsEditingKey(QKeyEvent* event) const;
+    static bool IsFocusKey(QKeyEvent* event);
+
+    std::size_t WordStartBefore(std::size_t offset) const;
+    std::size_t WordStartAfter(std::size_t offset) const;
+    std::pair<std::size_t, std::size_t> WordAround(std::size_t offset) const;
+    void MoveRows(int rows, Selecting selecting);
+    void MovePage(int direction, Selecting selecting);
+
+    TextRow TopRow();
+    TextRow RowMovedBy(TextRow row, int rows) { return layout_.RowMovedBy(row, rows); }
+    TextRow MaxTopRow() { return layout_.MaxTopRow(FullRows()); }
+    int FullRows() const;
+    qreal TextLeft() const;  // the viewport x of the text area's left edge, scrolled
+    std::optional<int> RowY(const TextRow& row);
+    // The part of the viewport that an edit of the line can change.
+    QRect AreaOfLine(std::size_t line);
+    void SetTop(std::size_t offset);
+    void ScrollRows(int rows);
+    void UpdateScrollBars();
+    void SyncVerticalValue();
+    void OnScrollAction(int action);
+
+    void PaintPieces(QPainter& painter, const QRect& area);
+    QList<QTextLayout::FormatRange> SelectionFormats(const TextPiece& piece, const PieceLayout& layout) const;
+    void PaintBreakMark(QPainter& painter, const TextRow& row, int y);
+    void RestartBlink();
+    void UpdateCaretArea();
+    void ScheduleScan();
+    bool Prefetched() const;
+    void Prefetch();
+    void OfferPrimarySelection();
+    QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
+    std::shared_ptr<const ClipboardOffer> OfferOf(std::size_t start, std::size_t end) const;
+
+    platform::TextStore store_;
+    mutable TextViewLayout layout_;
+    platform::RowAlignment alignment_ = platform::RowAlignment::Left;
+    bool tabChangesFocus_ = false;
+
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    std::optional<qreal> goalX_;  // kept through Up and Down, so the caret returns to its column
+    std::size_t topOffset_ = 0;   // the first byte of the top row
+    std::optional<std::size_t> pendingTop_;  // the top row a scroll bar step chose
+    bool syncingBars_ = false;                // the bars are being set from the view, not the user
+    bool updatingBars_ = false;
+    bool barsDirty_ = false;
+    qreal barsWidest_ = -1;  // the widest line that the horizontal range was made for
+    // Where the view stood when it was last painted: a part of it may be painted
+    // again alone only while the text stands there still.
+    std::size_t paintedTop_ = std::size_t(-1);
+    int paintedScroll_ = -1;
+    bool prefetched_ = false;
+    std::size_t prefetchedTop_ = 0;
+    int prefetchedScroll_ = 0;
+
+    QString preedit_;
+    int preeditCursor_ = 0;
+
+    bool caretOn_ = false;
+    QBasicTimer blinkTimer_;
+    QBasicTimer idleTimer_;
+    bool idleWaits_ = false;  // the idle timer runs slowly, for a helper thread's result
+    QBasicTimer autoScrollTimer_;
+    bool dragging_ = false;
+    QPoint dragPoint_;
+    int wheelRemainder_ = 0;
+};
+
+}  // namespace qtplatform

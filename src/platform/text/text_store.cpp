@@ -1,0 +1,330 @@
+#include "platform/text/text_store.h"
+
+#include "platform/text/text_store_piece_tree.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+using namespace piece_tree;
+
+namespace {
+
+// Pieces count in 32 bits, so a text larger than this is held as several
+// buffers over the one string it was given.
+constexpr std::size_t kMaxBufferBytes = std::size_t(1) << 31;
+// Typed text goes to append buffers of this size; an insert of a quarter of it
+// or more (a paste) gets a buffer of its own, so little of a buffer goes unused.
+constexpr std::size_t kAppendBufferBytes = 64 * 1024;
+constexpr std::size_t kOwnBufferBytes = kAppendBufferBytes / 4;
+
+// Adds to breaks the offset (plus shift) of the CR of every CR LF pair in bytes.
+void IndexBreaks(std::string_view bytes, std::size_t shift, std::vector<std::uint32_t>& breaks) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin; at < end;) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        if (!lf) break;
+        if (lf > begin && lf[-1] == '\r') breaks.push_back(std::uint32_t(shift + std::size_t(lf - 1 - begin)));
+        at = lf + 1;
+    }
+}
+
+// The text of bytes, held in buffers of their own without copying them.
+NodePtr TextOwning(std::string bytes, Priorities& priorities, std::vector<std::uint32_t>* knownBreaks = nullptr) {
+    auto storage = std::make_shared<std::string>(std::move(bytes));
+    const std::size_t size = storage->size();
+    if (knownBreaks && size > 0 && size <= kMaxBufferBytes) {
+        auto buffer = std::make_shared<Buffer>();
+        buffer->storage = storage;
+        buffer->breaks = std::move(*knownBreaks);
+        return Leaf(MakePiece(std::move(buffer), 0, std::uint32_t(size)), priorities);
+    }
+    NodePtr text;
+    for (std::size_t at = 0; at < size;) {
+        std::size_t length = std::min(size - at, kMaxBufferBytes);
+        // A buffer never ends between a CR and its LF, where the pair would
+        // count in neither buffer.
+        if (at + length < size && (*storage)[at + length - 1] == '\r' && (*storage)[at + length] == '\n') ++length;
+        auto buffer = std::make_shared<Buffer>();
+        buffer->storage = storage;
+        buffer->base = at;
+        IndexBreaks({buffer->Data(), length}, 0, buffer->breaks);
+        text = Join(text, Leaf(MakePiece(std::move(buffer), 0, std::uint32_t(length)), priorities));
+        at += length;
+    }
+    return text;
+}
+
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+TextStore::TextStore() : priorities_(std::make_unique<Priorities>()) {}
+
+TextStore::TextStore(std::string text) : TextStore() { root_ = TextOwning(std::move(text), *priorities_); }
+
+TextStore::TextStore(std::string text, std::vector<std::uint32_t> breaks) : TextStore() {
+    root_ = TextOwning(std::move(text), *priorities_, &breaks);
+}
+
+TextStore::TextStore(TextStore&&) noexcept = default;
+TextStore& TextStore::operator=(TextStore&&) noexcept = default;
+TextStore::~TextStore() = default;
+
+std::size_t TextStore::Length() const { return Bytes(root_); }
+
+std::size_t TextStore::LineCount() const { return Breaks(root_) + 1; }
+
+std::size_t TextStore::LineStart(std::size_t line) const {
+    line = std::min(line, LineCount() - 1);
+    return line == 0 ? 0 : BreakOffset(root_, line) + 2;
+}
+
+std::size_t TextStore::LineLength(std::size_t line) const {
+    line = std::min(line, LineCount() - 1);
+    const std::size_t end = line + 1 < LineCount() ? BreakOffset(root_, line + 1) : Length();
+    return end - LineStart(line);
+}
+
+std::size_t TextStore::LineOfOffset(std::size_t offset) const { return BreaksEndingBy(root_, offset); }
+
+std::string TextStore::Text() const { return Text(0, Length()); }
+
+std::string TextStore::Text(std::size_t start, std::size_t length) const {
+    start = std::min(start, Length());
+    length = std::min(length, Length() - start);
+    std::string text;
+    text.reserve(length);
+    auto append = [&text](std::string_view chunk) { text.append(chunk); };
+    ForEachChunk(root_, start, start + length, append);
+    return text;
+}
+
+std::string TextStore::Line(std::size_t line) const { return Text(LineStart(line), LineLength(line)); }
+
+char TextStore::ByteAt(std::size_t offset) const {
+    const Position at = Locate(root_, offset);
+    return at.piece ? at.piece->Bytes()[offset - at.pieceStart] : '\0';
+}
+
+std::string_view TextStore::ChunkAt(std::size_t offset) const {
+    if (offset >= Length()) return {};
+    const Position at = Locate(root_, offset);
+    return at.piece->Bytes().substr(offset - at.pieceStart);
+}
+
+TextStore::ChunkRange TextStore::Chunks(std::size_t start, std::size_t length) const {
+    start = std::min(start, Length());
+    return {this, start, start + std::min(length, Length() - start)};
+}
+
+std::size_t TextSnapshot::Length() const { return Bytes(root_); }
+
+std::vector<std::string_view> TextSnapshot::Runs(std::size_t start, std::size_t length) const {
+    start = std::min(start, Length());
+    length = std::min(length, Length() - start);
+    std::vector<std::string_view> runs;
+    auto add = [&runs](std::string_view chunk) { runs.push_back(chunk); };
+    ForEachChunk(root_, start, start + length, add);
+    return runs;
+}
+
+TextStore::ChunkRange::iterator::iterator(const TextStore* store, std::size_t at, std::size_t end)
+    : store_(store), at_(at), end_(end) {
+    if (at_ < end_) chunk_ = store_->ChunkAt(at_).substr(0, end_ - at_);
+}
+
+TextStore::ChunkRange::iterator& TextStore::ChunkRange::iterator::operator++() {
+    *this = iterator(store_, at_ + chunk_.size(), end_);
+    return *this;
+}
+
+TextStore::ChunkRange::iterator TextStore::ChunkRange::iterator::operator++(int) {
+    iterator before = *this;
+    ++*this;
+    return before;
+}
+
+std::size_t TextStore::NextCharBoundary(std::size_t offset) const {
+    if (offset >= Length()) return Length();
+    const std::string ahead = Text(offset, 4);
+    const auto lead = static_cast<unsigned char>(ahead[0]);
+    if (lead == '\r' && ahead.size() > 1 && ahead[1] == '\n') return offset + 2;
+    const std::size_t length = SequenceLength(lead);
+    if (length > ahead.size()) return offset + 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if (!IsContinuation(static_cast<unsigned char>(ahead[i]))) return offset + 1;
+    return offset + length;
+}
+
+std::size_t TextStore::PreviousCharBoundary(std::size_t offset) const {
+    offset = std::min(offset, Length());
+    if (offset == 0) return 0;
+    const std::size_t from = offset >= 4 ? offset - 4 : 0;
+    const std::string behind = Text(from, offset - from);
+    const std::size_t end = behind.size();
+    if (end >= 2 && behind[end - 2] == '\r' && behind[end - 1] == '\n') return offset - 2;
+    // The nearest byte that is not a continuation byte leads the character,
+    // when the sequence it announces ends exactly here.
+    for (std::size_t back = 1; back <= end; ++back) {
+        const auto byte = static_cast<unsigned char>(behind[end - back]);
+        if (IsContinuation(byte)) continue;
+        if (SequenceLength(byte) == back) return offset - back;
+        break;
+    }
+    return offset - 1;
+}
+
+void TextStore::Insert(std::size_t offset, std::string_view bytes, UndoGrouping grouping) {
+    Replace(offset, 0, bytes, grouping);
+}
+
+void TextStore::Erase(std::size_t offset, std::size_t length, UndoGrouping grouping) {
+    Replace(offset, length, {}, grouping);
+}
+
+void TextStore::Clear() { Erase(0, Length()); }
+
+void TextStore::Replace(std::size_t offset, std::size_t length, std::string_view bytes, UndoGrouping grouping) {
+    offset = std::min(offset, Length());
+    length = std::min(length, Length() - offset);
+    if (length == 0 && bytes.empty()) return;
+    const NodePtr before = root_;
+    auto [head, rest] = Split(root_, offset, *priorities_);
+    auto [removed, tail] = Split(rest, length, *priorities_);
+    root_ = Join(AppendBytes(std::move(head), bytes), tail);
+    MendBreakAt(offset);
+    MendBreakAt(offset + bytes.size());
+    Record(before, {offset, std::move(removed), bytes.size()}, length, grouping);
+}
+
+TextStore::NodePtr TextStore::AppendBytes(NodePtr text, std::string_view bytes) {
+    if (bytes.empty()) return text;
+    if (bytes.size() >= kOwnBufferBytes) return Join(text, TextOwning(std::string(bytes), *priorities_));
+    if (!appendBuffer_ || appendBuffer_->storage->capacity() - appendBuffer_->storage->size() < bytes.size()) {
+        appendBuffer_ = std::make_shared<Buffer>();
+        appendBuffer_->storage = std::make_shared<std::string>();
+        // Appending never goes past this capacity, so the bytes never move.
+        appendBuffer_->storage->reserve(kAppendBufferBytes);
+    }
+    std::string& storage = *appendBuffer_->storage;
+    const auto start = std::uint32_t(storage.size());
+    auto& breaks = appendBuffer_->breaks;
+    if (start > 0 && storage.back() == '\r' && bytes.front() == '\n') breaks.push_back(start - 1);
+    IndexBreaks(bytes, start, breaks);
+    storage.append(bytes);
+
+    // Typing appends to the buffer byte after byte, so the piece typed last
+    // usually just grows instead of a new piece being added per keystroke.
+    const Piece* last = LastPiece(text);
+    if (last && last->buffer == appendBuffer_ && last->start + last->length == start)
+        return WithLastPiece(text, MakePiece(appendBuffer_, last->start, last->length + std::uint32_t(bytes.size())));
+    return Join(text, Leaf(MakePiece(appendBuffer_, start, std::uint32_t(bytes.size())), *priorities_));
+}
+
+// A CR ending one piece and an LF starting the next would be a break that no
+// piece counts. An edit can leave such a pair only where it joined two runs of
+// bytes, at its start or its end; there the pair is replaced by a copy of it
+// in one piece.
+void TextStore::MendBreakAt(std::size_t offset) {
+    if (offset == 0 || offset >= Length()) return;
+    const Position at = Locate(root_, offset);
+    if (at.pieceStart != offset || at.piece->Bytes().front() != '\n' || ByteAt(offset - 1) != '\r') return;
+    auto [head, rest] = Split(root_, offset - 1, *priorities_);
+    NodePtr tail = Split(rest, 2, *priorities_).second;
+    root_ = Join(AppendBytes(std::move(head), "\r\n"), tail);
+}
+
+TextStore::NodePtr TextStore::Slice(const NodePtr& text, std::size_t from, std::size_t to) {
+    if (from >= to) return nullptr;
+    return Split(Split(text, to, *priorities_).first, from, *priorities_).second;
+}
+
+// Join for texts that were not neighbours in the tree: a CR ending left and an
+// LF starting right become one piece, as MendBreakAt does within the tree.
+TextStore::NodePtr TextStore::JoinMending(NodePtr left, NodePtr right) {
+    const std::size_t leftBytes = Bytes(left);
+    if (leftBytes == 0 || !right) return Join(left, right);
+    if (LastPiece(left)->Bytes().back() != '\r' || Locate(right, 0).piece->Bytes().front() != '\n')
+        return Join(left, right);
+    return Join(AppendBytes(Split(left, leftBytes - 1, *priorities_).first, "\r\n"),
+                Split(right, 1, *priorities_).second);
+}
+
+void TextStore::Record(const NodePtr& before, Step step, std::size_t removedLength, UndoGrouping grouping) {
+    redo_.clear();
+    const bool continuesTyping = grouping == UndoGrouping::Typing && typingOpen_ && !undo_.empty() &&
+        (step.offset == typingCaret_ || step.offset + removedLength == typingCaret_);
+    typingOpen_ = grouping == UndoGrouping::Typing;
+    typingCaret_ = step.offset + step.length;
+    if (!continuesTyping) {
+        undo_.push_back(std::move(step));
+        return;
+    }
+    // The step so far and this edit become one: the union of the regions they
+    // touched, in the text between them, and what that region held before the
+    // step began, which is the step's own run of pieces with whatever this edit
+    // removed on either side of it.
+    Step& last = undo_.back();
+    const std::size_t begin = std::min(last.offset, step.offset);
+    const std::size_t end = std::max(last.offset + last.length, step.offset + removedLength);
+    last.text = JoinMending(JoinMending(Slice(before, begin, last.offset), last.text),
+                            Slice(before, last.offset + last.length, end));
+    last.length = end - removedLength + step.length - begin;
+    last.offset = begin;
+}
+
+// Puts the step's pieces in place and returns the step that takes them out again.
+TextStore::Step TextStore::Swap(Step step) {
+    auto [head, rest] = Split(root_, step.offset, *priorities_);
+    auto [taken, tail] = Split(rest, step.length, *priorities_);
+    const std::size_t putBack = Bytes(step.text);
+    root_ = Join(Join(head, step.text), tail);
+    MendBreakAt(step.offset);
+    MendBreakAt(step.offset + putBack);
+    return {step.offset, std::move(taken), putBack};
+}
+
+bool TextStore::CanUndo() const { return !undo_.empty(); }
+
+bool TextStore::CanRedo() const { return !redo_.empty(); }
+
+std::optional<TextChange> TextStore::Undo() {
+    if (undo_.empty()) return std::nullopt;
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    const TextChange change{step.offset, step.length, Bytes(step.text)};
+    redo_.push_back(Swap(std::move(step)));
+    typingOpen_ = false;
+    return change;
+}
+
+std::optional<TextChange> TextStore::Redo() {
+    if (redo_.empty()) return std::nullopt;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    const TextChange change{step.offset, step.length, Bytes(step.text)};
+    undo_.push_back(Swap(std::move(step)));
+    typingOpen_ = false;
+    return change;
+}
+
+void TextStore::CloseUndoStep() { typingOpen_ = false; }
+
+void TextStore::ClearUndoHistory() {
+    undo_.clear();
+    redo_.clear();
+    typingOpen_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/text/text_store_piece_tree.h"
+
+#include <algorithm>
+
+namespace platform::piece_tree {
+
+Piece MakePiece(std::shared_ptr<const Buffer> buffer, std::uint32_t start, std::uint32_t length) {
+    const auto& breaks = buffer->breaks;
+    // A pair at q lies wholly inside [start, start + length) when q + 1 < start + length.
+    const auto first = std::lower_bound(breaks.begin(), breaks.end(), start);
+    const auto last = std::lower_bound(first, breaks.end(), start + length - 1);
+    Piece piece;
+    piece.start = start;
+    piece.length = length;
+    piece.firstBreak = std::uint32_t(first - breaks.begin());
+    piece.breakCount = std::uint32_t(last - first);
+    piece.buffer = std::move(buffer);
+    return piece;
+}
+
+std::uint32_t Priorities::Next() {
+    // splitmix64: cheap and well spread, which is all a treap asks.
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return std::uint32_t((z ^ (z >> 31)) >> 32);
+}
+
+NodePtr MakeNode(NodePtr left, Piece piece, NodePtr right, std::uint32_t priority) {
+    auto node = std::make_shared<Node>();
+    node->bytes = Bytes(left) + piece.length + Bytes(right);
+    node->breaks = Breaks(left) + piece.breakCount + Breaks(right);
+    node->left = std::move(left);
+    node->right = std::move(right);
+    node->piece = std::move(piece);
+    node->priority = priority;
+    return node;
+}
+
+NodePtr Leaf(Piece piece, Priorities& priorities) {
+    return MakeNode(nullptr, std::move(piece), nullptr, priorities.Next());
+}
+
+NodePtr Join(const NodePtr& left, const NodePtr& right) {
+    if (!left) return right;
+    if (!right) return left;
+    if (left->priority >= right->priority)
+        return MakeNode(left->left, left->piece, Join(left->right, right), left->priority);
+    return MakeNode(Join(left, right->left), right->piece, right->right, right->priority);
+}
+
+std::pair<NodePtr, NodePtr> Split(const NodePtr& root, std::size_t offset, Priorities& priorities) {
+    if (!root || offset == 0) return {nullptr, root};
+    if (offset >= root->bytes) return {root, nullptr};
+    const std::size_t leftBytes = Bytes(root->left);
+    const std::size_t pieceEnd = leftBytes + root->piece.length;
+    if (offset <= leftBytes) {
+        auto [before, after] = Split(root->left, offset, priorities);
+        return {std::move(before), MakeNode(std::move(after), root->piece, root->right, root->priority)};
+    }
+    if (offset >= pieceEnd) {
+        auto [before, after] = Split(root->right, offset - pieceEnd, priorities);
+        return {MakeNode(root->left, root->piece, std::move(before), root->priority), std::move(after)};
+    }
+    const Piece& piece = root->piece;
+    const auto cut = std::uint32_t(offset - leftBytes);
+    Piece head = MakePiece(piece.buffer, piece.start, cut);
+    Piece tail = MakePiece(piece.buffer, piece.start + cut, piece.length - cut);
+    // The head keeps the node's place (its left subtree is below its priority);
+    // the tail may outrank the right subtree's root, so it joins as a fresh leaf.
+    return {MakeNode(root->left, std::move(head), nullptr, root->priority),
+            Join(Leaf(std::move(tail), priorities), root->right)};
+}
+
+const Piece* LastPiece(const NodePtr& root) {
+    const Node* node = root.get();
+    if (!node) return nullptr;
+    while (node->right) node = node->right.get();
+    return &node->piece;
+}
+
+NodePtr WithLastPiece(const NodePtr& root, Piece piece) {
+    if (root->right)
+        return MakeNode(root->left, root->piece, WithLastPiece(root->right, std::move(piece)), root->priority);
+    return MakeNode(root->left, std::move(piece), nullptr, root->priority);
+}
+
+Position Locate(const NodePtr& root, std::size_t offset) {
+    Position position;
+    const Node* node = root.get();
+    while (node) {
+        const std::size_t leftBytes = Bytes(node->left);
+        if (offset < leftBytes) {
+            node = node->left.get();
+            continue;
+        }
+        offset -= leftBytes;
+        position.pieceStart += leftBytes;
+        position.breaksBefore += Breaks(node->left);
+        if (offset < node->piece.length) {
+            position.piece = &node->piece;
+            return position;
+        }
+        offset -= node->piece.length;
+        position.pieceStart += node->piece.length;
+        position.breaksBefore += node->piece.breakCount;
+        node = node->right.get();
+    }
+    return position;
+}
+
+std::size_t BreakOffset(const NodePtr& root, std::size_t n) {
+    std::size_t offset = 0;
+    const Node* node = root.get();
+    while (node) {
+        const std::size_t leftBreaks = Breaks(node->left);
+        if (n <= leftBreaks) {
+            node = node->left.get();
+            continue;
+        }
+        n -= leftBreaks;
+        offset += Bytes(node->left);
+        const Piece& piece = node->piece;
+        if (n <= piece.breakCount) return offset + piece.buffer->breaks[piece.firstBreak + n - 1] - piece.start;
+        n -= piece.breakCount;
+        offset += piece.length;
+        node = node->right.get();
+    }
+    return offset;
+}
+
+std::size_t BreaksEndingBy(const NodePtr& root, std::size_t offset) {
+    if (offset >= Bytes(root)) return Breaks(root);
+    const Position position = Locate(root, offset);
+    const Piece& piece = *position.piece;
+    const std::size_t inPiece = offset - position.pieceStart;
+    if (inPiece < 2) return position.breaksBefore;
+    // A pair at q has ended by offset when q + 2 <= offset, that is q < start + inPiece - 1.
+    const auto& breaks = piece.buffer->breaks;
+    const auto first = breaks.begin() + piece.firstBreak;
+    const auto end = std::lower_bound(first, first + piece.breakCount, piece.start + inPiece - 1);
+    return position.breaksBefore + std::size_t(end - first);
+}
+
+}  // namespace platform::piece_tree

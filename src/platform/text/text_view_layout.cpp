@@ -1,0 +1,780 @@
+#include "platform/text/text_view_layout.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Shaped pieces kept beyond the ones in use: enough for several screens of short
+// lines and a few of long ones, so that scrolling back and forth shapes nothing again.
+constexpr std::size_t kKeptLayouts = 600;
+constexpr std::size_t kKeptLayoutBytes = 1 << 20;
+constexpr std::size_t kKeptPartitions = 64;
+// The width scan reads the text in runs of at most this many bytes, so that it
+// can look at the clock often enough to keep within its time.
+constexpr std::size_t kScanStep = 1 << 20;
+// From this size on, the latter part of a text is measured on a helper thread
+// while this one measures the rest: below it the whole scan takes a few
+// milliseconds.
+constexpr std::size_t kHelperScanBytes = 16 << 20;
+
+}  // namespace
+
+// The lines that a helper thread measures: a part of the text as it was when
+// the scan began, from a line's start to the text's end, with advances of its
+// own, since a font is for one thread.
+struct TextViewLayout::ScanJob {
+    TextSnapshot text;  // keeps the runs valid
+    std::vector<std::string_view> runs;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::unique_ptr<CharacterAdvances> advances;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    // Once done.
+    double widest = 0;
+    std::size_t widestStart = 0;
+
+    void Run() {
+        const bool finished = Measure();
+        // The font goes on the thread that loaded it.
+        advances.reset();
+        if (finished) done.store(true, std::memory_order_release);
+    }
+
+    bool Measure() {
+        LineWidthScanner scanner(*advances);
+        scanner.RestartLine(from);
+        for (std::string_view run : runs)
+            for (std::size_t at = 0; at < run.size(); at += kScanStep) {
+                if (cancelled.load(std::memory_order_relaxed)) return false;
+                scanner.Feed(run.substr(at, kScanStep));
+            }
+        scanner.EndLine();
+        widest = scanner.Widest();
+        widestStart = scanner.WidestStart();
+        return true;
+    }
+};
+
+char32_t ShownCharacter(char32_t c) {
+    if (c < 0x20 && c != '\t') return 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    if (c == 0x2028 || c == 0x2029) return 0x2424;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    return c;
+}
+
+double TextViewLayout::Partition::Width() const {
+    double width = 0;
+    for (const Span& span : spans) width += span.width;
+    return width;
+}
+
+TextViewLayout::TextViewLayout(const TextStore& store) : store_(store) {}
+
+TextViewLayout::~TextViewLayout() { StopHelper(false); }
+
+void TextViewLayout::SetShaper(std::unique_ptr<TextShaper> shaper) {
+    // The pieces shaped by the old shaper go before it does.
+    StopHelper(false);
+    Flush();
+    preedit_.reset();
+    scanner_.reset();
+    shaper_ = std::move(shaper);
+    rowHeight_ = std::max(1, shaper_->RowHeight());
+    Reset();
+}
+
+double TextViewLayout::RowsPerByte() const { return shaper_->AverageCharWidth() / std::max(1.0, width_); }
+
+void TextViewLayout::SetWrap(bool wrap) {
+    if (wrap == wrap_) return;
+    wrap_ = wrap;
+    Flush();
+}
+
+void TextViewLayout::SetAvailableWidth(double width) {
+    width = std::max<double>(1, width);
+    if (width == width_) return;
+    width_ = width;
+    if (wrap_) Flush();
+}
+
+void TextViewLayout::SetAlignment(RowAlignment alignment) {
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    if (wrap_) Flush();
+}
+
+void TextViewLayout::SetPreedit(std::size_t offset, const std::u16string& text) {
+    preeditLayout_.reset();
+    if (text.empty()) preedit_.reset();
+    else preedit_ = PreeditText{offset, text};
+}
+
+double TextViewLayout::PreeditX(int cursor) {
+    if (!preedit_) return 0;
+    const TextPiece piece = PieceAt(preedit_->offset);
+    const double x = LayoutOf(piece).PreeditX(cursor);
+    return wrap_ ? x : PieceLeft(piece) + x;
+}
+
+std::unique_ptr<ShapedPiece> TextViewLayout::Shape(std::string_view bytes, const PreeditText* preedit) {
+    TextShaper::Request request;
+    request.bytes = bytes;
+    request.wrap = wrap_;
+    request.wrapWidth = width_;
+    request.preedit = preedit;
+    std::unique_ptr<ShapedPiece> shaped = shaper_->Shape(request);
+    // Each wrapped row sits between the view's edges as the alignment says.
+    if (wrap_)
+        for (int row = 0; row < shaped->Rows(); ++row)
+            shaped->PlaceRow(row, AlignedLeft(alignment_, width_, shaped->RowWidth(row)));
+    return shaped;
+}
+
+void TextViewLayout::Flush() {
+    layouts_.clear();
+    layoutBytes_ = 0;
+    preeditLayout_.reset();
+}
+
+void TextViewLayout::Reset() {
+    Flush();
+    partitions_.clear();
+    preedit_.reset();
+    widest_ = 0;
+    widestLine_ = kNoLine;
+    StartScan();
+    replacing_ = false;
+}
+
+void TextViewLayout::StartScan() {
+    StopHelper(false);
+    scanQueue_.clear();
+    if (!shaper_) return;
+    if (store_.Length() > 0) scanQueue_.push_back({0, store_.Length()});
+    scanAt_ = scanLineStart_ = 0;
+    scanner_ = std::make_unique<LineWidthScanner>(shaper_->Advances());
+    scanWidest_ = 0;
+    scanWidestLine_ = kNoLine;
+    replacing_ = true;
+    StartHelper();
+}
+
+void TextViewLayout::StartHelper() {
+    const std::size_t length = store_.Length();
+    if (length < kHelperScanBytes || scanQueue_.size() != 1) return;
+    std::unique_ptr<CharacterAdvances> advances = shaper_->Advances().ForAnotherThread();
+    if (!advances) return;
+    // The helper starts at once and this thread only after the first paint,
+    // so the helper takes the larger part.
+    const std::size_t middle = store_.LineStart(store_.LineOfOffset(length / 16 * 7));
+    if (middle == 0) return;
+    auto job = std::make_shared<ScanJob>();
+    job->text = store_.Snapshot();
+    job->runs = job->text.Runs(middle, length - middle);
+    job->from = middle;
+    job->to = length;
+    job->advances = std::move(advances);
+    jobWork_ = shaper_->RunInBackground([job] { job->Run(); });
+    if (!jobWork_) return;
+    job_ = std::move(job);
+    scanQueue_.front().to = middle;
+}
+
+void TextViewLayout::StopHelper(bool keep) {
+    if (!job_) return;
+    job_->cancelled.store(true, std::memory_order_relaxed);
+    jobWork_.reset();
+    const ScanRange range{job_->from, job_->to};
+    job_.reset();
+    if (!keep) return;
+    // Its part is measured here instead, after what the queue holds.
+    if (scanQueue_.empty()) {
+        scanAt_ = scanLineStart_ = range.from;
+        scanner_->RestartLine(range.from);
+    }
+    scanQueue_.push_back(range);
+}
+
+bool TextViewLayout::ScanWaitsForHelper() const {
+    return scanQueue_.empty() && job_ && !job_->done.load(std::memory_order_acquire);
+}
+
+void TextViewLayout::TakeHelpersResult() {
+    if (job_->widest > scanWidest_) {
+        scanWidest_ = job_->widest;
+        scanWidestLine_ = job_->widestStart;
+    }
+    jobWork_.reset();
+    job_.reset();
+    if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
+}
+
+void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+    // The helper measured the text before the edit: its finished result holds
+    // for it, as the scan's own does, and moves with the edit below; a part
+    // it had not finished is measured here.
+    if (job_) {
+        if (job_->done.load(std::memory_order_acquire)) TakeHelpersResult();
+        else StopHelper(true);
+    }
+    preedit_.reset();
+    preeditLayout_.reset();
+    // A layout shows its bytes and nothing else, so any layout whose bytes the
+    // edit left alone stays right, only moved.
+    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    decltype(layouts_) kept;
+    while (!layouts_.empty()) {
+        auto node = layouts_.extract(layouts_.begin());
+        auto [start, end] = node.key();
+        if (start < offset && end <= offset) {
+            kept.insert(std::move(node));
+        } else if (start >= offset + removed) {
+            node.key() = {std::size_t(std::ptrdiff_t(start) + delta), std::size_t(std::ptrdiff_t(end) + delta)};
+            kept.insert(std::move(node));
+        } else {
+            layoutBytes_ -= node.mapped()->Bytes();
+        }
+    }
+    layouts_ = std::move(kept);
+    UpdatePartitions(offset, removed, inserted, linesChanged);
+    // The widest line taken apart leaves the widest line unknown: the text is
+    // measured again, and until that is done the range stays as it was.
+    auto takenApart = [&](std::size_t lineStart) {
+        if (lineStart == kNoLine) return false;
+        if (offset < lineStart) return removed > 0 && offset + removed >= lineStart;
+        return linesChanged && store_.LineOfOffset(offset) == store_.LineOfOffset(lineStart);
+    };
+    const bool rescan = takenApart(widestLine_) || (replacing_ && takenApart(scanWidestLine_));
+    auto shift = [&](std::size_t mark) {
+        if (mark == kNoLine || mark <= offset) return mark;
+        if (mark >= offset + removed) return std::size_t(std::ptrdiff_t(mark) + delta);
+        return offset;
+    };
+    widestLine_ = shift(widestLine_);
+    scanWidestLine_ = shift(scanWidestLine_);
+    if (rescan) StartScan();
+    else UpdateScan(offset, removed, inserted, linesChanged);
+    if (store_.Length() == 0) {
+        widest_ = 0;
+        widestLine_ = kNoLine;
+        scanQueue_.clear();
+    }
+}
+
+void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted,
+                                      bool linesChanged) {
+    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    std::map<std::size_t, Partition> updated;
+    for (auto& [start, partition] : partitions_) {
+        std::size_t length = 0;
+        for (const Span& span : partition.spans) length += span.length;
+        if (start + length < offset) {
+            updated.emplace(start, std::move(partition));
+            continue;
+        }
+        if (start > offset + removed) {
+            updated.emplace(std::size_t(std::ptrdiff_t(start) + delta), std::move(partition));
+            continue;
+        }
+        // The edit touched this line. One that joined or split lines leaves it to
+        // be cut anew; one inside the line changes only the pieces it touched.
+        if (linesChanged || offset < start) continue;
+        const std::size_t from = offset - start, to = from + removed;
+        auto& spans = partition.spans;
+        std::size_t first = spans.size() - 1, last = spans.size() - 1, firstStart = 0, at = 0;
+        bool foundFirst = false;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const std::size_t end = at + spans[i].length;
+            if (!foundFirst && from < end) {
+                first = i;
+                firstStart = at;
+                foundFirst = true;
+            }
+            if (removed > 0 && to <= end) {
+                last = i;
+                break;
+            }
+            at = end;
+        }
+        if (!foundFirst) {
+            firstStart = length - spans.back().length;
+        }
+        if (removed == 0) last = first;
+        last = std::max(last, first);
+        std::size_t merged = 0;
+        for (std::size_t i = first; i <= last; ++i) merged += spans[i].length;
+        merged = merged + inserted - removed;
+        spans.erase(spans.begin() + std::ptrdiff_t(first) + 1, spans.begin() + std::ptrdiff_t(last) + 1);
+        spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false};
+        if (std::size_t(std::ptrdiff_t(length) + delta) <= kWholeLineBytes) continue;
+        ReshapeSpans(spans, start, first);
+        updated.emplace(start, std::move(partition));
+    }
+    partitions_ = std::move(updated);
+}
+
+void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t index) {
+    auto startOf = [&](std::size_t i) {
+        std::size_t at = lineStart;
+        for (std::size_t k = 0; k < i; ++k) at += spans[k].length;
+        return at;
+    };
+    if (spans[index].length < kSmallestPieceBytes && spans.size() > 1) {
+        const std::size_t keep = index + 1 < spans.size() ? index : index - 1;
+        const std::uint32_t length = spans[keep].length + spans[keep + 1].length;
+        spans.erase(spans.begin() + std::ptrdiff_t(keep) + 1);
+        spans[keep] = {length, SpanEstimate(startOf(keep), length), false};
+        index = keep;
+    }
+    if (spans[index].length > kLargestPieceBytes) {
+        const std::size_t start = startOf(index);
+        const std::vector<std::uint32_t> ends = PieceEnds(store_, start, spans[index].length);
+        std::vector<Span> pieces;
+        std::uint32_t from = 0;
+        for (std::uint32_t end : ends) {
+            pieces.push_back({end - from, SpanEstimate(start + from, end - from), false});
+            from = end;
+        }
+        spans.erase(spans.begin() + std::ptrdiff_t(index));
+        spans.insert(spans.begin() + std::ptrdiff_t(index), pieces.begin(), pieces.end());
+    }
+}
+
+void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    auto shiftStart = [&](std::size_t x) {
+        if (x <= offset) return x;
+        if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
+        return offset;
+    };
+    auto shiftEnd = [&](std::size_t x) {
+        if (x < offset) return x;
+        if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
+        return offset + inserted;
+    };
+    for (std::size_t i = 0; i < scanQueue_.size(); ++i) {
+        ScanRange& range = scanQueue_[i];
+        range.to = shiftEnd(range.to);
+        if (i > 0) {
+            range.from = store_.LineStart(store_.LineOfOffset(shiftStart(range.from)));
+            continue;
+        }
+        // The range being scanned: an edit after what is measured leaves the
+        // measure alone; one that touches the line being measured starts it again.
+        if (offset >= scanAt_) continue;
+        if (offset + removed < scanLineStart_) {
+            scanAt_ = std::size_t(std::ptrdiff_t(scanAt_) + delta);
+            scanLineStart_ = std::size_t(std::ptrdiff_t(scanLineStart_) + delta);
+            continue;
+        }
+        scanAt_ = scanLineStart_ = store_.LineStart(store_.LineOfOffset(std::min(offset, scanLineStart_)));
+        scanner_->RestartLine(scanAt_);
+        range.to = std::max(range.to, scanAt_);
+    }
+    if (linesChanged && inserted > 0) {
+        const std::size_t lastLine = store_.LineOfOffset(offset + inserted);
+        const std::size_t from = store_.LineStart(store_.LineOfOffset(offset));
+        const std::size_t to = store_.LineStart(lastLine) + store_.LineLength(lastLine);
+        if (scanQueue_.empty()) {
+            scanAt_ = scanLineStart_ = from;
+            scanner_->RestartLine(from);
+        }
+        scanQueue_.push_back({from, to});
+    }
+}
+
+bool TextViewLayout::Scan(std::int64_t nanoseconds) {
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+    };
+    while (!scanQueue_.empty()) {
+        ScanRange& range = scanQueue_.front();
+        while (scanAt_ < range.to) {
+            std::string_view chunk = store_.ChunkAt(scanAt_);
+            chunk = chunk.substr(0, std::min({chunk.size(), range.to - scanAt_, kScanStep}));
+            if (chunk.empty()) break;
+            scanner_->Feed(chunk);
+            // Remember where the line being measured began, for an edit to restart it.
+            for (std::size_t end = chunk.size(); end > 0;) {
+                const std::size_t at = chunk.rfind('\n', end - 1);
+                if (at == std::string_view::npos) break;
+                const bool paired = at > 0 ? chunk[at - 1] == '\r' : scanAt_ > 0 && store_.ByteAt(scanAt_ - 1) == '\r';
+                if (paired) {
+                    scanLineStart_ = scanAt_ + at + 1;
+                    break;
+                }
+                end = at;
+            }
+            scanAt_ += chunk.size();
+            NoteScanned();
+            if (elapsed() > nanoseconds) return true;
+        }
+        scanner_->EndLine();
+        NoteScanned();
+        scanQueue_.erase(scanQueue_.begin());
+        if (!scanQueue_.empty()) {
+            scanAt_ = scanLineStart_ = scanQueue_.front().from;
+            scanner_->RestartLine(scanAt_);
+        }
+    }
+    if (job_) {
+        if (!job_->done.load(std::memory_order_acquire)) return true;
+        TakeHelpersResult();
+    }
+    if (replacing_) {
+        // The new measure replaces the old one, with the lines laid out meanwhile.
+        replacing_ = false;
+        widest_ = scanWidest_;
+        widestLine_ = scanWidestLine_;
+        for (const auto& [start, partition] : partitions_) NoteWidth(partition.Width(), start);
+        if (!wrap_)
+            for (const auto& [range, layout] : layouts_) {
+                const std::size_t line = store_.LineOfOffset(range.first);
+                if (store_.LineStart(line) == range.first && range.second == range.first + store_.LineLength(line))
+                    NoteWidth(layout->Width(), range.first);
+            }
+    }
+    return false;
+}
+
+void TextViewLayout::NoteScanned() {
+    // Taken at once, while the scanner's offsets are those of the text.
+    if (scanner_->Widest() > scanWidest_) {
+        scanWidest_ = scanner_->Widest();
+        scanWidestLine_ = scanner_->WidestStart();
+    }
+    if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
+}
+
+void TextViewLayout::NoteWidth(double width, std::size_t lineStart) {
+    if (width <= widest_) return;
+    widest_ = double(width);
+    widestLine_ = lineStart;
+}
+
+float TextViewLayout::SpanEstimate(std::size_t start, std::size_t length) {
+    return float(EstimatedWidth(store_.Text(start, length), shaper_->Advances()));
+}
+
+TextViewLayout::Partition TextViewLayout::MakePartition(std::size_t lineStart, std::size_t lineLength) {
+    Partition partition;
+    std::uint32_t from = 0;
+    for (std::uint32_t end : PieceEnds(store_, lineStart, lineLength)) {
+        Span span{end - from, 0, false};
+        auto laid = wrap_ ? layouts_.end() : layouts_.find({lineStart + from, lineStart + end});
+        if (laid != layouts_.end()) {
+            span.width = float(laid->second->Width());
+            span.exact = true;
+        } else {
+            span.width = SpanEstimate(lineStart + from, span.length);
+        }
+        partition.spans.push_back(span);
+        from = end;
+    }
+    return partition;
+}
+
+TextViewLayout::Partition* TextViewLayout::PartitionOf(std::size_t line, std::size_t lineStart,
+                                                       std::size_t lineLength) {
+    auto found = partitions_.find(lineStart);
+    if (lineLength <= kWholeLineBytes) {
+        if (found != partitions_.end()) partitions_.erase(found);
+        return nullptr;
+    }
+    if (found != partitions_.end()) {
+        std::size_t length = 0;
+        for (const Span& span : found->second.spans) length += span.length;
+        if (length != lineLength) {
+            partitions_.erase(found);
+            found = partitions_.end();
+        }
+    }
+    if (found == partitions_.end()) {
+        found = partitions_.emplace(lineStart, MakePartition(lineStart, lineLength)).first;
+        NoteWidth(found->second.Width(), lineStart);
+    }
+    found->second.lastUse = ++useClock_;
+    return &found->second;
+}
+
+std::vector<TextPiece> TextViewLayout::Pieces(std::size_t line) {
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    const Partition* partition = PartitionOf(line, start, length);
+    if (!partition) return {{start, start + length, start, 0}};
+    std::vector<TextPiece> pieces;
+    pieces.reserve(partition->spans.size());
+    std::size_t at = start;
+    for (const Span& span : partition->spans) {
+        pieces.push_back({at, at + span.length, start, pieces.size()});
+        at += span.length;
+    }
+    return pieces;
+}
+
+TextPiece TextViewLayout::PieceAt(std::size_t offset) {
+    offset = std::min(offset, store_.Length());
+    const std::vector<TextPiece> pieces = Pieces(store_.LineOfOffset(offset));
+    for (const TextPiece& piece : pieces)
+        if (offset < piece.end) return piece;
+    return pieces.back();
+}
+
+ShapedPiece& TextViewLayout::LayoutOf(const TextPiece& piece) {
+    if (preedit_) {
+        if (!preeditLayout_) {
+            preeditPiece_ = PieceAt(preedit_->offset);
+            const PreeditText inPiece{preedit_->offset - preeditPiece_.start, preedit_->text};
+            preeditLayout_ = Shape(store_.Text(preeditPiece_.start, preeditPiece_.end - preeditPiece_.start), &inPiece);
+        }
+        if (piece == preeditPiece_) return *preeditLayout_;
+    }
+    const auto key = std::make_pair(piece.start, piece.end);
+    auto found = layouts_.find(key);
+    if (found == layouts_.end()) {
+        auto layout = Shape(store_.Text(piece.start, piece.end - piece.start), nullptr);
+        layoutBytes_ += layout->Bytes();
+        found = layouts_.emplace(key, std::move(layout)).first;
+        if (!wrap_) {
+            const double width = found->second->Width();
+            auto partition = partitions_.find(piece.lineStart);
+            if (partition != partitions_.end() && piece.index < partition->second.spans.size() &&
+                partition->second.spans[piece.index].length == piece.end - piece.start) {
+                Span& span = partition->second.spans[piece.index];
+                span.width = float(width);
+                span.exact = true;
+                NoteWidth(partition->second.Width(), piece.lineStart);
+            } else {
+                NoteWidth(width, piece.lineStart);
+            }
+        }
+    }
+    found->second->lastUse = ++useClock_;
+    return *found->second;
+}
+
+TextRow TextViewLayout::MakeRow(std::size_t line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece) {
+    TextRow row;
+    row.line = line;
+    row.piece = piece;
+    row.lineInPiece = lineInPiece;
+    row.start = piece.start + layout.RowStart(lineInPiece);
+    row.end = lineInPiece + 1 < layout.Rows() ? piece.start + layout.RowStart(lineInPiece + 1) : piece.end;
+    return row;
+}
+
+TextRow TextViewLayout::RowAt(std::size_t offset) {
+    offset = std::min(offset, store_.Length());
+    const std::size_t line = store_.LineOfOffset(offset);
+    if (!wrap_) {
+        const std::size_t start = store_.LineStart(line), end = start + store_.LineLength(line);
+        return {line, start, end, {start, end, start, 0}, 0};
+    }
+    const TextPiece piece = PieceAt(offset);
+    ShapedPiece& layout = LayoutOf(piece);
+    const int found = layout.RowOfByte(offset - piece.start);
+    const int index = found >= 0 ? found : layout.Rows() - 1;
+    return MakeRow(line, piece, layout, index);
+}
+
+TextRow TextViewLayout::FirstRow(std::size_t line) {
+    if (!wrap_) return RowAt(store_.LineStart(line));
+    const TextPiece piece = Pieces(line).front();
+    return MakeRow(line, piece, LayoutOf(piece), 0);
+}
+
+TextRow TextViewLayout::LastRow(std::size_t line) {
+    if (!wrap_) return RowAt(store_.LineStart(line));
+    const TextPiece piece = Pieces(line).back();
+    ShapedPiece& layout = LayoutOf(piece);
+    return MakeRow(line, piece, layout, layout.Rows() - 1);
+}
+
+std::optional<TextRow> TextViewLayout::NextRow(const TextRow& row) {
+    if (!wrap_) {
+        if (row.line + 1 >= store_.LineCount()) return std::nullopt;
+        return FirstRow(row.line + 1);
+    }
+    ShapedPiece& layout = LayoutOf(row.piece);
+    if (row.lineInPiece + 1 < layout.Rows()) return MakeRow(row.line, row.piece, layout, row.lineInPiece + 1);
+    return NextPieceRow(row);
+}
+
+std::optional<TextRow> TextViewLayout::NextPieceRow(const TextRow& row) {
+    const std::size_t lineEnd = store_.LineStart(row.line) + store_.LineLength(row.line);
+    if (row.piece.end < lineEnd) {
+        const std::vector<TextPiece> pieces = Pieces(row.line);
+        if (row.piece.index + 1 < pieces.size()) {
+            const TextPiece& next = pieces[row.piece.index + 1];
+            return MakeRow(row.line, next, LayoutOf(next), 0);
+        }
+    }
+    if (row.line + 1 >= store_.LineCount()) return std::nullopt;
+    return FirstRow(row.line + 1);
+}
+
+std::optional<TextRow> TextViewLayout::PreviousRow(const TextRow& row) {
+    if (wrap_ && row.lineInPiece > 0) return MakeRow(row.line, row.piece, LayoutOf(row.piece), row.lineInPiece - 1);
+    if (wrap_ && row.piece.index > 0) {
+        const std::vector<TextPiece> pieces = Pieces(row.line);
+        if (row.piece.index <= pieces.size()) {
+            const TextPiece& previous = pieces[row.piece.index - 1];
+            ShapedPiece& layout = LayoutOf(previous);
+            return MakeRow(row.line, previous, layout, layout.Rows() - 1);
+        }
+    }
+    if (row.line == 0) return std::nullopt;
+    return LastRow(row.line - 1);
+}
+
+bool TextViewLayout::IsLastRowOfLine(const TextRow& row) {
+    return row.end == store_.LineStart(row.line) + store_.LineLength(row.line);
+}
+
+TextRow TextViewLayout::RowMovedBy(TextRow row, int rows) {
+    if (!wrap_) {
+        const std::size_t last = store_.LineCount() - 1;
+        const std::size_t line = rows >= 0 ? std::min(last, row.line + std::size_t(rows))
+                                           : row.line - std::min(row.line, std::size_t(-std::int64_t(rows)));
+        return RowAt(store_.LineStart(line));
+    }
+    for (; rows > 0; --rows) {
+        std::optional<TextRow> next = NextRow(row);
+        if (!next) break;
+        row = *next;
+    }
+    for (; rows < 0; ++rows) {
+        std::optional<TextRow> previous = PreviousRow(row);
+        if (!previous) break;
+        row = *previous;
+    }
+    return row;
+}
+
+TextRow TextViewLayout::MaxTopRow(int fullRows) {
+    return RowMovedBy(LastRow(store_.LineCount() - 1), 1 - fullRows);
+}
+
+std::size_t TextViewLayout::RowEndForCaret(const TextRow& row) {
+    if (IsLastRowOfLine(row)) return row.end;
+    return std::max(row.start, store_.PreviousCharBoundary(row.end));
+}
+
+double TextViewLayout::LineWidth(std::size_t line) {
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    if (const Partition* partition = PartitionOf(line, start, length)) return partition->Width();
+    return LayoutOf({start, start + length, start, 0}).Width();
+}
+
+double TextViewLayout::RowLeft(const TextRow& row) {
+    if (!wrap_) return AlignedLeft(alignment_, width_, LineWidth(row.line));
+    return LayoutOf(row.piece).RowLeft(row.lineInPiece);
+}
+
+double TextViewLayout::RowWidth(const TextRow& row) {
+    if (!wrap_) return LineWidth(row.line);
+    return LayoutOf(row.piece).RowWidth(row.lineInPiece);
+}
+
+std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size_t line, double from, double to) {
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    Partition* partition = PartitionOf(line, start, length);
+    if (!partition) {
+        const TextPiece piece{start, start + length, start, 0};
+        return {{piece, AlignedLeft(alignment_, width_, LayoutOf(piece).Width())}};
+    }
+    std::vector<PlacedPiece> placed;
+    double x = AlignedLeft(alignment_, width_, partition->Width());
+    std::size_t at = start;
+    for (std::size_t i = 0; i < partition->spans.size() && x < to; ++i) {
+        const TextPiece piece{at, at + partition->spans[i].length, start, i};
+        if (x + partition->spans[i].width > from) {
+            LayoutOf(piece);
+            placed.push_back({piece, x});
+        }
+        x += partition->spans[i].width;
+        at = piece.end;
+    }
+    return placed;
+}
+
+double TextViewLayout::XOf(const TextRow& row, std::size_t offset) {
+    if (wrap_) {
+        return LayoutOf(row.piece).XOf(row.lineInPiece, offset - row.piece.start);
+    }
+    const TextPiece piece = PieceAt(offset);
+    const double left = PieceLeft(piece);
+    return left + LayoutOf(piece).XOf(0, offset - piece.start);
+}
+
+double TextViewLayout::PieceLeft(const TextPiece& piece) {
+    const std::size_t line = store_.LineOfOffset(piece.start);
+    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    const Partition* partition = PartitionOf(line, start, length);
+    if (!partition) return AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
+    double left = AlignedLeft(alignment_, width_, partition->Width());
+    for (std::size_t i = 0; i < piece.index && i < partition->spans.size(); ++i) left += partition->spans[i].width;
+    return left;
+}
+
+std::size_t TextViewLayout::OffsetAt(const TextRow& row, double x) {
+    if (wrap_) {
+        std::size_t offset = row.piece.start + LayoutOf(row.piece).ByteAtX(row.lineInPiece, x);
+        // A caret at a wrapped row's end would show at the start of the next row.
+        if (offset >= row.end && !IsLastRowOfLine(row)) offset = store_.PreviousCharBoundary(row.end);
+        return std::clamp(offset, row.start, row.end);
+    }
+    const std::size_t start = store_.LineStart(row.line), length = store_.LineLength(row.line);
+    Partition* partition = PartitionOf(row.line, start, length);
+    TextPiece piece{start, start + length, start, 0};
+    double left = 0;
+    if (!partition) {
+        left = AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
+    } else {
+        left = AlignedLeft(alignment_, width_, partition->Width());
+        std::size_t at = start;
+        for (std::size_t i = 0; i < partition->spans.size(); ++i) {
+            piece = {at, at + partition->spans[i].length, start, i};
+            if (x < left + partition->spans[i].width || i + 1 == partition->spans.size()) break;
+            left += partition->spans[i].width;
+            at = piece.end;
+        }
+    }
+    return piece.start + LayoutOf(piece).ByteAtX(0, x - left);
+}
+
+void TextViewLayout::Trim() {
+    if (layouts_.size() > kKeptLayouts || layoutBytes_ > kKeptLayoutBytes) {
+        std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> idle;
+        for (const auto& [key, layout] : layouts_)
+            if (layout->lastUse <= trimmedAt_) idle.emplace_back(layout->lastUse, key);
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [use, key] : idle) {
+            if (layouts_.size() <= kKeptLayouts && layoutBytes_ <= kKeptLayoutBytes) break;
+            auto found = layouts_.find(key);
+            layoutBytes_ -= found->second->Bytes();
+            layouts_.erase(found);
+        }
+    }
+    if (partitions_.size() > kKeptPartitions) {
+        std::vector<std::pair<std::uint64_t, std::size_t>> idle;
+        for (const auto& [start, partition] : partitions_)
+            if (partition.lastUse <= trimmedAt_) idle.emplace_back(partition.lastUse, start);
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [use, start] : idle) {
+            if (partitions_.size() <= kKeptPartitions) break;
+            partitions_.erase(start);
+        }
+    }
+    trimmedAt_ = useClock_;
+}
+
+}  // namespace platform

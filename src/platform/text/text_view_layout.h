@@ -1,0 +1,213 @@
+#pragma once
+// The layout behind a text view, free of any toolkit: how each line of a
+// TextStore is cut into pieces, the shaped piece of each (made through a
+// TextShaper when it is first needed and kept while it is in use), the rows that
+// the view shows and where every byte of them lies, and the width of the widest
+// line, known before that line is ever shown.
+//
+// Nothing here depends on the length of the text or of a line: only the pieces
+// that are asked for are shaped. A line of up to platform::kWholeLineBytes is
+// one piece; a longer one is cut into pieces of about platform::kPieceBytes that
+// are remembered with their widths (exact once shaped, estimated before), so
+// that a piece in the middle of a line of millions of characters is placed
+// without shaping the pieces before it, and an edit changes only its piece.
+//
+// Coordinates: x counts pixels from the left edge of the text area as it would
+// be without horizontal scrolling; every row is RowHeight() pixels high. Offsets
+// are byte offsets into the store.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text/text_layout_rules.h"
+#include "platform/text/text_store.h"
+#include "platform/text/text_view_shaping.h"
+
+namespace platform {
+
+// What a character is shown as. Control characters and the line and paragraph
+// separators would be taken by a text engine for breaks or shown as nothing;
+// they appear as their control pictures instead, one UTF-16 unit for one.
+char32_t ShownCharacter(char32_t c);
+
+// A run of one line's bytes that is shaped as one piece.
+struct TextPiece {
+    std::size_t start = 0;  // offsets in the store
+    std::size_t end = 0;
+    std::size_t lineStart = 0;
+    std::size_t index = 0;  // among the pieces of its line
+    bool operator==(const TextPiece&) const = default;
+};
+
+// One row as the view shows it: without word wrap a whole line, with it one
+// wrapped row of a piece.
+struct TextRow {
+    std::size_t line = 0;
+    std::size_t start = 0;  // the row's first byte
+    std::size_t end = 0;    // the next row's first byte, or the end of the line
+    TextPiece piece;        // with word wrap, the piece that holds the row
+    int lineInPiece = 0;    // with word wrap, the row's index in that piece
+    bool operator==(const TextRow&) const = default;
+};
+
+class TextViewLayout {
+public:
+    explicit TextViewLayout(const TextStore& store);
+    ~TextViewLayout();
+
+    // Any change of these lays the text out anew. A new shaper comes with a new font.
+    void SetShaper(std::unique_ptr<TextShaper> shaper);
+    void SetWrap(bool wrap);
+    void SetAvailableWidth(double width);
+    void SetAlignment(RowAlignment alignment);
+    // The text an input method is composing, shown at offset without being part
+    // of the text; an empty text shows none.
+    void SetPreedit(std::size_t offset, const std::u16string& text);
+    // The x of a caret at the given place in the input method's text.
+    double PreeditX(int cursor);
+
+    bool Wrap() const { return wrap_; }
+    double AvailableWidth() const { return width_; }
+    int RowHeight() const { return rowHeight_; }
+    TextShaper& Shaper() const { return *shaper_; }
+    CharacterAdvances& Advances() { return shaper_->Advances(); }
+    // With word wrap, the scroll bar's rows per byte of text (see EstimatedRow).
+    double RowsPerByte() const;
+
+    // The whole text was replaced.
+    void Reset();
+    // removed bytes at offset were replaced by inserted bytes; linesChanged tells
+    // that line breaks were among them.
+    void TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
+
+    std::vector<TextPiece> Pieces(std::size_t line);
+    // The piece that holds offset: the one it starts or lies in, the last one at the line's end.
+    TextPiece PieceAt(std::size_t offset);
+    ShapedPiece& LayoutOf(const TextPiece& piece);
+
+    TextRow RowAt(std::size_t offset);
+    TextRow FirstRow(std::size_t line);
+    TextRow LastRow(std::size_t line);
+    std::optional<TextRow> NextRow(const TextRow& row);
+    std::optional<TextRow> PreviousRow(const TextRow& row);
+    // With word wrap: the first row of the piece after the row's piece.
+    std::optional<TextRow> NextPieceRow(const TextRow& row);
+    bool IsLastRowOfLine(const TextRow& row);
+    // The row that many rows below (above, when negative), or the last (first) one.
+    TextRow RowMovedBy(TextRow row, int rows);
+    // The lowest top row that still fills a view of fullRows rows.
+    TextRow MaxTopRow(int fullRows);
+    // The end of a row where a caret may stand: a wrapped row's end is the next
+    // row's start, where a caret would show on the next row, so it stops before
+    // the row's last character instead.
+    std::size_t RowEndForCaret(const TextRow& row);
+
+    // Without wrap: a line's width, exact for the pieces shaped so far.
+    double LineWidth(std::size_t line);
+    // The left edge and width of a row's text.
+    double RowLeft(const TextRow& row);
+    double RowWidth(const TextRow& row);
+    // The x of the caret before the character at offset, which lies in row.
+    double XOf(const TextRow& row, std::size_t offset);
+    // The character boundary in row nearest to x.
+    std::size_t OffsetAt(const TextRow& row, double x);
+
+    struct PlacedPiece {
+        TextPiece piece;
+        double left = 0;
+    };
+    // Without wrap: the pieces of a line that reach into [from, to), placed.
+    std::vector<PlacedPiece> PiecesBetween(std::size_t line, double from, double to);
+    // Without wrap: the left edge of a piece.
+    double PieceLeft(const TextPiece& piece);
+
+    // The widest line known: every line measured by the scan so far and every
+    // line shaped. Never less than any of them, so the scroll range reaches
+    // them; an edit that takes the widest line apart has the text measured
+    // again, after which the range may shrink.
+    double Widest() const { return widest_; }
+    bool ScanPending() const { return !scanQueue_.empty() || job_; }
+    // Measures lines for at most the given time; false when nothing is left.
+    bool Scan(std::int64_t nanoseconds);
+    // Nothing is left to measure here while a helper thread measures the rest.
+    bool ScanWaitsForHelper() const;
+    // Ends the helper thread's work, whose part is then measured here.
+    void StopBackgroundWork() { StopHelper(true); }
+
+    // Drops shaped pieces and partitions not used lately, keeping the ones used
+    // since the last call at least.
+    void Trim();
+
+private:
+    struct Span {
+        std::uint32_t length = 0;
+        float width = 0;
+        bool exact = false;
+    };
+    struct Partition {
+        std::vector<Span> spans;
+        double Width() const;
+        std::uint64_t lastUse = 0;
+    };
+    struct ScanRange {
+        std::size_t from = 0;
+        std::size_t to = 0;
+    };
+
+    void Flush();
+    std::unique_ptr<ShapedPiece> Shape(std::string_view bytes, const PreeditText* preedit);
+    Partition* PartitionOf(std::size_t line, std::size_t lineStart, std::size_t lineLength);
+    Partition MakePartition(std::size_t lineStart, std::size_t lineLength);
+    float SpanEstimate(std::size_t start, std::size_t length);
+    void UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
+    void ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t first);
+    void UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
+    TextRow MakeRow(std::size_t line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece);
+    void NoteWidth(double width, std::size_t lineStart);
+    void NoteScanned();
+    // Measures the whole text anew; the result replaces the widest line known.
+    // The latter part of a large text, a little over half, is measured on
+    // another thread meanwhile.
+    void StartScan();
+    void StartHelper();
+    // Stops the helper, whose part goes back into the queue when `keep` says so.
+    void StopHelper(bool keep);
+    void TakeHelpersResult();
+
+    const TextStore& store_;
+    std::unique_ptr<TextShaper> shaper_;
+    bool wrap_ = false;
+    double width_ = 100;
+    RowAlignment alignment_ = RowAlignment::Left;
+    int rowHeight_ = 1;
+
+    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<ShapedPiece>> layouts_;
+    std::size_t layoutBytes_ = 0;
+    std::map<std::size_t, Partition> partitions_;  // by line start
+    std::uint64_t useClock_ = 0;
+    std::uint64_t trimmedAt_ = 0;
+
+    std::optional<PreeditText> preedit_;  // offset in the store
+    std::unique_ptr<ShapedPiece> preeditLayout_;
+    TextPiece preeditPiece_;
+
+    static constexpr std::size_t kNoLine = std::size_t(-1);
+    double widest_ = 0;
+    std::size_t widestLine_ = kNoLine;  // where the widest line starts, kept in place through edits
+    std::vector<ScanRange> scanQueue_;
+    bool replacing_ = false;  // the scan measures the whole text, to replace widest_ once done
+    double scanWidest_ = 0;
+    std::size_t scanWidestLine_ = kNoLine;
+    std::size_t scanAt_ = 0;
+    std::size_t scanLineStart_ = 0;
+    std::unique_ptr<LineWidthScanner> scanner_;
+    struct ScanJob;
+    std::shared_ptr<ScanJob> job_;  // the part a helper thread measures
+    std::unique_ptr<TextShaper::BackgroundWork> jobWork_;
+};
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#pragma once
+// A plain-text editor window on GDI over platform::TextStore, the Windows
+// counterpart of the Qt text view: the same text store, layout rules and layout
+// bookkeeping, with shaping, painting and input on Win32. It paints only the
+// rows on screen, so opening, typing and scrolling cost the same in a short
+// note and in a hundred megabytes.
+//
+// One font for the whole text. Each row sits between the view's edges as the
+// alignment says; without word wrap a line wider than the view starts at its
+// left edge and the horizontal scroll range reaches the end of the widest line,
+// which a scan in idle time measures from the characters' advances. With word
+// wrap lines wrap at the right edge, for display only.
+//
+// Line breaks are CR LF pairs: Enter inserts one, pasted text has every line
+// break brought to one, and the clipboard gets CR LF as Windows expects.
+//
+// The window answers the system's edit messages too: WM_GETTEXT,
+// WM_GETTEXTLENGTH and WM_SETTEXT (UTF-16), WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR
+// and WM_UNDO, so that it can be driven as any edit control is.
+#include "platform/win32/native_win32.h"
+
+#include <functional>
+#include <cstdint>
+#include <optional>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "platform/text/text_layout_rules.h"
+#include "platform/text/text_store.h"
+#include "platform/text/text_view_layout.h"
+
+namespace win32platform {
+
+class TextView {
+public:
+    enum class ScrollBars { None, Horizontal, Vertical, Both };
+
+    // Creates the window as a child of parent.
+    explicit TextView(HWND parent);
+    ~TextView();
+    TextView(const TextView&) = delete;
+    TextView& operator=(const TextView&) = delete;
+
+    HWND Window() const { return window_; }
+    const platform::TextStore& Store() const { return store_; }
+    // The whole text, UTF-8 with CR LF line breaks.
+    std::string Text() const { return store_.Text(); }
+    // Replaces the whole text, taking the bytes without copying them; the undo
+    // history starts anew and the caret goes to the start.
+    // Breaks, where a decoder found them on its way, spare the store its pass
+    // to find them (see TextStore).
+    void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
+    // Empties the text as one step that Undo takes back. An empty text stays as
+    // it is and reports no change.
+    void Clear();
+
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    std::string SelectedText() const;
+    void SetSelection(std::size_t anchor, std::size_t caret);
+    void SelectAll();
+
+    // Replaces the selection with text, its line breaks brought to CR LF.
+    void InsertText(std::string_view text);
+    void Cut();
+    void Copy();
+    void Paste();
+    void Undo();
+    void Redo();
+
+    bool WordWrap() const { return layout_.Wrap(); }
+    void SetWordWrap(bool wordWrap);
+    void SetAlignment(platform::RowAlignment alignment);
+    void SetScrollBars(ScrollBars bars);
+    // Whether Tab goes into the text; otherwise it is left to the dialog manager.
+    void SetWantTabs(bool wantTabs) { wantTabs_ = wantTabs; }
+    // The font (not owned; it must outlive its use here) and the text's colour.
+    void SetFont(HFONT font, COLORREF color);
+
+    // After every change of the text, whatever made it.
+    std::function<void()> onChange;
+
+    // False while the width of some line is still being measured in idle time.
+    bool WidthsMeasured() const { return !layout_.ScanPending(); }
+
+private:
+    enum class Selecting { Move, Extend };
+    // The width scan's idle slices, and a drag held outside the view.
+    static constexpr UINT_PTR kScanTimer = 1;
+    static constexpr UINT_PTR kDragTimer = 2;
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Editing.
+    void Edit(std::size_t offset, std::size_t removed, std::string_view bytes, platform::UndoGrouping grouping);
+    void ReplaceSelection(std::string_view bytes, platform::UndoGrouping grouping);
+    void Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret);
+    void MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal = false);
+
+    // Keys, characters, mouse and the input method (text_view_input_win32.cpp).
+    bool KeyDown(WPARAM key);
+    void Character(wchar_t character);
+    void MoveRows(int rows, Selecting selecting);
+    void MovePage(int direction, Selecting selecting);
+    void MouseDown(POINT point, bool extend);
+    void MouseMove(POINT point);
+    void DoubleClick(POINT point);
+    void Wheel(int delta);
+    bool Composition(LPARAM flags);
+    void PlaceComposition();
+
+    // Rows and scrolling.
+    platform::TextRow TopRow();
+    int FullRows() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    double TextLeft() const;  // the client x of the text area's left edge, scrolled
+    std::optional<int> RowY(const platform::TextRow& row);
+    void EnsureCaretVisible();
+    void ScrollRows(int rows);
+    void UpdateScrollBars();
+    void VerticalScroll(int request);
+    void HorizontalScroll(int request);
+    struct BarSettings {
+        int max = -1;
+        int page = 0;
+        int position = 0;
+        bool operator==(const BarSettings&) const = default;
+    };
+    void SetBar(int bar, const BarSettings& settings);
+    void SetHorizontal(int value);
+    void Resized();
+
+    // Painting and the caret.
+    void Paint(HDC dc, const RECT& area);
+    void PaintBreakMark(HDC dc, const platform::TextRow& row, int y);
+    // The part of the client area that an edit of the line can change.
+    RECT AreaOfLine(std::size_t line);
+    RECT CaretRect();
+    void UpdateCaret();
+    void ScheduleScan();
+    void Redraw();
+
+    HWND window_ = nullptr;
+    platform::TextStore store_;
+    platform::TextViewLayout layout_;
+    HFONT font_ = nullptr;
+    COLORREF color_ = 0;
+    platform::RowAlignment alignment_ = platform::RowAlignment::Left;
+    ScrollBars scrollBars_ = ScrollBars::Both;
+    bool wantTabs_ = true;
+
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    std::optional<double> goalX_;  // kept through Up and Down, so the caret returns to its column
+    std::size_t topOffset_ = 0;    // the first byte of the top row
+    int horizontal_ = 0;           // pixels scrolled to the right
+    int horizontalMax_ = 0;
+    BarSettings verticalBar_, horizontalBar_;  // as last set
+    bool updatingBars_ = false;
+    bool barsDirty_ = false;
+    double barsWidest_ = -1;
+
+    std::u16string preedit_;
+    int preeditCursor_ = 0;
+    wchar_t highSurrogate_ = 0;  // the first half of a character typed in two messages
+    bool dragging_ = false;
+    bool focused_ = false;
+    bool scanTimer_ = false;
+};
+
+}  // namespace win32platform

@@ -1,0 +1,303 @@
+// The text view's toolkit-free layout with a shaper of fixed advances, as a
+// second implementation would give it: rows placed by the alignment, long lines
+// in pieces placed without shaping the ones before, the widest line measured
+// before it is shown and measured again when an edit takes it apart, wrapped
+// rows and the moves between them, and x and offsets mapping back and forth.
+#include "platform/text/text_view_layout.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::RowAlignment;
+using platform::TextRow;
+using platform::TextStore;
+using platform::TextViewLayout;
+
+namespace {
+
+constexpr double kAdvance = 10;  // every character, ASCII only in these texts
+
+class FixedAdvances : public platform::CharacterAdvances {
+public:
+    FixedAdvances() {
+        ascii_.fill(float(kAdvance));
+        tab_ = float(8 * kAdvance);
+    }
+    float Advance(char32_t) override { return float(kAdvance); }
+    std::unique_ptr<platform::CharacterAdvances> ForAnotherThread() const override {
+        return std::make_unique<FixedAdvances>();
+    }
+};
+
+// Rows break after the last blank that fits, else where the width ends.
+class FixedPiece : public platform::ShapedPiece {
+public:
+    FixedPiece(std::string_view bytes, bool wrap, double width) : ShapedPiece(bytes.size()) {
+        const std::size_t perRow = std::max<std::size_t>(1, std::size_t(width / kAdvance));
+        for (std::size_t start = 0; start < bytes.size() || rows_.empty();) {
+            std::size_t end = bytes.size();
+            if (wrap && bytes.size() - start > perRow) {
+                end = start + perRow;
+                const std::size_t blank = bytes.substr(start, perRow).rfind(' ');
+                if (blank != std::string_view::npos && blank > 0) end = start + blank + 1;
+            }
+            rows_.push_back({start, end, 0});
+            if (end == start) break;
+            start = end;
+        }
+    }
+    int Rows() const override { return int(rows_.size()); }
+    double Width() const override { return double(Bytes()) * kAdvance; }
+    std::size_t RowStart(int row) const override { return rows_[std::size_t(row)].start; }
+    int RowOfByte(std::size_t byte) const override {
+        for (std::size_t row = rows_.size(); row-- > 0;)
+            if (rows_[row].start <= byte) return int(row);
+        return -1;
+    }
+    double RowWidth(int row) const override {
+        return double(rows_[std::size_t(row)].end - rows_[std::size_t(row)].start) * kAdvance;
+    }
+    void PlaceRow(int row, double left) override { rows_[std::size_t(row)].left = left; }
+    double RowLeft(int row) const override { return rows_[std::size_t(row)].left; }
+    double XOf(int row, std::size_t byte) const override {
+        const Row& r = rows_[std::size_t(row)];
+        return r.left + double(std::clamp(byte, r.start, r.end) - r.start) * kAdvance;
+    }
+    std::size_t ByteAtX(int row, double x) const override {
+        const Row& r = rows_[std::size_t(row)];
+        const double column = std::round((x - r.left) / kAdvance);
+        return std::clamp(r.start + std::size_t(std::max(0.0, column)), r.start, r.end);
+    }
+    double PreeditX(int) const override { return 0; }
+
+private:
+    struct Row {
+        std::size_t start, end;
+        double left;
+    };
+    std::vector<Row> rows_;
+};
+
+class FixedShaper : public platform::TextShaper {
+public:
+    std::unique_ptr<platform::ShapedPiece> Shape(const Request& request) override {
+        ++shaped;
+        return std::make_unique<FixedPiece>(request.bytes, request.wrap, request.wrapWidth);
+    }
+    platform::CharacterAdvances& Advances() override { return advances_; }
+    int RowHeight() const override { return 12; }
+    double AverageCharWidth() const override { return kAdvance; }
+
+    // Work for another thread: none, run on a thread at once, or kept until
+    // the test runs it here, at the moment it chooses.
+    enum class Helper { None, Thread, Deferred };
+    class Work : public BackgroundWork {
+    public:
+        explicit Work(std::function<void()> task, bool deferred) {
+            if (deferred) task_ = std::move(task);
+            else thread_ = std::thread(std::move(task));
+        }
+        ~Work() override {
+            if (thread_.joinable()) thread_.join();
+        }
+        std::function<void()> task_;
+
+    private:
+        std::thread thread_;
+    };
+    std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) override {
+        if (helper == Helper::None) return nullptr;
+        auto work = std::make_unique<Work>(std::move(task), helper == Helper::Deferred);
+        deferred = work.get();
+        ++helped;
+        return work;
+    }
+    // Runs the latest deferred work, which the layout must still hold.
+    void RunDeferred() {
+        auto task = std::move(deferred->task_);
+        deferred->task_ = nullptr;
+        if (task) task();
+    }
+    int shaped = 0;
+    Helper helper = Helper::None;
+    Work* deferred = nullptr;
+    int helped = 0;
+
+private:
+    FixedAdvances advances_;
+};
+
+struct Fixture {
+    explicit Fixture(std::string text, double width = 200, RowAlignment alignment = RowAlignment::Centre,
+                     FixedShaper::Helper helper = FixedShaper::Helper::None)
+        : store(std::move(text)), layout(store) {
+        auto owned = std::make_unique<FixedShaper>();
+        owned->helper = helper;
+        shaper = owned.get();
+        layout.SetShaper(std::move(owned));
+        layout.SetAvailableWidth(width);
+        layout.SetAlignment(alignment);
+    }
+    // Measures everything; deferred helper work runs once nothing else is left.
+    void ScanAll() {
+        while (layout.Scan(1'000'000'000))
+            if (layout.ScanWaitsForHelper()) shaper->RunDeferred();
+    }
+    TextStore store;
+    TextViewLayout layout;
+    FixedShaper* shaper = nullptr;
+};
+
+// Over the size from which a helper thread measures part of the text: lines
+// of up to 60 characters.
+std::string LargeText() {
+    std::string text;
+    for (std::size_t line = 0; text.size() < (17u << 20); ++line) text += std::string(line % 61, 'a') + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+class TextViewLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void RowsSitAsTheAlignmentSaysAndWideOnesStartAtTheLeftEdge_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<double>("left");
+        QTest::newRow("centred") << int(RowAlignment::Centre) << 4 << 80.0;
+        QTest::newRow("left") << int(RowAlignment::Left) << 4 << 0.0;
+        QTest::newRow("right") << int(RowAlignment::Right) << 4 << 160.0;
+        QTest::newRow("wider than the view, centred") << int(RowAlignment::Centre) << 30 << 0.0;
+        QTest::newRow("wider than the view, right") << int(RowAlignment::Right) << 30 << 0.0;
+    }
+    void RowsSitAsTheAlignmentSaysAndWideOnesStartAtTheLeftEdge() {
+        QFETCH(int, alignment);
+        QFETCH(int, characters);
+        QFETCH(double, left);
+        Fixture fixture(std::string(std::size_t(characters), 'a') + "\r\nb", 200, RowAlignment(alignment));
+        const TextRow row = fixture.layout.RowAt(0);
+        QCOMPARE(fixture.layout.RowLeft(row), left);
+        QCOMPARE(fixture.layout.XOf(row, 2), left + 2 * kAdvance);
+        QCOMPARE(fixture.layout.OffsetAt(row, left + 2 * kAdvance + 3), std::size_t(2));
+        // A point past the row's end is its end.
+        QCOMPARE(fixture.layout.OffsetAt(row, 5000), std::size_t(characters));
+    }
+
+    void ALongLineIsShapedOnlyWhereItIsShown() {
+        const std::string line(100'000, 'x');
+        Fixture fixture("short\r\n" + line + "\r\nend");
+        const std::size_t start = fixture.store.LineStart(1);
+        const std::vector<platform::TextPiece> pieces = fixture.layout.Pieces(1);
+        QVERIFY(pieces.size() > 10);
+        QCOMPARE(pieces.front().start, start);
+        QCOMPARE(pieces.back().end, start + line.size());
+        for (std::size_t i = 1; i < pieces.size(); ++i) QCOMPARE(pieces[i].start, pieces[i - 1].end);
+        // The middle of the line is placed by the estimates of the pieces before it.
+        const int shapedBefore = fixture.shaper->shaped;
+        const std::size_t middle = start + line.size() / 2;
+        const TextRow row = fixture.layout.RowAt(middle);
+        QCOMPARE(fixture.layout.XOf(row, middle), double(line.size() / 2) * kAdvance);
+        QCOMPARE(fixture.shaper->shaped - shapedBefore, 1);
+        QCOMPARE(fixture.layout.LineWidth(1), double(line.size()) * kAdvance);
+        // Only the pieces that reach into the view are handed out.
+        QCOMPARE(fixture.layout.PiecesBetween(1, 0, 200).size(), std::size_t(1));
+    }
+
+    void TheWidestLineIsKnownBeforeItIsShownAndShrinksWhenTakenApart() {
+        Fixture fixture("a\r\n" + std::string(50, 'w') + "\r\nbbbbbbb");
+        QVERIFY(fixture.layout.ScanPending());
+        fixture.ScanAll();
+        QCOMPARE(fixture.layout.Widest(), 50 * kAdvance);
+        // Joining lines makes a wider one; emptying the wide one leaves the rest.
+        fixture.store.Replace(1, 2, "", platform::UndoGrouping::NewStep);
+        fixture.layout.TextReplaced(1, 2, 0, true);
+        fixture.ScanAll();
+        QCOMPARE(fixture.layout.Widest(), 51 * kAdvance);
+        // Deleting the wide line with its break takes it apart: the text is
+        // measured again and the widest line is the next one.
+        fixture.store.Replace(0, 53, "", platform::UndoGrouping::NewStep);
+        fixture.layout.TextReplaced(0, 53, 0, true);
+        QCOMPARE(fixture.layout.Widest(), 51 * kAdvance);
+        fixture.ScanAll();
+        QCOMPARE(fixture.layout.Widest(), 7 * kAdvance);
+    }
+
+    // A large text's latter part is measured on a helper thread: the widest
+    // line is the same wherever it lies.
+    void TheWidestLineOfALargeTextIsFoundWithAHelperThread_data() {
+        QTest::addColumn<double>("at");  // where the wide line lies, as a part of the text
+        QTest::newRow("in the first part") << 0.1;
+        QTest::newRow("just before the middle") << 0.43;
+        QTest::newRow("in the helper's part") << 0.8;
+        QTest::newRow("the last line") << 1.0;
+    }
+    void TheWidestLineOfALargeTextIsFoundWithAHelperThread() {
+        QFETCH(double, at);
+        std::string text = LargeText();
+        text.insert(text.find("\r\n", std::size_t(at * double(text.size() - 2))) + 2, std::string(900, 'w') + "\r\n");
+        Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Thread);
+        fixture.ScanAll();
+        QCOMPARE(fixture.shaper->helped, 1);
+        QCOMPARE(fixture.layout.Widest(), 900 * kAdvance);
+    }
+
+    // Edits while the helper measures, or before its result is taken, leave
+    // the widest line right: a part it had not finished is measured here, and
+    // a finished result moves with the edit like the scan's own.
+    void EditsWhileTheHelperMeasuresLeaveTheWidestLineRight() {
+        std::string text = LargeText();
+        const std::size_t late = text.find("\r\n", text.size() / 8 * 7) + 2;
+        text.insert(late, std::string(700, 'w') + "\r\n");
+        {
+            // Unfinished: the helper never runs, and a wider line comes into its part.
+            Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
+            fixture.store.Replace(late, 0, std::string(800, 'v') + "\r\n", platform::UndoGrouping::NewStep);
+            fixture.layout.TextReplaced(late, 0, 802, true);
+            fixture.ScanAll();
+            QCOMPARE(fixture.layout.Widest(), 800 * kAdvance);
+        }
+        {
+            // Finished but not taken: the line it found is taken apart by the edit.
+            Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
+            fixture.shaper->RunDeferred();
+            fixture.store.Replace(late, 702, "", platform::UndoGrouping::NewStep);
+            fixture.layout.TextReplaced(late, 702, 0, true);
+            fixture.ScanAll();
+            QCOMPARE(fixture.layout.Widest(), 60 * kAdvance);
+        }
+    }
+
+    void WrappedRowsBreakAfterBlanksAndAreWalkedBothWays() {
+        Fixture fixture("aaaa bbbb cccc dddd\r\nend", 100);
+        fixture.layout.SetWrap(true);
+        const TextRow first = fixture.layout.FirstRow(0);
+        QCOMPARE(first.start, std::size_t(0));
+        QCOMPARE(first.end, std::size_t(10));
+        const std::optional<TextRow> second = fixture.layout.NextRow(first);
+        QVERIFY(second);
+        QCOMPARE(second->start, std::size_t(10));
+        QVERIFY(fixture.layout.IsLastRowOfLine(*second));
+        // The caret at a wrapped row's end stays on that row.
+        QCOMPARE(fixture.layout.RowEndForCaret(first), std::size_t(9));
+        QCOMPARE(fixture.layout.RowEndForCaret(*second), std::size_t(19));
+        // Each row is centred by its own width, the blank at the break left out of it.
+        QCOMPARE(fixture.layout.RowLeft(first), (100 - 10 * kAdvance) / 2);
+        QCOMPARE(fixture.layout.RowLeft(*second), (100 - 9 * kAdvance) / 2);
+        const TextRow third = fixture.layout.RowMovedBy(first, 2);
+        QCOMPARE(third.line, std::size_t(1));
+        QCOMPARE(fixture.layout.RowMovedBy(third, -5), first);
+        QCOMPARE(fixture.layout.RowMovedBy(first, 50), third);
+        // With two rows on screen the lowest top row is the second row.
+        QCOMPARE(fixture.layout.MaxTopRow(2).start, std::size_t(10));
+        QCOMPARE(fixture.layout.RowAt(12), *second);
+    }
+};
+
+QTEST_APPLESS_MAIN(TextViewLayoutTest)
+#include "text_view_layout_test.moc"
