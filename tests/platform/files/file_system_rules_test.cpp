@@ -188,6 +188,8 @@ TEST_CASE("NamesMatchMasksAsWindowsUsersExpect") {
         {"Cyrillic letter case", "*.тхт", "файл.ТХТ", true},
         {"Kelvin sign is k", "*.k", "a.\xe2\x84\xaa", true},
         {"non-ASCII extension", "*.ä", "x.Ä", true},
+        {"star matches no character", "*.txt", ".txt", true},
+        {"star matches no character before a letter", "*.ä", ".Ä", true},
         {"name shorter than extension", "*.txt", ".tx", false},
         {"different letters", "ä*", "a.txt", false},
         {"star in name", "*.txt", "a*b.txt", true},
