@@ -9,7 +9,7 @@
 
 #include "platform/qt/native_qt.h"
 #include "platform/qt/text_view_qt.h"
-#include "support/form1_probe.h"
+#include "support/form1_fixture.h"
 
 Q_DECLARE_METATYPE(QAccessible::Role)
 
@@ -25,9 +25,8 @@ QStringList ChildNames(QAccessibleInterface* parent) {
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
 
     QWidget* Window() const { return qtplatform::WidgetOf(*form); }
     QWidget* Control(const char* name) const {
@@ -43,10 +42,10 @@ class AccessibilityTest : public QObject {
 
 private slots:
     void init() {
-        form = TForm1Probe::CreateForm();
+        QVERIFY(StartForm1());
         QVERIFY(QTest::qWaitForWindowExposed(Window()));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { StopForm1(); }
 
     void everyControlHasItsRoleAndName_data() {
         QTest::addColumn<QString>("control");

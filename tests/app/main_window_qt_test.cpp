@@ -6,20 +6,19 @@
 
 #include "platform/qt/form_window_qt.h"
 #include "platform/qt/native_qt.h"
-#include "support/form1_probe.h"
+#include "support/form1_fixture.h"
 
-class MainWindowQtTest : public QObject {
+class MainWindowQtTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
 
     qtplatform::FormWindow* Window() const { return static_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form)); }
 
 private slots:
     void init() {
-        form = TForm1Probe::CreateForm();
+        QVERIFY(StartForm1());
         QVERIFY(QTest::qWaitForWindowExposed(Window()));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { StopForm1(); }
 
     void theEditorScrollsBothWaysOnlyWhenItNeedsTo() {
         auto* editor = qobject_cast<QAbstractScrollArea*>(qtplatform::WidgetOf(*form->RichEdit1));

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "platform/automation/form_driver.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
@@ -14,19 +15,15 @@ QSize ClientSize(TForm& form) {
 }
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-
-    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
-    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
 
 private slots:
     void init() {
-        form = TForm1Probe::CreateForm();
+        QVERIFY(StartForm1());
         QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { StopForm1(); }
 
     void startsAsDesigned() {
         QCOMPARE(automation::ShownCaption(*form), std::string("Kelvra v.0.9.1b \u00A9 2026 The Kelvra developers"));

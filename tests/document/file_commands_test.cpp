@@ -6,6 +6,7 @@
 #include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
@@ -25,39 +26,12 @@ DialogScript::Answer Answer(const std::string& button) { return answers::ClickBu
 
 }  // namespace
 
-class FileCommandsTest : public QObject {
+class FileCommandsTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
-    int beeps = 0;
-
-    std::string Path(const QString& name) const { return QFile::encodeName(dir->filePath(name)).toStdString(); }
-    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
-    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
-    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
-
-    // Opens a file through the real open dialog, putting its name in.
-    void OpenThroughDialog(const std::string& path) {
-        DialogScript script;
-        script.Expect(ModalKind::Open, answers::ChooseFile(path));
-        form->Open1->Click();
-        VERIFY_DIALOGS(script);
-    }
 
 private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QDir::setCurrent(dir->path());
-        form = TForm1Probe::CreateForm();
-        beeps = 0;
-        automation::SetAlertHook([this] { ++beeps; });
-    }
-    void cleanup() {
-        automation::SetAlertHook({});
-        form.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void init() { QVERIFY(StartForm1()); }
+    void cleanup() { StopForm1(); }
 
     void startsUntitledAndSaveWritesNothing() {
         QCOMPARE(Status(), std::string("Untitled"));

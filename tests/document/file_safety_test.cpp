@@ -14,6 +14,7 @@
 #include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
@@ -36,18 +37,12 @@ struct stat StatOf(const std::string& path) {
 
 }  // namespace
 
-class FileSafetyTest : public QObject {
+class FileSafetyTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
 
-    std::string Path(const QString& name) const { return QFile::encodeName(dir->filePath(name)).toStdString(); }
-    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
-    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
     // Letters beyond ASCII arrive as an input method's text, as from a keyboard
     // layout that composes them.
     void Compose(const std::string& text) { automation::CommitText(*form->RichEdit1, text); }
-    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
     void PressDel() { Press(vk::Delete); }
     void Undo() { Press(scCtrl | 'Z'); }
 
@@ -62,12 +57,6 @@ class FileSafetyTest : public QObject {
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
     }
 
-    void OpenThroughDialog(const std::string& path) {
-        DialogScript script;
-        script.Expect(ModalKind::Open, answers::ChooseFile(path));
-        form->Open1->Click();
-        VERIFY_DIALOGS(script);
-    }
     void SaveAsThroughDialog(const std::string& path) {
         DialogScript script;
         script.Expect(ModalKind::Save, answers::ChooseFile(path));
@@ -76,18 +65,8 @@ class FileSafetyTest : public QObject {
     }
 
 private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QDir::setCurrent(dir->path());
-        form = TForm1Probe::CreateForm();
-        automation::SetAlertHook([] {});
-    }
-    void cleanup() {
-        automation::SetAlertHook({});
-        form.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void init() { QVERIFY(StartForm1()); }
+    void cleanup() { StopForm1(); }
 
     // What broke: Del emptied the editor and forgot the document's encoding, so
     // the text that Ctrl+Z brought back was saved as UTF-8, every accented

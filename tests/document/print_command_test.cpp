@@ -6,15 +6,15 @@
 #include "platform/automation/form_driver.h"
 #include "support/cups_sandbox.h"
 #include "support/dialog_script.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
 
 // File > Print against a real, private print spooler.
-class PrintCommandTest : public QObject {
+class PrintCommandTest : public QObject, public Form1Fixture {
     Q_OBJECT
     testsupport::CupsSandbox spooler;
-    std::unique_ptr<TForm1> form;
     int jobsBefore = 0;
 
     void Print() {
@@ -28,8 +28,8 @@ private slots:
         QString failure = spooler.Start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
-    void init() { form = TForm1Probe::CreateForm(); }
-    void cleanup() { form.reset(); }
+    void init() { QVERIFY(StartForm1()); }
+    void cleanup() { StopForm1(); }
 
     void anUntitledEmptyDocumentPrintsOneBlankPageWithNoName() {
         DialogScript script;

@@ -20,6 +20,7 @@
 #include "platform/qt/font_dialog_window_qt.h"
 #include "platform/qt/native_qt.h"
 #include "support/files.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace {
@@ -74,26 +75,18 @@ QPushButton* ButtonNamed(QWidget& window, const QString& text) {
 
 }  // namespace
 
-class RealDialogsQtTest : public QObject {
+class RealDialogsQtTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TForm1> form;
 
     QWidget* Editor() const { return qtplatform::WidgetOf(*form->RichEdit1); }
     QString Status() const { return QString::fromStdString(platform::automation::ShownText(*form->StatusBar1)); }
 
 private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QDir::setCurrent(dir->path());
-        form = TForm1Probe::CreateForm();
+        QVERIFY(StartForm1());
         QVERIFY(QTest::qWaitForWindowExposed(qtplatform::WidgetOf(*form)));
     }
-    void cleanup() {
-        form.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void cleanup() { StopForm1(); }
 
     // The open dialog starts in the working directory: the name alone is typed.
     void openDialogTakesATypedNameAndEnter() {

@@ -7,6 +7,7 @@
 #include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
 #include "support/files.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
@@ -26,17 +27,10 @@ enum class Way { KeyInEditor, KeyElsewhere, Menu };
 
 Q_DECLARE_METATYPE(Way)
 
-class EditCommandsTest : public QObject {
+class EditCommandsTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
-    int beeps = 0;
 
-    std::string Path(const QString& name) const { return QFile::encodeName(dir->filePath(name)).toStdString(); }
-    std::string Status() const { return automation::ShownText(*form->StatusBar1); }
     bool Modified() const { return TForm1Probe::Modified(*form); }
-    void Press(TShortCut key) { automation::PressKey(*form->RichEdit1, key); }
-    void Type(const std::string& text) { automation::TypeText(*form->RichEdit1, text); }
 
     // A focusable control of the window other than the editor.
     TControl& OtherControl() const { return *form->FileListBox1; }
@@ -46,13 +40,6 @@ class EditCommandsTest : public QObject {
             for (const automation::MenuEntry& item : menu.Items)
                 if (item.Text == text) return item.Checked;
         return false;
-    }
-
-    void OpenThroughDialog(const std::string& path) {
-        DialogScript script;
-        script.Expect(ModalKind::Open, answers::ChooseFile(path));
-        form->Open1->Click();
-        VERIFY_DIALOGS(script);
     }
 
     // Opens a file holding the text, so that the document is named and not modified.
@@ -100,21 +87,12 @@ class EditCommandsTest : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QDir::setCurrent(dir->path());
-        form = TForm1Probe::CreateForm();
+        QVERIFY(StartForm1());
         QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
         QVERIFY(automation::WaitUntil([this] { return form->RichEdit1->Focused(); }));
         automation::SetClipboardText("on the clipboard before");
-        beeps = 0;
-        automation::SetAlertHook([this] { ++beeps; });
     }
-    void cleanup() {
-        automation::SetAlertHook({});
-        form.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void cleanup() { StopForm1(); }
 
     void cutMovesTheSelectionToTheClipboard_data() { AddWays(); }
     void cutMovesTheSelectionToTheClipboard() {

@@ -8,6 +8,7 @@
 #include "platform/interface/exceptions.h"
 #include "platform/automation/form_driver.h"
 #include "support/dialog_script.h"
+#include "support/form1_fixture.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
@@ -41,10 +42,8 @@ Shown Read(const ModalDialog& dialog) {
 
 }  // namespace
 
-class FontDialogTest : public QObject {
+class FontDialogTest : public QObject, public Form1Fixture {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
     std::string faceA, faceB;  // two screen faces, neither of them the editor's
 
     std::string ShownFace() const { return automation::ShownFont(*form->RichEdit1).Name; }
@@ -73,16 +72,11 @@ private slots:
         faceB = faces.back();
     }
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(dir->path());
-        form = TForm1Probe::CreateForm();
+        QVERIFY(StartForm1());
         QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
-        automation::TypeText(*form->RichEdit1, "Sample text");
+        Type("Sample text");
     }
-    void cleanup() {
-        form.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void cleanup() { StopForm1(); }
 
     void opensOnTheEditorsFontAndCancelChangesNothing() {
         const TFont before = form->RichEdit1->Font();

@@ -15,7 +15,10 @@ set(KELVRA_RULE_TESTS
   platform/text/text_store_test.cpp
   platform/text/ansi_code_pages_test.cpp
   platform/text/print_line_breaks_test.cpp
-  platform/files/windows_error_codes_test.cpp)
+  platform/files/windows_error_codes_test.cpp
+  platform/text/text_files_test.cpp
+  platform/text/text_view_layout_test.cpp
+  platform/reader/window_definition_test.cpp)
 
 # Debian's doctest-dev. Its own folder is searched, not its parent, so that a
 # cross build does not see this system's C headers.

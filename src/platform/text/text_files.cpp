@@ -492,8 +492,8 @@ unsigned CodePageOf(TextEncoding encoding) {
     return 0;
 }
 
-TextEncoding SingleByteEncodingOfSystem() {
-    switch (TextCodePageFor(SystemAnsiCodePage())) {
+TextEncoding SingleByteEncodingFor(unsigned systemCodePage) {
+    switch (TextCodePageFor(systemCodePage)) {
     case 1250: return TextEncoding::Windows1250;
     case 1251: return TextEncoding::Windows1251;
     case 1254: return TextEncoding::Windows1254;
@@ -502,6 +502,8 @@ TextEncoding SingleByteEncodingOfSystem() {
     default: return TextEncoding::Windows1252;
     }
 }
+
+TextEncoding SingleByteEncodingOfSystem() { return SingleByteEncodingFor(SystemAnsiCodePage()); }
 
 
 std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {

@@ -24,7 +24,9 @@ enum class TextEncoding { Utf8, Windows1250, Windows1251, Windows1252, Windows12
 // The code page number of a single-byte encoding; 0 for UTF-8.
 unsigned CodePageOf(TextEncoding encoding);
 
-// The single-byte encoding that this system reads files that are not UTF-8 in.
+// The single-byte encoding that files that are not UTF-8 are read in on a
+// system whose ANSI code page is systemCodePage, and on this system.
+TextEncoding SingleByteEncodingFor(unsigned systemCodePage);
 TextEncoding SingleByteEncodingOfSystem();
 
 struct DecodedText {

@@ -1,11 +1,6 @@
 # Keys typed into the running program: where the focus is at start, and what
 # the editor does with them.
 
-# Del is the accelerator of Edit > Clear. Until Clear is bound to its command
-# the key does nothing at all; once it is, Del empties the whole editor. Set
-# this to true in the change that binds Clear.
-DEL_CLEARS_EDITOR=true
-
 # Typed text lands in the editor without any click, so the editor has the
 # keyboard focus at start; it was empty, since the text read back is exactly
 # what was typed; and Tab goes into the text instead of moving the focus,
@@ -21,21 +16,18 @@ case_editor_has_the_focus_at_start() {
     expect_eq "editor text" "$text" "$typed"
 }
 
-# Del with the caret inside a word and nothing selected. A probe letter typed
+# Del is the accelerator of Edit > Clear, which the menu takes before the
+# editor: with the caret inside a word and nothing selected it empties the
+# whole editor instead of deleting one character. A probe letter typed
 # afterwards shows both the text and where the caret was left.
-case_del_in_the_editor_deletes_no_character() {
+case_del_in_the_editor_clears_the_whole_text() {
     start_kelvra
     wait_for_window
 
     type_text "abcdef"
     key_press Left Left Left Delete
     type_text "Z"
-    local text expected
+    local text
     text=$(editor_text) || fail "Ctrl+A selected nothing: the typed text did not reach the editor"
-    if $DEL_CLEARS_EDITOR; then
-        expected="Z"
-    else
-        expected="abcZdef"
-    fi
-    expect_eq "editor text after Del and a typed Z" "$text" "$expected"
+    expect_eq "editor text after Del and a typed Z" "$text" "Z"
 }

@@ -184,10 +184,10 @@ TEST_CASE("NamesMatchMasksAsWindowsUsersExpect") {
         {"invalid byte is no letter", "\xc3*", "\xc3\xa4", false},
         {"UTF-8 letter case", "ä*", "Ärger.txt", true},
         {"Greek letter case", "σ*", "Σ.txt", true},
-        {"final sigma", "ς*", "Σ.txt", true},
         {"Cyrillic letter case", "*.тхт", "файл.ТХТ", true},
-        {"Kelvin sign is k", "*.k", "a.\xe2\x84\xaa", true},
         {"non-ASCII extension", "*.ä", "x.Ä", true},
+        {"star matches no character", "*.txt", ".txt", true},
+        {"star matches no character before a letter", "*.ä", ".Ä", true},
         {"name shorter than extension", "*.txt", ".tx", false},
         {"different letters", "ä*", "a.txt", false},
         {"star in name", "*.txt", "a*b.txt", true},
@@ -205,6 +205,24 @@ TEST_CASE("NamesMatchMasksAsWindowsUsersExpect") {
         const auto& name = sample.name;
         const auto& matches = sample.matches;
         CHECK(FileMask(mask).Matches(name) == matches);
+    }
+}
+
+// Letters that fold to another letter than their own capital's small one: the
+// final sigma is the capital sigma's too, and the Kelvin sign is a k.
+TEST_CASE("LettersThatFoldAsAnotherMatchMasksAsWindowsUsersExpect") {
+    struct Row {
+        std::string_view label;
+        std::string mask;
+        std::string name;
+    };
+    const Row cases[] = {
+        {"final sigma", "ς*", "Σ.txt"},
+        {"Kelvin sign is k", "*.k", "a.\xe2\x84\xaa"},
+    };
+    for (const Row& sample : cases) {
+        CAPTURE(sample.label);
+        CHECK(FileMask(sample.mask).Matches(sample.name));
     }
 }
 

@@ -2,15 +2,16 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/text/ansi_code_pages.h"
 #include "platform/text/text_files.h"
 
-// Which code page a file that is not UTF-8 is read in, and that every byte
-// comes back through it.
+// Which code page a file that is not UTF-8 is read in, on a system of each
+// page, and that every byte comes back through it.
 TEST_CASE("systemCodePageIsUsedOnlyWhereItIsLossless") {
     struct Row {
-        const char* what;
+        std::string_view what;
         unsigned system, used;
     };
     const Row rows[] = {
@@ -24,12 +25,13 @@ TEST_CASE("systemCodePageIsUsedOnlyWhereItIsLossless") {
     for (const Row& row : rows) {
         CAPTURE(row.what);
         CHECK(platform::TextCodePageFor(row.system) == row.used);
+        CHECK(platform::CodePageOf(platform::SingleByteEncodingFor(row.system)) == row.used);
     }
 }
 
 TEST_CASE("everyByteOfALosslessPageComesBack") {
     struct Row {
-        const char* what;
+        std::string_view what;
         unsigned page;
         int byte;
         char16_t character;

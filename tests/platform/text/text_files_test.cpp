@@ -1,24 +1,41 @@
 // Line breaks and encodings of plain text files: what a file's bytes become as
 // text, and that the text gives back the same bytes.
-#include "platform/text/text_files.h"
-
-#include <QtTest>
+#include "doctest.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/text_files.h"
 
 using namespace std::string_view_literals;
 using platform::TextEncoding;
 
-Q_DECLARE_METATYPE(TextEncoding)
-
 namespace {
 
-QByteArray Bytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string Hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char byte : bytes) {
+        if (!hex.empty()) hex += ' ';
+        hex += digits[static_cast<unsigned char>(byte) >> 4];
+        hex += digits[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return hex;
+}
 
 // Line breaks made CR LF the plain way, one byte at a time, to check the fast one by.
 std::string CrLfOneByteAtATime(std::string_view bytes) {
@@ -40,7 +57,8 @@ std::optional<std::string> DecodedInBlocks(std::string_view bytes, std::size_t b
     platform::TextDecoder decoder(bytes.size() / 2, blockSize);  // the expected size is only a hint
     for (std::size_t at = 0;; at += blockSize) {
         const std::size_t count = std::min(blockSize, bytes.size() - std::min(at, bytes.size()));
-        std::memcpy(decoder.Room(), bytes.data() + at, count);
+        char* room = decoder.Room();
+        if (count) std::memcpy(room, bytes.data() + at, count);
         decoder.Took(count);
         if (!decoder.Utf8()) return std::nullopt;
         if (count == 0) break;
@@ -58,205 +76,199 @@ std::optional<std::string> DecodedInBlocks(std::string_view bytes, std::size_t b
 
 }  // namespace
 
-class TextFilesTest : public QObject {
-    Q_OBJECT
+TEST_CASE("NormalizeLineBreaksMakesEveryBreakCrLf") {
+    const struct {
+        std::string_view what;
+        std::string bytes, expected;
+    } rows[] = {
+        {"empty", "", ""},
+        {"no break", "abc", "abc"},
+        {"CR LF kept", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"lone LF", "a\nb\n", "a\r\nb\r\n"},
+        {"lone CR", "a\rb", "a\r\nb"},
+        {"lone CR at end", "a\r", "a\r\n"},
+        {"only CR", "\r", "\r\n"},
+        {"only LF", "\n", "\r\n"},
+        {"CR CR LF", "a\r\r\nb", "a\r\n\r\nb"},
+        {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb"},
+        {"blank LF lines", "\n\n\n", "\r\n\r\n\r\n"},
+        {"mixed", "a\rb\nc\r\nd\r", "a\r\nb\r\nc\r\nd\r\n"},
+        {"NUL bytes stay", std::string("a\0\nb\0"sv), std::string("a\0\r\nb\0"sv)},
+        {"high bytes untouched", "\xE9\n\xFF\r", "\xE9\r\n\xFF\r\n"},
+        {"only lone LFs: twice the size", std::string(1000, '\n'), Repeated("\r\n", 1000)},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        CHECK(platform::NormalizeLineBreaks(row.bytes) == row.expected);
+    }
+}
 
-private slots:
-    void NormalizeLineBreaksMakesEveryBreakCrLf_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("empty") << Bytes("") << Bytes("");
-        QTest::newRow("no break") << Bytes("abc") << Bytes("abc");
-        QTest::newRow("CR LF kept") << Bytes("a\r\nb\r\n") << Bytes("a\r\nb\r\n");
-        QTest::newRow("lone LF") << Bytes("a\nb\n") << Bytes("a\r\nb\r\n");
-        QTest::newRow("lone CR") << Bytes("a\rb") << Bytes("a\r\nb");
-        QTest::newRow("lone CR at end") << Bytes("a\r") << Bytes("a\r\n");
-        QTest::newRow("only CR") << Bytes("\r") << Bytes("\r\n");
-        QTest::newRow("only LF") << Bytes("\n") << Bytes("\r\n");
-        QTest::newRow("CR CR LF") << Bytes("a\r\r\nb") << Bytes("a\r\n\r\nb");
-        QTest::newRow("LF CR is two breaks") << Bytes("a\n\rb") << Bytes("a\r\n\r\nb");
-        QTest::newRow("blank LF lines") << Bytes("\n\n\n") << Bytes("\r\n\r\n\r\n");
-        QTest::newRow("mixed") << Bytes("a\rb\nc\r\nd\r") << Bytes("a\r\nb\r\nc\r\nd\r\n");
-        QTest::newRow("NUL bytes stay") << Bytes("a\0\nb\0"sv) << Bytes("a\0\r\nb\0"sv);
-        QTest::newRow("high bytes untouched") << Bytes("\xE9\n\xFF\r") << Bytes("\xE9\r\n\xFF\r\n");
-        QTest::newRow("only lone LFs: twice the size")
-            << QByteArray(1000, '\n') << QByteArray("\r\n").repeated(1000);
+TEST_CASE("IsValidUtf8AcceptsOnlyWellFormedSequences") {
+    const struct {
+        std::string_view what;
+        std::string_view bytes;
+        bool valid;
+    } rows[] = {
+        {"empty", "", true},
+        {"ASCII with NUL", "ab\0c"sv, true},
+        {"two bytes", "caf\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+        {"U+D7FF before surrogates", "\xED\x9F\xBF", true},
+        {"U+E000 after surrogates", "\xEE\x80\x80", true},
+        {"byte order mark", "\xEF\xBB\xBF" "a", true},
+        {"overlong two bytes C0", "\xC0\xAF", false},
+        {"overlong two bytes C1", "\xC1\xBF", false},
+        {"overlong three bytes", "\xE0\x9F\xBF", false},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+        {"high surrogate", "\xED\xA0\x80", false},
+        {"low surrogate", "\xED\xBF\xBF", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead F5", "\xF5\x80\x80\x80", false},
+        {"byte FF", "\xFF", false},
+        {"stray continuation", "a\x80", false},
+        {"cut short at end", "a\xE2\x82", false},
+        {"cut short by ASCII", "\xE2\x82" "a", false},
+        {"Latin-1 byte after a long ASCII run", "0123456789abcdefghij\xE9", false},
+        {"sequence after a long ASCII run", "0123456789abcdefghij\xC3\xA9" "0123456789abcdef", true},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        CHECK(platform::IsValidUtf8(row.bytes) == row.valid);
     }
-    void NormalizeLineBreaksMakesEveryBreakCrLf() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QByteArray, expected);
-        QCOMPARE(Bytes(platform::NormalizeLineBreaks(View(bytes))), expected);
-    }
+}
 
-    void IsValidUtf8AcceptsOnlyWellFormedSequences_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("empty") << Bytes("") << true;
-        QTest::newRow("ASCII with NUL") << Bytes("ab\0c"sv) << true;
-        QTest::newRow("two bytes") << Bytes("caf\xC3\xA9") << true;
-        QTest::newRow("three bytes") << Bytes("\xE2\x82\xAC") << true;
-        QTest::newRow("four bytes") << Bytes("\xF0\x9F\x98\x80") << true;
-        QTest::newRow("U+10FFFF") << Bytes("\xF4\x8F\xBF\xBF") << true;
-        QTest::newRow("U+D7FF before surrogates") << Bytes("\xED\x9F\xBF") << true;
-        QTest::newRow("U+E000 after surrogates") << Bytes("\xEE\x80\x80") << true;
-        QTest::newRow("byte order mark") << Bytes("\xEF\xBB\xBF" "a") << true;
-        QTest::newRow("overlong two bytes C0") << Bytes("\xC0\xAF") << false;
-        QTest::newRow("overlong two bytes C1") << Bytes("\xC1\xBF") << false;
-        QTest::newRow("overlong three bytes") << Bytes("\xE0\x9F\xBF") << false;
-        QTest::newRow("overlong four bytes") << Bytes("\xF0\x8F\xBF\xBF") << false;
-        QTest::newRow("high surrogate") << Bytes("\xED\xA0\x80") << false;
-        QTest::newRow("low surrogate") << Bytes("\xED\xBF\xBF") << false;
-        QTest::newRow("past U+10FFFF") << Bytes("\xF4\x90\x80\x80") << false;
-        QTest::newRow("lead F5") << Bytes("\xF5\x80\x80\x80") << false;
-        QTest::newRow("byte FF") << Bytes("\xFF") << false;
-        QTest::newRow("stray continuation") << Bytes("a\x80") << false;
-        QTest::newRow("cut short at end") << Bytes("a\xE2\x82") << false;
-        QTest::newRow("cut short by ASCII") << Bytes("\xE2\x82" "a") << false;
-        QTest::newRow("Latin-1 byte after a long ASCII run")
-            << Bytes("0123456789abcdefghij\xE9") << false;
-        QTest::newRow("sequence after a long ASCII run")
-            << Bytes("0123456789abcdefghij\xC3\xA9" "0123456789abcdef") << true;
-    }
-    void IsValidUtf8AcceptsOnlyWellFormedSequences() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, valid);
-        QCOMPARE(platform::IsValidUtf8(View(bytes)), valid);
-    }
-
-    void DecodeTextChoosesEncodingAndEncodeGivesBytesBack_data() {
-        QTest::addColumn<QByteArray>("fileBytes");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<TextEncoding>("encoding");
-        QTest::newRow("empty") << Bytes("") << Bytes("") << TextEncoding::Utf8;
-        QTest::newRow("UTF-8 with LF")
-            << Bytes("caf\xC3\xA9\nna\xC3\xAFve\n") << Bytes("caf\xC3\xA9\r\nna\xC3\xAFve\r\n")
-            << TextEncoding::Utf8;
-        QTest::newRow("UTF-8 with CR LF already")
-            << Bytes("a\xC3\xA9\r\nb\r\n") << Bytes("a\xC3\xA9\r\nb\r\n") << TextEncoding::Utf8;
-        QTest::newRow("byte order mark kept as text")
-            << Bytes("\xEF\xBB\xBFhi\n") << Bytes("\xEF\xBB\xBFhi\r\n") << TextEncoding::Utf8;
-        QTest::newRow("NUL bytes kept") << Bytes("a\0b\r"sv) << Bytes("a\0b\r\n"sv) << TextEncoding::Utf8;
-        QTest::newRow("Latin-1 letter")
-            << Bytes("caf\xE9\n") << Bytes("caf\xC3\xA9\r\n") << TextEncoding::Windows1252;
-        QTest::newRow("code page punctuation")
-            << Bytes("\x93quoted\x94 \x80" "5 \x85")
-            << Bytes("\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC" "5 \xE2\x80\xA6")
-            << TextEncoding::Windows1252;
-        QTest::newRow("the five unassigned bytes")
-            << Bytes("\x81\x8D\x8F\x90\x9D")
-            << Bytes("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D") << TextEncoding::Windows1252;
-        QTest::newRow("one bad byte makes the whole file Windows-1252")
-            << Bytes("\xC3\xA9\xE9") << Bytes("\xC3\x83\xC2\xA9\xC3\xA9") << TextEncoding::Windows1252;
-        QTest::newRow("overlong form")
-            << Bytes("\xC0\xAF") << Bytes("\xC3\x80\xC2\xAF") << TextEncoding::Windows1252;
-        QTest::newRow("surrogate")
-            << Bytes("\xED\xA0\x80") << Bytes("\xC3\xAD\xC2\xA0\xE2\x82\xAC") << TextEncoding::Windows1252;
-        QTest::newRow("Windows-1252 with NUL and lone CR at end")
-            << Bytes("\xFF\0\r"sv) << Bytes("\xC3\xBF\0\r\n"sv) << TextEncoding::Windows1252;
-        QTest::newRow("only three-byte characters: three times the size")
-            << QByteArray(1000, '\x80') << QByteArray("\xE2\x82\xAC").repeated(1000)
-            << TextEncoding::Windows1252;
-    }
-    void DecodeTextChoosesEncodingAndEncodeGivesBytesBack() {
-        QFETCH(QByteArray, fileBytes);
-        QFETCH(QByteArray, text);
-        QFETCH(TextEncoding, encoding);
-        const platform::DecodedText decoded = platform::DecodeText(View(fileBytes));
-        QCOMPARE(Bytes(decoded.text), text);
-        QCOMPARE(decoded.encoding, encoding);
+TEST_CASE("DecodeTextChoosesEncodingAndEncodeGivesBytesBack") {
+    // The rows that are not UTF-8 are those of the Western page, which the
+    // tests' systems have (tests/platform/text/ansi_code_pages_test.cpp reads
+    // the other pages).
+    REQUIRE(platform::SingleByteEncodingOfSystem() == TextEncoding::Windows1252);
+    const struct {
+        std::string_view what;
+        std::string fileBytes, text;
+        TextEncoding encoding;
+    } rows[] = {
+        {"empty", "", "", TextEncoding::Utf8},
+        {"UTF-8 with LF", "caf\xC3\xA9\nna\xC3\xAFve\n", "caf\xC3\xA9\r\nna\xC3\xAFve\r\n", TextEncoding::Utf8},
+        {"UTF-8 with CR LF already", "a\xC3\xA9\r\nb\r\n", "a\xC3\xA9\r\nb\r\n", TextEncoding::Utf8},
+        {"byte order mark kept as text", "\xEF\xBB\xBFhi\n", "\xEF\xBB\xBFhi\r\n", TextEncoding::Utf8},
+        {"NUL bytes kept", std::string("a\0b\r"sv), std::string("a\0b\r\n"sv), TextEncoding::Utf8},
+        {"Latin-1 letter", "caf\xE9\n", "caf\xC3\xA9\r\n", TextEncoding::Windows1252},
+        {"code page punctuation", "\x93quoted\x94 \x80" "5 \x85",
+         "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC" "5 \xE2\x80\xA6", TextEncoding::Windows1252},
+        {"the five unassigned bytes", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D",
+         TextEncoding::Windows1252},
+        {"one bad byte makes the whole file Windows-1252", "\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9",
+         TextEncoding::Windows1252},
+        {"overlong form", "\xC0\xAF", "\xC3\x80\xC2\xAF", TextEncoding::Windows1252},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", TextEncoding::Windows1252},
+        {"Windows-1252 with NUL and lone CR at end", std::string("\xFF\0\r"sv), std::string("\xC3\xBF\0\r\n"sv),
+         TextEncoding::Windows1252},
+        {"only three-byte characters: three times the size", std::string(1000, '\x80'),
+         Repeated("\xE2\x82\xAC", 1000), TextEncoding::Windows1252},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        const platform::DecodedText decoded = platform::DecodeText(std::string_view(row.fileBytes));
+        CHECK(decoded.text == row.text);
+        CHECK(decoded.encoding == row.encoding);
         const std::optional<std::string> encoded = platform::EncodeText(decoded.text, decoded.encoding);
-        QVERIFY(encoded);
-        QCOMPARE(Bytes(*encoded), Bytes(platform::NormalizeLineBreaks(View(fileBytes))));
+        REQUIRE(encoded);
+        CHECK(*encoded == platform::NormalizeLineBreaks(row.fileBytes));
 
         // Handing over the file's buffer gives the same text.
-        const platform::DecodedText fromBuffer = platform::DecodeText(std::string(View(fileBytes)));
-        QCOMPARE(Bytes(fromBuffer.text), text);
-        QCOMPARE(fromBuffer.encoding, encoding);
+        const platform::DecodedText fromBuffer = platform::DecodeText(std::string(row.fileBytes));
+        CHECK(fromBuffer.text == row.text);
+        CHECK(fromBuffer.encoding == row.encoding);
 
         // So does decoding the file in blocks as it is read, wherever the blocks end.
         for (std::size_t blockSize : {1, 2, 3, 5, 64, 4096}) {
-            const std::optional<std::string> inBlocks = DecodedInBlocks(View(fileBytes), blockSize);
-            QCOMPARE(inBlocks.has_value(), encoding == TextEncoding::Utf8);
-            if (inBlocks) QCOMPARE(Bytes(*inBlocks), text);
+            CAPTURE(blockSize);
+            const std::optional<std::string> inBlocks = DecodedInBlocks(row.fileBytes, blockSize);
+            CHECK(inBlocks.has_value() == (row.encoding == TextEncoding::Utf8));
+            if (inBlocks) CHECK(*inBlocks == row.text);
         }
     }
+}
 
-    void EncodeTextRefusesCharactersWithoutByte_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("A with macron") << Bytes("a\xC4\x80");
-        QTest::newRow("C1 control the code page uses for a letter") << Bytes("\xC2\x80");
-        QTest::newRow("C1 control U+009F") << Bytes("\xC2\x9F");
-        QTest::newRow("CJK ideograph") << Bytes("\xE4\xB8\xAD");
-        QTest::newRow("emoji") << Bytes("\xF0\x9F\x98\x80");
-        QTest::newRow("text that is not UTF-8") << Bytes("\xE9");
+TEST_CASE("EncodeTextRefusesCharactersWithoutByte") {
+    const struct {
+        std::string_view what;
+        std::string_view text;
+    } rows[] = {
+        {"A with macron", "a\xC4\x80"},
+        {"C1 control the code page uses for a letter", "\xC2\x80"},
+        {"C1 control U+009F", "\xC2\x9F"},
+        {"CJK ideograph", "\xE4\xB8\xAD"},
+        {"emoji", "\xF0\x9F\x98\x80"},
+        {"text that is not UTF-8", "\xE9"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        CHECK_FALSE(platform::EncodeText(row.text, TextEncoding::Windows1252).has_value());
     }
-    void EncodeTextRefusesCharactersWithoutByte() {
-        QFETCH(QByteArray, text);
-        QVERIFY(!platform::EncodeText(View(text), TextEncoding::Windows1252).has_value());
-    }
+}
 
-    // A document is saved in the encoding it was opened with, as long as that can
-    // hold its text; a character it lacks makes that save UTF-8 rather than lost.
-    void EncodeForSavingKeepsTheDocumentsEncodingWhereItHoldsTheText_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<TextEncoding>("encoding");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("UTF-8 document") << Bytes("caf\xC3\xA9\r\n") << TextEncoding::Utf8 << Bytes("caf\xC3\xA9\r\n");
-        QTest::newRow("Windows-1252 document") << Bytes("caf\xC3\xA9\r\n") << TextEncoding::Windows1252
-                                               << Bytes("caf\xE9\r\n");
-        QTest::newRow("euro sign and C1 byte kept") << Bytes("\xE2\x82\xAC\xC2\x81") << TextEncoding::Windows1252
-                                                    << Bytes("\x80\x81");
-        QTest::newRow("a character the code page lacks") << Bytes("caf\xC3\xA9 \xC5\x82") << TextEncoding::Windows1252
-                                                         << Bytes("caf\xC3\xA9 \xC5\x82");
-        QTest::newRow("empty") << QByteArray() << TextEncoding::Windows1252 << QByteArray();
+// A document is saved in the encoding it was opened with, as long as that can
+// hold its text; a character it lacks makes that save UTF-8 rather than lost.
+TEST_CASE("EncodeForSavingKeepsTheDocumentsEncodingWhereItHoldsTheText") {
+    const struct {
+        std::string_view what;
+        std::string text;
+        TextEncoding encoding;
+        std::string bytes;
+    } rows[] = {
+        {"UTF-8 document", "caf\xC3\xA9\r\n", TextEncoding::Utf8, "caf\xC3\xA9\r\n"},
+        {"Windows-1252 document", "caf\xC3\xA9\r\n", TextEncoding::Windows1252, "caf\xE9\r\n"},
+        {"euro sign and C1 byte kept", "\xE2\x82\xAC\xC2\x81", TextEncoding::Windows1252, "\x80\x81"},
+        {"a character the code page lacks", "caf\xC3\xA9 \xC5\x82", TextEncoding::Windows1252,
+         "caf\xC3\xA9 \xC5\x82"},
+        {"empty", "", TextEncoding::Windows1252, ""},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        CHECK(platform::EncodeForSaving(row.text, row.encoding) == row.bytes);
     }
-    void EncodeForSavingKeepsTheDocumentsEncodingWhereItHoldsTheText() {
-        QFETCH(QByteArray, text);
-        QFETCH(TextEncoding, encoding);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(Bytes(platform::EncodeForSaving(text.toStdString(), encoding)), bytes);
-    }
+}
 
-    // Random buffers heavy in line breaks, NULs, UTF-8 sequences and stray high
-    // bytes; about half hold no stray byte, so both encodings are exercised.
-    void DecodeThenEncodeGivesBackNormalisedBytes() {
-        std::mt19937 random(20240611);
-        constexpr std::string_view kPieces[] = {
-            "a", "Z", " ", "\r", "\n", "\r\n", "\0"sv, "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-            "\xEF\xBB\xBF",
-        };
-        int utf8Files = 0, windows1252Files = 0;
-        for (int round = 0; round < 400; ++round) {
-            const bool strayBytes = round % 2 == 1;
-            std::string bytes;
-            // Up to a few hundred bytes, so that line breaks and high bytes fall
-            // on every position of the 64-byte blocks that the scan works in.
-            const int pieces = std::uniform_int_distribution<int>(0, 200)(random);
-            for (int i = 0; i < pieces; ++i) {
-                if (strayBytes && random() % 6 == 0)
-                    bytes += char(0x80 + random() % 0x80);
-                else
-                    bytes += kPieces[random() % std::size(kPieces)];
-            }
-            const platform::DecodedText decoded = platform::DecodeText(std::string_view(bytes));
-            const QByteArray context = Bytes(bytes).toHex(' ');
-            QVERIFY2(platform::NormalizeLineBreaks(bytes) == CrLfOneByteAtATime(bytes), context);
-            QVERIFY2(platform::DecodeText(std::string(bytes)).text == decoded.text, context);
-            const std::optional<std::string> inBlocks =
-                DecodedInBlocks(bytes, std::uniform_int_distribution<std::size_t>(1, 300)(random));
-            QVERIFY2(inBlocks.has_value() == (decoded.encoding == TextEncoding::Utf8), context);
-            QVERIFY2(!inBlocks || *inBlocks == decoded.text, context);
-            QVERIFY2(platform::IsValidUtf8(decoded.text), context);
-            QVERIFY2(platform::NormalizeLineBreaks(decoded.text) == decoded.text, context);
-            const std::optional<std::string> encoded = platform::EncodeText(decoded.text, decoded.encoding);
-            QVERIFY2(encoded, context);
-            QVERIFY2(*encoded == platform::NormalizeLineBreaks(bytes), context);
-            ++(decoded.encoding == TextEncoding::Utf8 ? utf8Files : windows1252Files);
+// Random buffers heavy in line breaks, NULs, UTF-8 sequences and stray high
+// bytes; about half hold no stray byte, so both encodings are exercised.
+TEST_CASE("DecodeThenEncodeGivesBackNormalisedBytes") {
+    std::mt19937 random(20240611);
+    constexpr std::string_view kPieces[] = {
+        "a", "Z", " ", "\r", "\n", "\r\n", "\0"sv, "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF",
+    };
+    int utf8Files = 0, otherFiles = 0;
+    for (int round = 0; round < 400; ++round) {
+        const bool strayBytes = round % 2 == 1;
+        std::string bytes;
+        // Up to a few hundred bytes, so that line breaks and high bytes fall
+        // on every position of the 64-byte blocks that the scan works in.
+        const int pieces = std::uniform_int_distribution<int>(0, 200)(random);
+        for (int i = 0; i < pieces; ++i) {
+            if (strayBytes && random() % 6 == 0)
+                bytes += char(0x80 + random() % 0x80);
+            else
+                bytes += kPieces[random() % std::size(kPieces)];
         }
-        QVERIFY(utf8Files > 150);
-        QVERIFY(windows1252Files > 150);
+        const platform::DecodedText decoded = platform::DecodeText(std::string_view(bytes));
+        const std::string context = Hex(bytes);
+        CAPTURE(context);
+        REQUIRE(platform::NormalizeLineBreaks(bytes) == CrLfOneByteAtATime(bytes));
+        REQUIRE(platform::DecodeText(std::string(bytes)).text == decoded.text);
+        const std::optional<std::string> inBlocks =
+            DecodedInBlocks(bytes, std::uniform_int_distribution<std::size_t>(1, 300)(random));
+        REQUIRE(inBlocks.has_value() == (decoded.encoding == TextEncoding::Utf8));
+        REQUIRE((!inBlocks || *inBlocks == decoded.text));
+        REQUIRE(platform::IsValidUtf8(decoded.text));
+        REQUIRE(platform::NormalizeLineBreaks(decoded.text) == decoded.text);
+        const std::optional<std::string> encoded = platform::EncodeText(decoded.text, decoded.encoding);
+        REQUIRE(encoded);
+        REQUIRE(*encoded == platform::NormalizeLineBreaks(bytes));
+        ++(decoded.encoding == TextEncoding::Utf8 ? utf8Files : otherFiles);
     }
-};
-
-QTEST_GUILESS_MAIN(TextFilesTest)
-#include "text_files_test.moc"
+    CHECK(utf8Files > 150);
+    CHECK(otherFiles > 150);
+}

@@ -3,15 +3,18 @@
 // in pieces placed without shaping the ones before, the widest line measured
 // before it is shown and measured again when an edit takes it apart, wrapped
 // rows and the moves between them, and x and offsets mapping back and forth.
-#include "platform/text/text_view_layout.h"
+#include "doctest.h"
 
-#include <QtTest>
-
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/text/text_view_layout.h"
 
 using platform::RowAlignment;
 using platform::TextRow;
@@ -163,141 +166,140 @@ std::string LargeText() {
 
 }  // namespace
 
-class TextViewLayoutTest : public QObject {
-    Q_OBJECT
-private slots:
-    void RowsSitAsTheAlignmentSaysAndWideOnesStartAtTheLeftEdge_data() {
-        QTest::addColumn<int>("alignment");
-        QTest::addColumn<int>("characters");
-        QTest::addColumn<double>("left");
-        QTest::newRow("centred") << int(RowAlignment::Centre) << 4 << 80.0;
-        QTest::newRow("left") << int(RowAlignment::Left) << 4 << 0.0;
-        QTest::newRow("right") << int(RowAlignment::Right) << 4 << 160.0;
-        QTest::newRow("wider than the view, centred") << int(RowAlignment::Centre) << 30 << 0.0;
-        QTest::newRow("wider than the view, right") << int(RowAlignment::Right) << 30 << 0.0;
-    }
-    void RowsSitAsTheAlignmentSaysAndWideOnesStartAtTheLeftEdge() {
-        QFETCH(int, alignment);
-        QFETCH(int, characters);
-        QFETCH(double, left);
-        Fixture fixture(std::string(std::size_t(characters), 'a') + "\r\nb", 200, RowAlignment(alignment));
+TEST_CASE("RowsSitAsTheAlignmentSaysAndWideOnesStartAtTheLeftEdge") {
+    const struct {
+        std::string_view what;
+        RowAlignment alignment;
+        int characters;
+        double left;
+    } rows[] = {
+        {"centred", RowAlignment::Centre, 4, 80.0},
+        {"left", RowAlignment::Left, 4, 0.0},
+        {"right", RowAlignment::Right, 4, 160.0},
+        {"wider than the view, centred", RowAlignment::Centre, 30, 0.0},
+        {"wider than the view, right", RowAlignment::Right, 30, 0.0},
+    };
+    for (const auto& r : rows) {
+        CAPTURE(r.what);
+        Fixture fixture(std::string(std::size_t(r.characters), 'a') + "\r\nb", 200, r.alignment);
         const TextRow row = fixture.layout.RowAt(0);
-        QCOMPARE(fixture.layout.RowLeft(row), left);
-        QCOMPARE(fixture.layout.XOf(row, 2), left + 2 * kAdvance);
-        QCOMPARE(fixture.layout.OffsetAt(row, left + 2 * kAdvance + 3), std::size_t(2));
+        CHECK(fixture.layout.RowLeft(row) == r.left);
+        CHECK(fixture.layout.XOf(row, 2) == r.left + 2 * kAdvance);
+        CHECK(fixture.layout.OffsetAt(row, r.left + 2 * kAdvance + 3) == std::size_t(2));
         // A point past the row's end is its end.
-        QCOMPARE(fixture.layout.OffsetAt(row, 5000), std::size_t(characters));
+        CHECK(fixture.layout.OffsetAt(row, 5000) == std::size_t(r.characters));
     }
+}
 
-    void ALongLineIsShapedOnlyWhereItIsShown() {
-        const std::string line(100'000, 'x');
-        Fixture fixture("short\r\n" + line + "\r\nend");
-        const std::size_t start = fixture.store.LineStart(1);
-        const std::vector<platform::TextPiece> pieces = fixture.layout.Pieces(1);
-        QVERIFY(pieces.size() > 10);
-        QCOMPARE(pieces.front().start, start);
-        QCOMPARE(pieces.back().end, start + line.size());
-        for (std::size_t i = 1; i < pieces.size(); ++i) QCOMPARE(pieces[i].start, pieces[i - 1].end);
-        // The middle of the line is placed by the estimates of the pieces before it.
-        const int shapedBefore = fixture.shaper->shaped;
-        const std::size_t middle = start + line.size() / 2;
-        const TextRow row = fixture.layout.RowAt(middle);
-        QCOMPARE(fixture.layout.XOf(row, middle), double(line.size() / 2) * kAdvance);
-        QCOMPARE(fixture.shaper->shaped - shapedBefore, 1);
-        QCOMPARE(fixture.layout.LineWidth(1), double(line.size()) * kAdvance);
-        // Only the pieces that reach into the view are handed out.
-        QCOMPARE(fixture.layout.PiecesBetween(1, 0, 200).size(), std::size_t(1));
-    }
+TEST_CASE("ALongLineIsShapedOnlyWhereItIsShown") {
+    const std::string line(100'000, 'x');
+    Fixture fixture("short\r\n" + line + "\r\nend");
+    const std::size_t start = fixture.store.LineStart(1);
+    const std::vector<platform::TextPiece> pieces = fixture.layout.Pieces(1);
+    REQUIRE(pieces.size() > 10);
+    CHECK(pieces.front().start == start);
+    CHECK(pieces.back().end == start + line.size());
+    for (std::size_t i = 1; i < pieces.size(); ++i) CHECK(pieces[i].start == pieces[i - 1].end);
+    // The middle of the line is placed by the estimates of the pieces before it.
+    const int shapedBefore = fixture.shaper->shaped;
+    const std::size_t middle = start + line.size() / 2;
+    const TextRow row = fixture.layout.RowAt(middle);
+    CHECK(fixture.layout.XOf(row, middle) == double(line.size() / 2) * kAdvance);
+    CHECK(fixture.shaper->shaped - shapedBefore == 1);
+    CHECK(fixture.layout.LineWidth(1) == double(line.size()) * kAdvance);
+    // Only the pieces that reach into the view are handed out.
+    CHECK(fixture.layout.PiecesBetween(1, 0, 200).size() == std::size_t(1));
+}
 
-    void TheWidestLineIsKnownBeforeItIsShownAndShrinksWhenTakenApart() {
-        Fixture fixture("a\r\n" + std::string(50, 'w') + "\r\nbbbbbbb");
-        QVERIFY(fixture.layout.ScanPending());
-        fixture.ScanAll();
-        QCOMPARE(fixture.layout.Widest(), 50 * kAdvance);
-        // Joining lines makes a wider one; emptying the wide one leaves the rest.
-        fixture.store.Replace(1, 2, "", platform::UndoGrouping::NewStep);
-        fixture.layout.TextReplaced(1, 2, 0, true);
-        fixture.ScanAll();
-        QCOMPARE(fixture.layout.Widest(), 51 * kAdvance);
-        // Deleting the wide line with its break takes it apart: the text is
-        // measured again and the widest line is the next one.
-        fixture.store.Replace(0, 53, "", platform::UndoGrouping::NewStep);
-        fixture.layout.TextReplaced(0, 53, 0, true);
-        QCOMPARE(fixture.layout.Widest(), 51 * kAdvance);
-        fixture.ScanAll();
-        QCOMPARE(fixture.layout.Widest(), 7 * kAdvance);
-    }
+TEST_CASE("TheWidestLineIsKnownBeforeItIsShownAndShrinksWhenTakenApart") {
+    Fixture fixture("a\r\n" + std::string(50, 'w') + "\r\nbbbbbbb");
+    CHECK(fixture.layout.ScanPending());
+    fixture.ScanAll();
+    CHECK(fixture.layout.Widest() == 50 * kAdvance);
+    // Joining lines makes a wider one; emptying the wide one leaves the rest.
+    fixture.store.Replace(1, 2, "", platform::UndoGrouping::NewStep);
+    fixture.layout.TextReplaced(1, 2, 0, true);
+    fixture.ScanAll();
+    CHECK(fixture.layout.Widest() == 51 * kAdvance);
+    // Deleting the wide line with its break takes it apart: the text is
+    // measured again and the widest line is the next one.
+    fixture.store.Replace(0, 53, "", platform::UndoGrouping::NewStep);
+    fixture.layout.TextReplaced(0, 53, 0, true);
+    CHECK(fixture.layout.Widest() == 51 * kAdvance);
+    fixture.ScanAll();
+    CHECK(fixture.layout.Widest() == 7 * kAdvance);
+}
 
-    // A large text's latter part is measured on a helper thread: the widest
-    // line is the same wherever it lies.
-    void TheWidestLineOfALargeTextIsFoundWithAHelperThread_data() {
-        QTest::addColumn<double>("at");  // where the wide line lies, as a part of the text
-        QTest::newRow("in the first part") << 0.1;
-        QTest::newRow("just before the middle") << 0.43;
-        QTest::newRow("in the helper's part") << 0.8;
-        QTest::newRow("the last line") << 1.0;
-    }
-    void TheWidestLineOfALargeTextIsFoundWithAHelperThread() {
-        QFETCH(double, at);
-        std::string text = LargeText();
-        text.insert(text.find("\r\n", std::size_t(at * double(text.size() - 2))) + 2, std::string(900, 'w') + "\r\n");
+// A large text's latter part is measured on a helper thread: the widest
+// line is the same wherever it lies.
+TEST_CASE("TheWidestLineOfALargeTextIsFoundWithAHelperThread") {
+    const struct {
+        std::string_view what;
+        double at;  // where the wide line lies, as a part of the text
+    } rows[] = {
+        {"in the first part", 0.1},
+        {"just before the middle", 0.43},
+        {"in the helper's part", 0.8},
+        {"the last line", 1.0},
+    };
+    const std::string large = LargeText();
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        std::string text = large;
+        text.insert(text.find("\r\n", std::size_t(row.at * double(text.size() - 2))) + 2,
+                    std::string(900, 'w') + "\r\n");
         Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Thread);
         fixture.ScanAll();
-        QCOMPARE(fixture.shaper->helped, 1);
-        QCOMPARE(fixture.layout.Widest(), 900 * kAdvance);
+        CHECK(fixture.shaper->helped == 1);
+        CHECK(fixture.layout.Widest() == 900 * kAdvance);
     }
+}
 
-    // Edits while the helper measures, or before its result is taken, leave
-    // the widest line right: a part it had not finished is measured here, and
-    // a finished result moves with the edit like the scan's own.
-    void EditsWhileTheHelperMeasuresLeaveTheWidestLineRight() {
-        std::string text = LargeText();
-        const std::size_t late = text.find("\r\n", text.size() / 8 * 7) + 2;
-        text.insert(late, std::string(700, 'w') + "\r\n");
-        {
-            // Unfinished: the helper never runs, and a wider line comes into its part.
-            Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
-            fixture.store.Replace(late, 0, std::string(800, 'v') + "\r\n", platform::UndoGrouping::NewStep);
-            fixture.layout.TextReplaced(late, 0, 802, true);
-            fixture.ScanAll();
-            QCOMPARE(fixture.layout.Widest(), 800 * kAdvance);
-        }
-        {
-            // Finished but not taken: the line it found is taken apart by the edit.
-            Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
-            fixture.shaper->RunDeferred();
-            fixture.store.Replace(late, 702, "", platform::UndoGrouping::NewStep);
-            fixture.layout.TextReplaced(late, 702, 0, true);
-            fixture.ScanAll();
-            QCOMPARE(fixture.layout.Widest(), 60 * kAdvance);
-        }
+// Edits while the helper measures, or before its result is taken, leave
+// the widest line right: a part it had not finished is measured here, and
+// a finished result moves with the edit like the scan's own.
+TEST_CASE("EditsWhileTheHelperMeasuresLeaveTheWidestLineRight") {
+    std::string text = LargeText();
+    const std::size_t late = text.find("\r\n", text.size() / 8 * 7) + 2;
+    text.insert(late, std::string(700, 'w') + "\r\n");
+    SUBCASE("unfinished: the helper never runs, and a wider line comes into its part") {
+        Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
+        fixture.store.Replace(late, 0, std::string(800, 'v') + "\r\n", platform::UndoGrouping::NewStep);
+        fixture.layout.TextReplaced(late, 0, 802, true);
+        fixture.ScanAll();
+        CHECK(fixture.layout.Widest() == 800 * kAdvance);
     }
-
-    void WrappedRowsBreakAfterBlanksAndAreWalkedBothWays() {
-        Fixture fixture("aaaa bbbb cccc dddd\r\nend", 100);
-        fixture.layout.SetWrap(true);
-        const TextRow first = fixture.layout.FirstRow(0);
-        QCOMPARE(first.start, std::size_t(0));
-        QCOMPARE(first.end, std::size_t(10));
-        const std::optional<TextRow> second = fixture.layout.NextRow(first);
-        QVERIFY(second);
-        QCOMPARE(second->start, std::size_t(10));
-        QVERIFY(fixture.layout.IsLastRowOfLine(*second));
-        // The caret at a wrapped row's end stays on that row.
-        QCOMPARE(fixture.layout.RowEndForCaret(first), std::size_t(9));
-        QCOMPARE(fixture.layout.RowEndForCaret(*second), std::size_t(19));
-        // Each row is centred by its own width, the blank at the break left out of it.
-        QCOMPARE(fixture.layout.RowLeft(first), (100 - 10 * kAdvance) / 2);
-        QCOMPARE(fixture.layout.RowLeft(*second), (100 - 9 * kAdvance) / 2);
-        const TextRow third = fixture.layout.RowMovedBy(first, 2);
-        QCOMPARE(third.line, std::size_t(1));
-        QCOMPARE(fixture.layout.RowMovedBy(third, -5), first);
-        QCOMPARE(fixture.layout.RowMovedBy(first, 50), third);
-        // With two rows on screen the lowest top row is the second row.
-        QCOMPARE(fixture.layout.MaxTopRow(2).start, std::size_t(10));
-        QCOMPARE(fixture.layout.RowAt(12), *second);
+    SUBCASE("finished but not taken: the line it found is taken apart by the edit") {
+        Fixture fixture(text, 200, RowAlignment::Left, FixedShaper::Helper::Deferred);
+        fixture.shaper->RunDeferred();
+        fixture.store.Replace(late, 702, "", platform::UndoGrouping::NewStep);
+        fixture.layout.TextReplaced(late, 702, 0, true);
+        fixture.ScanAll();
+        CHECK(fixture.layout.Widest() == 60 * kAdvance);
     }
-};
+}
 
-QTEST_APPLESS_MAIN(TextViewLayoutTest)
-#include "text_view_layout_test.moc"
+TEST_CASE("WrappedRowsBreakAfterBlanksAndAreWalkedBothWays") {
+    Fixture fixture("aaaa bbbb cccc dddd\r\nend", 100);
+    fixture.layout.SetWrap(true);
+    const TextRow first = fixture.layout.FirstRow(0);
+    CHECK(first.start == std::size_t(0));
+    CHECK(first.end == std::size_t(10));
+    const std::optional<TextRow> second = fixture.layout.NextRow(first);
+    REQUIRE(second);
+    CHECK(second->start == std::size_t(10));
+    CHECK(fixture.layout.IsLastRowOfLine(*second));
+    // The caret at a wrapped row's end stays on that row.
+    CHECK(fixture.layout.RowEndForCaret(first) == std::size_t(9));
+    CHECK(fixture.layout.RowEndForCaret(*second) == std::size_t(19));
+    // Each row is centred by its own width, the blank at the break left out of it.
+    CHECK(fixture.layout.RowLeft(first) == (100 - 10 * kAdvance) / 2);
+    CHECK(fixture.layout.RowLeft(*second) == (100 - 9 * kAdvance) / 2);
+    const TextRow third = fixture.layout.RowMovedBy(first, 2);
+    CHECK(third.line == std::size_t(1));
+    CHECK(fixture.layout.RowMovedBy(third, -5) == first);
+    CHECK(fixture.layout.RowMovedBy(first, 50) == third);
+    // With two rows on screen the lowest top row is the second row.
+    CHECK(fixture.layout.MaxTopRow(2).start == std::size_t(10));
+    CHECK(fixture.layout.RowAt(12) == *second);
+}

@@ -29,8 +29,17 @@ run_test_programs() {
     done
 }
 
+# Every rule test that tests/rules/rule_tests.cmake lists is a program of the
+# Windows build, so that a table moved there is seen running here too.
 case_rule_tests_pass_as_windows_programs() {
-    run_test_programs "$BUILD_DIR/tests" || skip_case "the Windows build has no rule tests"
+    local source name listed=0
+    while read -r source; do
+        name=$(basename "$source" .cpp)
+        listed=$((listed + 1))
+        [[ -f $BUILD_DIR/tests/$name.exe ]] || check_failed "the Windows build lacks the rule test $name"
+    done < <(grep -o '[A-Za-z0-9_/]*_test\.cpp' "$WIN32_DIR/../rules/rule_tests.cmake")
+    ((listed > 0)) || fail "no rule tests are listed in tests/rules/rule_tests.cmake"
+    run_test_programs "$BUILD_DIR/tests" || fail "the Windows build has no rule tests"
 }
 
 case_win32_unit_tests_pass() {

@@ -44,13 +44,45 @@ editor_shot() {
 
 # editor_shot_differs OLD NEW: takes NEW and tells whether the editor's
 # pixels changed from OLD's (more than a caret's worth).
-editor_shot_differs() {
-    editor_shot "$2" && (($(pixels_between "$1" "$2") > 200))
-}
+editor_shot_differs() { editor_shot_differs_by "$1" "$2" 200; }
 
 # Pixels that differ between two shots; the blinking caret is a few of them.
 pixels_between() { compare -metric AE "$CASE_DIR/$1.png" "$CASE_DIR/$2.png" null: 2>&1 | cut -d' ' -f1; }
 EDITOR_CARET_PIXELS=60
+
+# editor_shot_differs_by OLD NEW PIXELS: takes NEW and tells whether the
+# editor's pixels differ from OLD's in more than PIXELS.
+editor_shot_differs_by() {
+    editor_shot "$2" && (($(pixels_between "$1" "$2") > $3))
+}
+
+# editor_shot_matches OLD NEW: takes NEW and tells whether it shows what OLD
+# showed, the caret aside.
+editor_shot_matches() {
+    editor_shot "$2" && (($(pixels_between "$1" "$2") < EDITOR_CARET_PIXELS))
+}
+
+# settled_shot SHOT NAME: takes NAME with the function SHOT and tells whether
+# it is a finished picture: the one taken at the previous call, a poll's
+# interval before, shows the same, the caret aside. For poll_until, with a
+# name of its own each time.
+settled_shot() {
+    local shot=$1 name=$2
+    [[ -f $CASE_DIR/$name.png ]] && mv "$CASE_DIR/$name.png" "$CASE_DIR/$name-before.png"
+    "$shot" "$name" || return 1
+    [[ -f $CASE_DIR/$name-before.png ]] && (($(pixels_between "$name-before" "$name") < EDITOR_CARET_PIXELS))
+}
+
+# shows_text NAME: whether a picture shows text, light on dark or dark on
+# light, as a window does once it is painted: one not painted yet, or only
+# its ground, is of one colour.
+shows_text() {
+    local contrast
+    contrast=$(convert "$CASE_DIR/$1.png" -colorspace gray -format '%[fx:int(100*(maxima-minima))]' info: 2>/dev/null)
+    [[ -n $contrast ]] && ((contrast > 30))
+}
+# A finished picture of the editor's area with text in it.
+editor_drawn() { settled_shot editor_shot "$1" && shows_text "$1"; }
 
 # The Options menu by the keyboard: it has no mnemonic, so F10 takes the menu
 # bar and the arrows go to it.
@@ -66,16 +98,15 @@ switch_word_wrap() {
     open_options_menu
     key_press Return
     poll_until 3000 options_menu_gone || fail "the Options menu stayed open"
-    # The view is laid out anew and painted once the menu has gone.
-    sleep 0.3
 }
 
 # The open Options menu's picture, then the menu closed again: its one item
-# with or without the check mark beside it.
+# with or without the check mark beside it, once the menu has drawn it.
+menu_shot() { import -window "$OTHER_WIN" "$CASE_DIR/$1.png"; }
+menu_drawn() { settled_shot menu_shot "$1" && shows_text "$1"; }
 options_menu_shot() {
     open_options_menu
-    sleep 0.2
-    import -window "$OTHER_WIN" "$CASE_DIR/$1.png"
+    poll_until 3000 menu_drawn "$1" || fail "the Options menu did not draw its item"
     key_press Escape Escape
     poll_until 3000 options_menu_gone || fail "Escape left the Options menu open"
 }
@@ -126,16 +157,16 @@ case_a_megabyte_pastes_and_copies_character_for_character() {
 case_font_dialog_apply_changes_the_editor_and_cancel_keeps_it() {
     start_editor_case
     type_text $'hello\nwide centred world'
-    editor_shot before
+    poll_until 3000 focused_text_is 'hello\r\nwide centred world' || fail "the editor holds '$(focused_text)'"
+    poll_until 3000 editor_drawn before || fail "the editor did not draw the typed text"
     # OK at once keeps the font, though the system only stands in for the
     # window's "MS Sans Serif" and lists another face first.
     key_press ctrl+f
     wait_for_dialog
     key_press Return
     poll_until 3000 dialog_gone || check_failed "OK did not close the dialog"
-    sleep 0.3
-    editor_shot ok-at-once
-    (($(pixels_between before ok-at-once) < EDITOR_CARET_PIXELS)) || check_failed "OK without a change changed the font"
+    # The editor is drawn again where the dialog was; the text in the same font.
+    poll_until 3000 editor_shot_matches before ok-at-once || check_failed "OK without a change changed the font"
     key_press ctrl+f
     wait_for_dialog
     expect_eq "dialog" "$(xdotool getwindowname "$OTHER_WIN")" Font
@@ -177,19 +208,18 @@ case_word_wrap_changes_the_view_and_not_the_text() {
     key_press ctrl+Home
     local text
     text=$(focused_text)
-    editor_shot unwrapped
+    poll_until 3000 editor_drawn unwrapped || fail "the editor did not draw the pasted text"
     options_menu_shot menu-unchecked
     switch_word_wrap
-    editor_shot wrapped
-    (($(pixels_between unwrapped wrapped) > 300)) || check_failed "Options > Word wrap changed nothing on screen"
+    # The view is laid out anew and painted once the menu has gone.
+    poll_until 3000 editor_shot_differs_by unwrapped wrapped 300 || check_failed "Options > Word wrap changed nothing on screen"
     expect_eq "text with word wrap" "$(focused_text)" "$text"
     options_menu_shot menu-checked
     # The check mark is all that changes in the menu.
     (($(pixels_between menu-unchecked menu-checked) > 10)) ||
         check_failed "Word wrap on shows no check mark in the Options menu"
     switch_word_wrap
-    editor_shot unwrapped-again
-    (($(pixels_between unwrapped unwrapped-again) < EDITOR_CARET_PIXELS)) || check_failed "word wrap off did not bring the view back"
+    poll_until 3000 editor_shot_matches unwrapped unwrapped-again || check_failed "word wrap off did not bring the view back"
     expect_eq "text after word wrap off" "$(focused_text)" "$text"
     options_menu_shot menu-unchecked-again
     (($(pixels_between menu-unchecked menu-unchecked-again) == 0)) ||
@@ -259,10 +289,18 @@ editor_area_shot() {
 }
 
 # settled_editor_shot NAME: a picture of the editor's text area that the view
-# has finished drawing: two taken in a row differ by no more than the caret.
-settled_editor_shot() {
-    editor_area_shot "$1" && sleep 0.1 && editor_area_shot "$1-again" &&
-        (($(pixels_between "$1" "$1-again") < EDITOR_CARET_PIXELS))
+# has finished drawing (see settled_shot).
+settled_editor_shot() { settled_shot editor_area_shot "$1"; }
+
+# rows_drawn NAME TOP...: a finished picture of the editor's text area with
+# text in the band of 12 pixel rows from each TOP.
+rows_drawn() {
+    local name=$1 top
+    shift
+    settled_editor_shot "$name" || return 1
+    for top in "$@"; do
+        [[ -n $(dark_columns "$name" "$top" 12) ]] || return 1
+    done
 }
 
 # shot_differs_from OLD NEW PIXELS: takes NEW and tells whether it differs
@@ -299,8 +337,7 @@ case_a_short_line_is_centred_and_a_wide_one_starts_at_the_left_edge() {
     # The caret ends in the short line, so the view is not scrolled sideways.
     paste_text "$(printf 'W%.0s' {1..400})"$'\n'"IIIII"
     poll_until 3000 read_editor_area || fail "the editor's place is not known"
-    sleep 0.3
-    editor_area_shot lines
+    poll_until 3000 rows_drawn lines 0 14 || fail "the editor did not draw its first two rows"
     local left right wide_left wide_right
     read -r wide_left wide_right < <(dark_columns lines 0 12)
     read -r left right < <(dark_columns lines 14 12)
@@ -334,8 +371,7 @@ case_mouse_click_drag_and_double_click_select() {
     paste_text $'alpha beta gamma\n'
     key_press ctrl+Home
     poll_until 3000 read_editor_area || fail "the editor's place is not known"
-    sleep 0.3
-    editor_area_shot words
+    poll_until 3000 rows_drawn words 0 || fail "the editor did not draw its first row"
     local left right
     read -r left right < <(dark_columns words 0 12)
     [[ -n $left ]] || fail "no text in the editor's first row"

@@ -8,6 +8,8 @@
 #include "platform/text/text_files.h"
 #include "platform/win32/native_win32.h"
 
+#include "files_suite_support.h"
+
 namespace {
 
 // The system's character for a byte, or nothing when it has none that comes
@@ -51,6 +53,10 @@ TEST_CASE("the code pages left out are those where the system itself loses a byt
 TEST_CASE("a file that is not UTF-8 reads in the system's ANSI code page where that keeps every byte") {
     const unsigned system = GetACP();
     CAPTURE(system);
+    // The suite runs this case again on systems of each page it names; a system
+    // that did not take the page asked for would quietly test the default one.
+    if (const std::string asked = files_suite::Environment("KELVRA_EXPECTED_ACP"); !asked.empty())
+        REQUIRE(std::to_string(system) == asked);
     CHECK(platform::SystemAnsiCodePage() == system);
     const bool lossless = platform::LosslessCodePage(system) != nullptr;
     const unsigned expected = lossless ? system : 1252;

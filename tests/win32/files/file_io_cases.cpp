@@ -195,12 +195,12 @@ TEST_CASE("a hard-linked file is written in place, so every name shows the new b
     CHECK(folder.Names().size() == 2);
 }
 
-TEST_CASE("a folder that refuses new files still lets its writable file be saved, in place") {
+// run-files-suite names the folder where it could make one (as root it needs
+// a file system that keeps the immutable flag); without it the case is skipped.
+TEST_CASE("a folder that refuses new files still lets its writable file be saved, in place" *
+          doctest::skip(files_suite::Environment("KELVRA_LOCKED_DIR").empty())) {
     const std::string locked = files_suite::Environment("KELVRA_LOCKED_DIR");
-    if (locked.empty()) {
-        MESSAGE("skipped: no folder that refuses new files could be made here");
-        return;
-    }
+    REQUIRE_FALSE(locked.empty());
     const std::string path = locked + "\\inside.txt";
     platform::WriteFileAtomically(path, "saved in place\r\n");
     CHECK(ReadWhole(path) == "saved in place\r\n");

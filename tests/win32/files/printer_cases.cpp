@@ -8,11 +8,10 @@
 #include "platform/interface/exceptions.h"
 #include "platform/win32/printer_win32.h"
 
-TEST_CASE("printing sends one job to the default printer, the text in the chosen font") {
-    if (files_suite::Environment("KELVRA_PRINT_CHECKED").empty()) {
-        MESSAGE("skipped: no private print spooler here");
-        return;
-    }
+// Each case needs the printers that run-files-suite set up for it, and is
+// skipped in a run that has none of them.
+TEST_CASE("printing sends one job to the default printer, the text in the chosen font" *
+          doctest::skip(files_suite::Environment("KELVRA_PRINT_CHECKED").empty())) {
     TFont font;
     font.Name = "Tahoma";
     font.Height = -16;
@@ -25,11 +24,8 @@ TEST_CASE("printing sends one job to the default printer, the text in the chosen
     // run-files-suite reads what the spooler made of the job.
 }
 
-TEST_CASE("without a default printer, printing fails with the printer error before any job") {
-    if (files_suite::Environment("KELVRA_NO_PRINTER").empty()) {
-        MESSAGE("skipped: this run has a default printer");
-        return;
-    }
+TEST_CASE("without a default printer, printing fails with the printer error before any job" *
+          doctest::skip(files_suite::Environment("KELVRA_NO_PRINTER").empty())) {
     TFont font;
     try {
         win32platform::PrintPlainText("text", font, "x.txt");

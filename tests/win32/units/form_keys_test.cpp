@@ -14,6 +14,8 @@
 #include "platform/win32/message_loop_win32.h"
 #include "platform/win32/native_win32.h"
 
+#include "key_presses.h"
+
 namespace {
 
 const char kDefinition[] = R"(object TestForm: TTestForm
@@ -85,33 +87,9 @@ struct Fixture {
     }
 };
 
-void CALLBACK EndLoop(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    PostQuitMessage(0);
-}
-
-void Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    if (key == VK_DELETE) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    SendInput(1, &input, sizeof input);
-}
-
-// Presses the key with the modifiers held, then runs the message loop until
-// the input has been handled.
-void Press(std::initializer_list<WORD> modifiers, WORD key) {
-    for (WORD modifier : modifiers) Key(modifier, false);
-    Key(key, false);
-    Key(key, true);
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) Key(*it, true);
-    // A timer comes after all input in the queue: it ends the loop.
-    SetTimer(nullptr, 0, 200, EndLoop);
-    win32platform::RunMessageLoop();
-}
-
 }  // namespace
+
+using unit_keys::Press;
 
 TEST_CASE("the menu's accelerators are taken before the focused control gets the key, by exact modifiers") {
     Fixture fixture;

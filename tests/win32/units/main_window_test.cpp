@@ -17,6 +17,8 @@
 #include "platform/win32/message_loop_win32.h"
 #include "platform/win32/native_win32.h"
 
+#include "key_presses.h"
+
 namespace {
 
 // One Form1 per test case, as the program builds it; every menu command is
@@ -56,39 +58,9 @@ std::string MenuText(HMENU menu, int position) {
     return win32platform::Narrow(text);
 }
 
-void CALLBACK EndLoop(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    PostQuitMessage(0);
-}
-
-void Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    if (key == VK_DELETE) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    SendInput(1, &input, sizeof input);
-}
-
-// Presses each key in turn, with the modifiers held for the first, then runs
-// the message loop until the input has been handled (a timer comes after all
-// input in the queue; it also ends a menu's own loop).
-void Press(std::initializer_list<WORD> modifiers, std::initializer_list<WORD> keys) {
-    bool first = true;
-    for (WORD key : keys) {
-        if (first)
-            for (WORD modifier : modifiers) Key(modifier, false);
-        Key(key, false);
-        Key(key, true);
-        if (first)
-            for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) Key(*it, true);
-        first = false;
-    }
-    SetTimer(nullptr, 0, 50, EndLoop);
-    win32platform::RunMessageLoop();
-}
-
 }  // namespace
+
+using unit_keys::Press;
 
 TEST_CASE("the menu bar holds exactly the commands, with mnemonics and accelerator texts, none checked") {
     MainWindow main;
@@ -98,11 +70,13 @@ TEST_CASE("the menu bar holds exactly the commands, with mnemonics and accelerat
     for (int m = 0; m < GetMenuItemCount(bar); ++m) {
         HMENU menu = GetSubMenu(bar, m);
         REQUIRE(menu != nullptr);
-        seen += (m ? "\n" : "") + MenuText(bar, m) + ":";
+        seen += m ? "\n" : "";
+        seen += MenuText(bar, m) + ":";
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
             CHECK((state & (MF_SEPARATOR | MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_POPUP)) == 0);
-            seen += (i ? ", " : " ") + MenuText(menu, i);
+            seen += i ? ", " : " ";
+            seen += MenuText(menu, i);
         }
     }
     CHECK(seen == "&File: &New, &Open, &Save, Save &As, &Print, &Exit\n"

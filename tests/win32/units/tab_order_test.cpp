@@ -13,6 +13,8 @@
 #include "platform/win32/message_loop_win32.h"
 #include "platform/win32/native_win32.h"
 
+#include "key_presses.h"
+
 namespace {
 
 // An edit box of the system as a control of the class library; a multi-line
@@ -78,34 +80,6 @@ public:
     }
 };
 
-void CALLBACK EndLoop(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    PostQuitMessage(0);
-}
-
-void Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof input);
-}
-
-enum class Held { None, Shift, Ctrl, CtrlShift };
-
-void PressTab(Held held = Held::None) {
-    bool ctrl = held == Held::Ctrl || held == Held::CtrlShift;
-    bool shift = held == Held::Shift || held == Held::CtrlShift;
-    if (ctrl) Key(VK_CONTROL, false);
-    if (shift) Key(VK_SHIFT, false);
-    Key(VK_TAB, false);
-    Key(VK_TAB, true);
-    if (shift) Key(VK_SHIFT, true);
-    if (ctrl) Key(VK_CONTROL, true);
-    SetTimer(nullptr, 0, 200, EndLoop);
-    win32platform::RunMessageLoop();
-}
-
 std::wstring TextOf(HWND window) {
     wchar_t text[16] = {};
     GetWindowTextW(window, text, 16);
@@ -113,6 +87,8 @@ std::wstring TextOf(HWND window) {
 }
 
 }  // namespace
+
+using unit_keys::Press;
 
 TEST_CASE("Tab follows the tab order, Shift+Tab goes back, and a control that wants Tab keeps it") {
     TApplication application;
@@ -124,15 +100,15 @@ TEST_CASE("Tab follows the tab order, Shift+Tab goes back, and a control that wa
     CHECK(GetFocus() == first);
     CHECK((GetWindowLongW(first, GWL_STYLE) & WS_TABSTOP) != 0);
 
-    PressTab();
+    Press({}, VK_TAB);
     CHECK(GetFocus() == second);
-    PressTab(Held::Shift);
+    Press({VK_SHIFT}, VK_TAB);
     CHECK(GetFocus() == first);
-    PressTab(Held::Shift);
+    Press({VK_SHIFT}, VK_TAB);
     CHECK(GetFocus() == memo);  // round from the first to the last
 
     // The multi-line edit box takes Tab as a character.
-    PressTab();
+    Press({}, VK_TAB);
     CHECK(GetFocus() == memo);
     CHECK(TextOf(memo) == L"\t");
 }
@@ -145,13 +121,13 @@ TEST_CASE("Ctrl+Tab and Ctrl+Shift+Tab move the focus even from a control that w
     SetForegroundWindow(win32platform::HwndOf(*form));
     SetFocus(memo);
 
-    PressTab(Held::Ctrl);
+    Press({VK_CONTROL}, VK_TAB);
     CHECK(GetFocus() == first);  // round from the last to the first
-    PressTab(Held::CtrlShift);
+    Press({VK_CONTROL, VK_SHIFT}, VK_TAB);
     CHECK(GetFocus() == memo);  // and back
-    PressTab(Held::CtrlShift);
+    Press({VK_CONTROL, VK_SHIFT}, VK_TAB);
     CHECK(GetFocus() == second);
-    PressTab(Held::Ctrl);  // from a control that leaves Tab alone, as Tab
+    Press({VK_CONTROL}, VK_TAB);  // from a control that leaves Tab alone, as Tab
     CHECK(GetFocus() == memo);
     // The keys typed nothing on their way.
     for (HWND edit : {first, second, memo}) CHECK(TextOf(edit).empty());
