@@ -207,6 +207,7 @@ void EditorModel::Changed(const TextChange& change, std::size_t linesBefore, std
                         store_.LineOfOffset(change.offset + change.insertedLength) != store_.LineOfOffset(change.offset);
     edit.wholeView = HasSelection() || !preedit_.empty() || edit.linesChanged;
     edit.topBefore = topOffset_;
+    edit.scrollBefore = view_.HorizontalScroll();
     preedit_.clear();
     layout_.TextReplaced(change.offset, change.removedLength, change.insertedLength, edit.linesChanged);
     // The top row keeps its place in the text.

@@ -34,6 +34,7 @@ struct EditedText {
     bool linesChanged = false;  // line breaks were among the bytes removed or inserted
     bool wholeView = false;     // more than the edited line may look different
     std::size_t topBefore = 0;  // the top row's start before the edit
+    int scrollBefore = 0;       // the horizontal scroll before it
 };
 
 // What the editor asks of the view that shows it.
