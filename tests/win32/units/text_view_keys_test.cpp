@@ -13,6 +13,9 @@
 #include "platform/win32/native_win32.h"
 #include "platform/win32/text_view_win32.h"
 
+#define PSAPI_VERSION 2
+#include <psapi.h>
+
 using platform::EditorKey;
 using platform::KeyModifiers;
 
@@ -102,6 +105,18 @@ TEST_CASE("WM_GETTEXT and WM_GETTEXTLENGTH give the text in UTF-16, as much as i
     CHECK(SendMessageW(view.Window(), WM_GETTEXT, 0, 0) == 0);
 }
 
+namespace {
+
+// The most memory the process has held at once.
+std::size_t PeakMemory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    REQUIRE(K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters));
+    return counters.PeakWorkingSetSize;
+}
+
+}  // namespace
+
 TEST_CASE("asking for the text of a text of hundreds of megabytes ends nothing") {
     win32platform::TextView view(win32platform::ParkingWindow());
     // A UTF-16 copy of this text would not fit beside it in a 32-bit process.
@@ -112,6 +127,9 @@ TEST_CASE("asking for the text of a text of hundreds of megabytes ends nothing")
     while (text.size() + line.size() <= kBytes) text += line;
     const std::size_t length = text.size();
     view.SetText(std::move(text));
+    const std::size_t peak = PeakMemory();
     CHECK(SendMessageW(view.Window(), WM_GETTEXTLENGTH, 0, 0) == LRESULT(length));
     CHECK(GetText(view.Window(), 66) == std::wstring(62, L'x') + L"\r\nxx");
+    // Neither answer copied the text: the process never held much more than before.
+    CHECK(PeakMemory() < peak + (std::size_t(32) << 20));
 }
