@@ -134,17 +134,9 @@ void TextView::SetTop(std::size_t offset) {
 
 void TextView::ScrollRows(int rows) { SetTop(model_.TopMovedBy(rows).start); }
 
-namespace {
-int EstimatedValue(const platform::TextStore& store, std::size_t offset, double rowsPerByte) {
-    return int(std::min<double>(INT_MAX, std::llround(platform::EstimatedRow(store, offset, rowsPerByte))));
-}
-double RowsPerByte(const TextViewLayout& layout) { return layout.RowsPerByte(); }
-}  // namespace
-
 void TextView::SyncVerticalValue() {
     syncingBars_ = true;
-    if (layout_.Wrap()) verticalScrollBar()->setValue(EstimatedValue(store_, model_.TopOffset(), RowsPerByte(layout_)));
-    else verticalScrollBar()->setValue(int(std::min<std::size_t>(INT_MAX, store_.LineOfOffset(model_.TopOffset()))));
+    verticalScrollBar()->setValue(model_.ScrollValueOf(model_.TopOffset()));
     syncingBars_ = false;
 }
 
@@ -163,21 +155,14 @@ void TextView::UpdateScrollBars() {
         QScrollBar* horizontal = horizontalScrollBar();
         const int rows = FullRows();
         barsWidest_ = layout_.Widest();
+        vertical->setRange(0, model_.ClampTop().max);
         if (!layout_.Wrap()) {
-            const std::size_t lines = store_.LineCount();
-            const std::size_t maxTop = lines > std::size_t(rows) ? lines - std::size_t(rows) : 0;
-            vertical->setRange(0, int(std::min<std::size_t>(INT_MAX, maxTop)));
-            const std::size_t topLine = std::min(store_.LineOfOffset(model_.TopOffset()), maxTop);
-            model_.SetTopOffset(store_.LineStart(topLine));
             const int width = viewport()->width();
             horizontal->setRange(0, std::max(0, qCeil(std::min<qreal>(INT_MAX / 2, layout_.Widest())) + 2 * kMargin +
                                                     kCaretWidth - width));
             horizontal->setPageStep(std::max(1, width));
             horizontal->setSingleStep(std::max(1, 2 * QFontMetrics(font()).averageCharWidth()));
         } else {
-            const TextRow maxTop = MaxTopRow();
-            if (model_.TopOffset() > maxTop.start) model_.SetTopOffset(maxTop.start);
-            vertical->setRange(0, EstimatedValue(store_, maxTop.start, RowsPerByte(layout_)));
             horizontal->setRange(0, 0);
         }
         vertical->setPageStep(rows);
@@ -195,12 +180,7 @@ void TextView::scrollContentsBy(int, int dy) {
     if (syncingBars_) return;
     if (dy != 0) {
         const int value = verticalScrollBar()->value();
-        if (pendingTop_) model_.SetTopOffset(*pendingTop_);
-        else if (!layout_.Wrap()) model_.SetTopOffset(store_.LineStart(std::size_t(value)));
-        // The ends of the scroll bar are the ends of the text, whatever the estimate says.
-        else if (value >= verticalScrollBar()->maximum()) model_.SetTopOffset(MaxTopRow().start);
-        else if (value <= 0) model_.SetTopOffset(0);
-        else model_.SetTopOffset(layout_.RowAt(platform::OffsetAtEstimatedRow(store_, value, RowsPerByte(layout_))).start);
+        model_.SetTopOffset(pendingTop_ ? *pendingTop_ : model_.TopAtScrollValue(value, verticalScrollBar()->maximum()));
         pendingTop_.reset();
         if (layout_.Wrap()) {
             const TextRow maxTop = MaxTopRow();
@@ -223,10 +203,8 @@ void TextView::OnScrollAction(int action) {
     case QAbstractSlider::SliderPageStepSub: rows = -FullRows(); break;
     default: return;
     }
-    TextRow top = RowMovedBy(TopRow(), rows);
-    const TextRow maxTop = MaxTopRow();
-    if (top.start > maxTop.start) top = maxTop;
-    const int value = EstimatedValue(store_, top.start, RowsPerByte(layout_));
+    const TextRow top = model_.TopMovedBy(rows);
+    const int value = model_.ScrollValueOf(top.start);
     if (value == verticalScrollBar()->value()) {
         model_.SetTopOffset(top.start);
         viewport()->update();

@@ -1,6 +1,7 @@
 #include "platform/text/editor_model.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -307,6 +308,32 @@ void EditorModel::EnsureCaretVisible() {
         else if (x + kCaretWidth > scroll + width) scroll = int(std::ceil(x + kCaretWidth - width + width / 3.0));
     }
     view_.ScrollTo(scroll);
+}
+
+EditorModel::VerticalScroll EditorModel::ClampTop() {
+    const int rows = FullRows();
+    if (!layout_.Wrap()) {
+        const std::size_t lines = store_.LineCount();
+        const std::size_t lastTop = lines > std::size_t(rows) ? lines - std::size_t(rows) : 0;
+        const std::size_t topLine = std::min(store_.LineOfOffset(topOffset_), lastTop);
+        topOffset_ = store_.LineStart(topLine);
+        return {int(std::min<std::size_t>(INT_MAX, lastTop)), int(std::min<std::size_t>(INT_MAX, topLine))};
+    }
+    const TextRow maxTop = layout_.MaxTopRow(rows);
+    if (topOffset_ > maxTop.start) topOffset_ = maxTop.start;
+    return {ScrollValueOf(maxTop.start), ScrollValueOf(topOffset_)};
+}
+
+int EditorModel::ScrollValueOf(std::size_t offset) const {
+    if (!layout_.Wrap()) return int(std::min<std::size_t>(INT_MAX, store_.LineOfOffset(offset)));
+    return int(std::min<double>(INT_MAX, std::llround(EstimatedRow(store_, offset, layout_.RowsPerByte()))));
+}
+
+std::size_t EditorModel::TopAtScrollValue(int value, int maxValue) {
+    if (!layout_.Wrap()) return store_.LineStart(std::min(std::size_t(std::max(0, value)), store_.LineCount() - 1));
+    if (value >= maxValue) return layout_.MaxTopRow(FullRows()).start;
+    if (value <= 0) return 0;
+    return layout_.RowAt(OffsetAtEstimatedRow(store_, value, layout_.RowsPerByte())).start;
 }
 
 EditorModel::CaretPlace EditorModel::CaretAt() {

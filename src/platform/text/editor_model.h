@@ -135,6 +135,21 @@ public:
     std::size_t OffsetAt(double x, double y);
     void EnsureCaretVisible();
 
+    // The vertical scroll bar: without wrap it counts lines, with it rows
+    // estimated from the text's length, since counting them would mean laying
+    // out the whole text.
+    struct VerticalScroll {
+        int max = 0;    // the value of the lowest top row that still fills the view
+        int value = 0;  // the top row's
+    };
+    // Moves the top up where the view would not be full, then gives the bar's values.
+    VerticalScroll ClampTop();
+    // The bar's value for a top row starting at offset.
+    int ScrollValueOf(std::size_t offset) const;
+    // The top row's start for a value of the bar whose largest value is maxValue:
+    // the ends of the bar are the ends of the text, whatever the estimate says.
+    std::size_t TopAtScrollValue(int value, int maxValue);
+
     // Where the caret is drawn: its left edge and the top of its row.
     struct CaretPlace {
         double x = 0;

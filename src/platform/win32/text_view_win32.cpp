@@ -20,10 +20,6 @@ constexpr int kMargin = platform::kTextMargin;
 constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
 constexpr wchar_t kClassName[] = L"KelvraTextView";
 
-int EstimatedValue(const platform::TextStore& store, std::size_t offset, double rowsPerByte) {
-    return int(std::min<double>(INT_MAX, std::llround(platform::EstimatedRow(store, offset, rowsPerByte))));
-}
-
 void RegisterViewClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
         WNDCLASSEXW windowClass{};
@@ -309,22 +305,14 @@ void TextView::UpdateScrollBars() {
         barsDirty_ = false;
         const int rows = FullRows();
         barsWidest_ = layout_.Widest();
-        int maxTop = 0, top = 0;
+        const platform::EditorModel::VerticalScroll bar = model_.ClampTop();
+        // The range's end, maxTop + page - 1, must be an int too.
+        const int maxTop = std::min(INT_MAX - rows, bar.max), top = bar.value;
         if (!layout_.Wrap()) {
-            const std::size_t lines = store_.LineCount();
-            const std::size_t lastTop = lines > std::size_t(rows) ? lines - std::size_t(rows) : 0;
-            maxTop = int(std::min<std::size_t>(INT_MAX - rows, lastTop));
-            const std::size_t topLine = std::min(store_.LineOfOffset(model_.TopOffset()), lastTop);
-            model_.SetTopOffset(store_.LineStart(topLine));
-            top = int(std::min<std::size_t>(INT_MAX, topLine));
             const int width = ClientWidth();
             horizontalMax_ = std::max(0, int(std::ceil(std::min(INT_MAX / 2.0, layout_.Widest()))) + 2 * kMargin +
                                              kCaretWidth - width);
         } else {
-            const platform::TextRow maxTopRow = layout_.MaxTopRow(rows);
-            if (model_.TopOffset() > maxTopRow.start) model_.SetTopOffset(maxTopRow.start);
-            maxTop = std::min(INT_MAX - rows, EstimatedValue(store_, maxTopRow.start, layout_.RowsPerByte()));
-            top = EstimatedValue(store_, model_.TopOffset(), layout_.RowsPerByte());
             horizontalMax_ = 0;
         }
         // A range of maxTop + page - 1 with that page lets the thumb reach maxTop.
@@ -377,12 +365,7 @@ void TextView::VerticalScroll(int request) {
         info.cbSize = sizeof info;
         info.fMask = SIF_TRACKPOS | SIF_RANGE | SIF_PAGE;
         GetScrollInfo(window_, SB_VERT, &info);
-        const int value = info.nTrackPos;
-        const int maxValue = info.nMax - int(info.nPage) + 1;
-        if (!layout_.Wrap()) model_.SetTopOffset(store_.LineStart(std::min(std::size_t(std::max(0, value)), store_.LineCount() - 1)));
-        else if (value >= maxValue) model_.SetTopOffset(layout_.MaxTopRow(rows).start);
-        else if (value <= 0) model_.SetTopOffset(0);
-        else model_.SetTopOffset(layout_.RowAt(platform::OffsetAtEstimatedRow(store_, value, layout_.RowsPerByte())).start);
+        model_.SetTopOffset(model_.TopAtScrollValue(info.nTrackPos, info.nMax - int(info.nPage) + 1));
         break;
     }
     default: return;
