@@ -90,6 +90,27 @@ private slots:
         QVERIFY(form->RichEdit1->Focused());
     }
 
+    // Shift+Tab types nothing in an editor that takes tabs, and must not take
+    // the focus away either: the next letters once went to the file type box.
+    void shiftTabStaysInTheEditor() {
+        Type("a");
+        Press(scShift | vk::Tab);
+        Type("b");
+        QCOMPARE(form->RichEdit1->Text(), std::string("ab"));
+        QVERIFY(form->RichEdit1->Focused());
+    }
+
+    // Alt+Del is nobody's key: taken for Del, it would run Edit > Clear.
+    void altDelRunsNoCommand() {
+        int clears = 0;
+        form->Clear1->OnClick = [&](TObject*) { ++clears; };
+        Type("abc");
+        Press(vk::Home);
+        Press(scAlt | vk::Delete);
+        QCOMPARE(clears, 0);
+        QCOMPARE(form->RichEdit1->Text(), std::string("abc"));
+    }
+
     // Del belongs to Edit > Clear: the editor must never see it.
     void delNeverReachesTheEditor() {
         Type("abc");

@@ -12,6 +12,7 @@ set(KELVRA_RULE_TESTS
   platform/files/file_system_rules_test.cpp
   platform/interface/font_dialog_rules_test.cpp
   platform/interface/shortcuts_test.cpp
+  platform/text/editor_model_test.cpp
   platform/text/text_store_test.cpp
   platform/text/ansi_code_pages_test.cpp
   platform/text/print_line_breaks_test.cpp

@@ -36,6 +36,16 @@ TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
+platform::EditorKey EditorKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
+    using platform::KeyModifiers;
+    KeyModifiers held = KeyModifiers::None;
+    if (modifiers & Qt::ShiftModifier || qtKey == Qt::Key_Backtab) held = held | KeyModifiers::Shift;
+    if (modifiers & Qt::ControlModifier) held = held | KeyModifiers::Ctrl;
+    if (modifiers & Qt::AltModifier) held = held | KeyModifiers::Alt;
+    if (modifiers & Qt::MetaModifier) held = held | KeyModifiers::Meta;
+    return {VirtualKeyFromQt(qtKey), held};
+}
+
 bool IsMenuCharacter(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier)) return false;

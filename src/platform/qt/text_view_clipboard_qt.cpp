@@ -49,9 +49,9 @@ bool KeptAsSnapshot(std::size_t length, std::size_t textLength) {
 // What Copy and Cut put on Qt's clipboard, where the program serves no X11
 // clipboard of its own: the text as it was, whatever is edited afterwards. A
 // snapshot's bytes are made once, when a reader first asks for them.
-class ClipboardText : public QMimeData {
+class ClipboardCopy : public QMimeData {
 public:
-    ClipboardText(platform::TextSnapshot text, std::size_t start, std::size_t end)
+    ClipboardCopy(platform::TextSnapshot text, std::size_t start, std::size_t end)
         : text_(std::move(text)), start_(start), end_(end) {
         if (!KeptAsSnapshot(end - start, text_.Length())) Make();
     }
@@ -105,52 +105,37 @@ private:
 
 }  // namespace
 
-void TextView::Copy() {
-    if (!HasSelection()) return;
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
-    if (X11Clipboard* x11 = X11Clipboard::Instance(); x11 && x11->Offer(OfferOf(start, end))) return;
+bool TextView::CopyToClipboard(std::size_t start, std::size_t end) {
+    if (X11Clipboard* x11 = X11Clipboard::Instance(); x11 && x11->Offer(OfferOf(start, end))) return true;
     QGuiApplication::clipboard()->setMimeData(ClipboardTextOf(start, end));
+    return true;
 }
 
-void TextView::Cut() {
-    if (!HasSelection()) return;
-    Copy();
-    ReplaceSelection({}, platform::UndoGrouping::NewStep);
-}
-
-void TextView::Paste() {
+std::optional<std::string> TextView::ClipboardText() {
     // The program's own text needs no round trip through the display.
     if (X11Clipboard* x11 = X11Clipboard::Instance())
         if (const std::shared_ptr<const ClipboardOffer> owned = x11->Owned()) {
             std::string text;
             for (std::string_view run : owned->runs) text += run;
-            text = platform::NormalizeLineBreaks(text);
-            if (!text.empty()) ReplaceSelection(text, platform::UndoGrouping::NewStep);
-            return;
+            return text;
         }
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!mime) return;
-    std::string text;
-    if (mime->hasFormat(kUtf8Format)) {
-        const QByteArray bytes = mime->data(kUtf8Format);
-        text = platform::NormalizeLineBreaks({bytes.constData(), std::size_t(bytes.size())});
-    } else if (mime->hasText()) {
-        const QByteArray bytes = mime->text().toUtf8();
-        text = platform::NormalizeLineBreaks({bytes.constData(), std::size_t(bytes.size())});
-    }
-    if (text.empty()) return;
-    ReplaceSelection(text, platform::UndoGrouping::NewStep);
+    if (!mime) return std::nullopt;
+    QByteArray bytes;
+    if (mime->hasFormat(kUtf8Format)) bytes = mime->data(kUtf8Format);
+    else if (mime->hasText()) bytes = mime->text().toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 void TextView::OfferPrimarySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!HasSelection() || !clipboard->supportsSelection()) return;
-    clipboard->setMimeData(new PrimarySelection(this, std::min(caret_, anchor_), std::max(caret_, anchor_)),
+    clipboard->setMimeData(new PrimarySelection(this, model_.SelectionStart(), model_.SelectionEnd()),
                            QClipboard::Selection);
 }
 
 QMimeData* TextView::ClipboardTextOf(std::size_t start, std::size_t end) const {
-    return new ClipboardText(store_.Snapshot(), start, end);
+    return new ClipboardCopy(store_.Snapshot(), start, end);
 }
 
 std::shared_ptr<const ClipboardOffer> TextView::OfferOf(std::size_t start, std::size_t end) const {

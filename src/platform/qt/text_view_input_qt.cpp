@@ -14,27 +14,25 @@
 namespace qtplatform {
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
-    layout_.SetPreedit(0, {});
-    preedit_.clear();
+    model_.SetPreedit({}, 0);
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+        std::size_t from = model_.SelectionStart(), to = model_.SelectionEnd();
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            const TextPiece piece = layout_.PieceAt(caret_);
+            const TextPiece piece = layout_.PieceAt(model_.Caret());
             const PieceLayout& layout = QtLayoutOf(layout_, piece);
-            const int caretUnit = layout.UnitAt(caret_ - piece.start);
+            const int caretUnit = layout.UnitAt(model_.Caret() - piece.start);
             const int first = std::max(0, caretUnit + event->replacementStart());
             from = piece.start + layout.ByteAt(first);
             to = piece.start + layout.ByteAt(first + event->replacementLength());
         }
         const QByteArray commit = event->commitString().toUtf8();
-        const std::string bytes = platform::NormalizeLineBreaks({commit.constData(), std::size_t(commit.size())});
-        if (from != to || !bytes.empty()) Edit(from, to - from, bytes, platform::UndoGrouping::Typing);
+        model_.TypeOver(from, to - from, {commit.constData(), std::size_t(commit.size())});
     }
-    preedit_ = event->preeditString();
-    preeditCursor_ = int(preedit_.size());
+    const QString preedit = event->preeditString();
+    int cursor = int(preedit.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor) preeditCursor_ = attribute.start;
-    layout_.SetPreedit(caret_, preedit_.toStdU16String());
+        if (attribute.type == QInputMethodEvent::Cursor) cursor = attribute.start;
+    model_.SetPreedit(preedit.toStdU16String(), cursor);
     viewport()->update();
     updateMicroFocus();
     event->accept();
@@ -55,21 +53,21 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImTextBeforeCursor:
     case Qt::ImTextAfterCursor: {
         // The input method sees the piece around the caret, never a whole huge line.
-        const TextPiece piece = layout_.PieceAt(caret_);
+        const TextPiece piece = layout_.PieceAt(model_.Caret());
         auto units = [&](std::size_t offset) {
             offset = std::clamp(offset, piece.start, piece.end);
             return int(QString::fromUtf8(store_.Text(piece.start, offset - piece.start)).size());
         };
         const QString text = QString::fromUtf8(store_.Text(piece.start, piece.end - piece.start));
-        const int caret = units(caret_);
+        const int caret = units(model_.Caret());
         if (query == Qt::ImCursorPosition) return caret;
-        if (query == Qt::ImAnchorPosition) return units(anchor_);
+        if (query == Qt::ImAnchorPosition) return units(model_.Anchor());
         if (query == Qt::ImTextBeforeCursor) return text.left(caret);
         if (query == Qt::ImTextAfterCursor) return text.mid(caret);
         return text;
     }
     case Qt::ImCurrentSelection: {
-        const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
+        const std::size_t start = model_.SelectionStart(), end = model_.SelectionEnd();
         if (end - start > 65536) return QString();
         return QString::fromUtf8(store_.Text(start, end - start));
     }
@@ -81,13 +79,14 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
     dragPoint_ = event->position().toPoint();
-    MoveCaret(OffsetAt(dragPoint_), event->modifiers() & Qt::ShiftModifier ? Selecting::Extend : Selecting::Move);
+    model_.Press(dragPoint_.x(), dragPoint_.y(),
+                 event->modifiers() & Qt::ShiftModifier ? platform::Selecting::Extend : platform::Selecting::Move);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
     dragPoint_ = event->position().toPoint();
-    MoveCaret(OffsetAt(dragPoint_), Selecting::Extend);
+    model_.Drag(dragPoint_.x(), dragPoint_.y());
     if (viewport()->rect().contains(dragPoint_)) autoScrollTimer_.stop();
     else if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(50, this);
 }
@@ -99,7 +98,8 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
         OfferPrimarySelection();
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         // Middle-click pastes the primary selection where it is clicked, as on X11.
-        MoveCaret(OffsetAt(event->position().toPoint()), Selecting::Move);
+        const QPoint point = event->position().toPoint();
+        model_.Press(point.x(), point.y(), platform::Selecting::Move);
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         if (!text.isEmpty()) {
             const QByteArray bytes = text.toUtf8();
@@ -110,10 +110,8 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const auto [start, end] = WordAround(OffsetAt(event->position().toPoint()));
-    store_.CloseUndoStep();
-    anchor_ = start;
-    MoveCaret(end, Selecting::Extend);
+    const QPoint point = event->position().toPoint();
+    model_.SelectWordAt(point.x(), point.y());
     OfferPrimarySelection();
 }
 

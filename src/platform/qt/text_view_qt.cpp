@@ -14,17 +14,23 @@ namespace qtplatform {
 
 namespace {
 
-// Space between the view's edges and the text, the same on both sides so that
-// centred rows stay centred.
-constexpr int kMargin = 3;
-constexpr int kCaretWidth = 1;
+using platform::kCaretWidth;
+constexpr int kMargin = platform::kTextMargin;
 // One slice of the width scan in idle time: short enough that a key pressed
 // meanwhile is not kept waiting.
 constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
 
+using platform::WordClass;
+
+WordClass ClassOf(char32_t c) {
+    if (c == ' ' || c == '\t' || QChar::isSpace(c)) return WordClass::Blank;
+    if (c == '_' || QChar::isLetterOrNumber(c) || QChar::isMark(c)) return WordClass::Word;
+    return WordClass::Other;
+}
+
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), layout_(store_) {
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), model_(*this, ClassOf) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -43,13 +49,8 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), layout_(store
 TextView::~TextView() = default;
 
 void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
-    store_ = breaks ? platform::TextStore(std::move(text), std::move(*breaks)) : platform::TextStore(std::move(text));
-    preedit_.clear();
+    model_.SetText(std::move(text), std::move(breaks));
     prefetched_ = false;
-    layout_.Reset();
-    caret_ = anchor_ = 0;
-    goalX_.reset();
-    topOffset_ = 0;
     pendingTop_.reset();
     syncingBars_ = true;
     horizontalScrollBar()->setValue(0);
@@ -62,54 +63,7 @@ void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t
     emit selectionChanged();
 }
 
-void TextView::Clear() {
-    if (store_.Length() == 0) return;
-    Edit(0, store_.Length(), {}, platform::UndoGrouping::NewStep);
-}
-
-std::string TextView::SelectedText() const {
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
-    return store_.Text(start, end - start);
-}
-
-void TextView::SetSelection(std::size_t anchor, std::size_t caret) {
-    auto snap = [this](std::size_t offset) {
-        offset = std::min(offset, store_.Length());
-        if (offset == 0) return offset;
-        const std::size_t before = store_.PreviousCharBoundary(offset);
-        return store_.NextCharBoundary(before) == offset ? offset : before;
-    };
-    store_.CloseUndoStep();
-    anchor_ = snap(anchor);
-    MoveCaret(snap(caret), Selecting::Extend);
-}
-
-void TextView::SelectAll() {
-    store_.CloseUndoStep();
-    anchor_ = 0;
-    caret_ = store_.Length();
-    goalX_.reset();
-    viewport()->update();
-    updateMicroFocus();
-    OfferPrimarySelection();
-    emit selectionChanged();
-}
-
-void TextView::InsertText(std::string_view text) {
-    ReplaceSelection(platform::NormalizeLineBreaks(text), platform::UndoGrouping::NewStep);
-}
-
-void TextView::Undo() {
-    const std::size_t linesBefore = store_.LineCount();
-    if (std::optional<platform::TextChange> change = store_.Undo())
-        Changed(*change, linesBefore, change->offset + change->insertedLength);
-}
-
-void TextView::Redo() {
-    const std::size_t linesBefore = store_.LineCount();
-    if (std::optional<platform::TextChange> change = store_.Redo())
-        Changed(*change, linesBefore, change->offset + change->insertedLength);
-}
+void TextView::Clear() { model_.Clear(); }
 
 void TextView::SetWordWrap(bool wordWrap) {
     if (wordWrap == layout_.Wrap()) return;
@@ -130,144 +84,59 @@ void TextView::SetAlignment(platform::RowAlignment alignment) {
     viewport()->update();
 }
 
-// Editing
+// What the editor model asks of the view
 
-void TextView::Edit(std::size_t offset, std::size_t removed, std::string_view bytes,
-                    platform::UndoGrouping grouping) {
-    const std::size_t linesBefore = store_.LineCount();
-    store_.Replace(offset, removed, bytes, grouping);
-    Changed({offset, removed, bytes.size()}, linesBefore, offset + bytes.size());
+int TextView::ViewWidth() const { return viewport()->width(); }
+int TextView::ViewHeight() const { return viewport()->height(); }
+int TextView::HorizontalScroll() const { return horizontalScrollBar()->value(); }
+
+void TextView::ScrollTo(int x) {
+    UpdateScrollBars();
+    horizontalScrollBar()->setValue(std::min(x, horizontalScrollBar()->maximum()));
 }
 
-void TextView::ReplaceSelection(std::string_view bytes, platform::UndoGrouping grouping) {
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
-    if (start == end && bytes.empty()) return;
-    Edit(start, end - start, bytes, grouping);
-}
+void TextView::MoveFocus(bool next) { QAbstractScrollArea::focusNextPrevChild(next); }
 
-void TextView::Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret) {
-    const bool linesChanged = store_.LineCount() != linesBefore ||
-                              store_.LineOfOffset(change.offset + change.insertedLength) != store_.LineOfOffset(change.offset);
-    const bool wholeView = HasSelection() || !preedit_.isEmpty() || linesChanged;
-    preedit_.clear();
+void TextView::TextEdited(const platform::EditedText& edit) {
     prefetched_ = false;
-    layout_.TextReplaced(change.offset, change.removedLength, change.insertedLength, linesChanged);
-    // The top row keeps its place in the text.
-    if (topOffset_ > change.offset)
-        topOffset_ = topOffset_ >= change.offset + change.removedLength
-                         ? topOffset_ - change.removedLength + change.insertedLength
-                         : change.offset;
-    caret_ = anchor_ = std::min(caret, store_.Length());
-    goalX_.reset();
-    EnsureCaretVisible();
     RestartBlink();
-    if (linesChanged) ScheduleScan();
+    if (edit.linesChanged) ScheduleScan();
     // Repainting only what the edit can have changed keeps typing cheap: the
     // row of the line without wrap, the rows from the line's first one down
     // with it (a row above the edit may take a word back). Scrolling repaints
     // the whole view anyway.
-    if (wholeView) viewport()->update();
-    else viewport()->update(AreaOfLine(store_.LineOfOffset(change.offset)));
+    if (edit.wholeView) viewport()->update();
+    else viewport()->update(AreaOfLine(store_.LineOfOffset(edit.change.offset)));
     updateMicroFocus();
     emit textChanged();
     emit selectionChanged();
 }
 
-void TextView::MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal) {
-    store_.CloseUndoStep();
-    if (!keepGoal) goalX_.reset();
-    const bool hadSelection = HasSelection();
-    UpdateCaretArea();
-    caret_ = std::min(offset, store_.Length());
-    if (selecting == Selecting::Move) anchor_ = caret_;
-    EnsureCaretVisible();
+void TextView::CaretMoving() { UpdateCaretArea(); }
+
+void TextView::WholeTextSelected() { OfferPrimarySelection(); }
+
+void TextView::CaretMoved(bool hadSelection, std::size_t) {
     RestartBlink();
-    if (hadSelection || HasSelection() || !preedit_.isEmpty()) viewport()->update();
+    if (hadSelection || HasSelection() || !model_.Preedit().empty()) viewport()->update();
     updateMicroFocus();
     if (hadSelection || HasSelection()) emit selectionChanged();
 }
 
 // Rows and scrolling
 
-TextRow TextView::TopRow() {
-    const TextRow row = layout_.RowAt(topOffset_);
-    topOffset_ = row.start;
-    return row;
-}
-
-int TextView::FullRows() const { return std::max(1, viewport()->height() / layout_.RowHeight()); }
-
-qreal TextView::TextLeft() const { return kMargin - horizontalScrollBar()->value(); }
-
-std::optional<int> TextView::RowY(const TextRow& row) {
-    const int height = layout_.RowHeight();
-    if (!layout_.Wrap()) {
-        const auto top = std::int64_t(store_.LineOfOffset(topOffset_));
-        const std::int64_t rows = std::clamp<std::int64_t>(std::int64_t(row.line) - top, -1000000, 1000000);
-        return int(rows * height);
-    }
-    TextRow at = TopRow();
-    if (row.start < at.start) return std::nullopt;
-    for (int i = 0; i <= FullRows() + 1; ++i) {
-        if (at.start == row.start) return i * height;
-        std::optional<TextRow> next = layout_.NextRow(at);
-        if (!next) break;
-        at = *next;
-    }
-    return std::nullopt;
-}
-
-void TextView::EnsureCaretVisible() {
-    const TextRow row = layout_.RowAt(caret_);
-    const int rows = FullRows();
-    if (!layout_.Wrap()) {
-        std::size_t topLine = store_.LineOfOffset(topOffset_);
-        if (row.line < topLine) topLine = row.line;
-        else if (row.line >= topLine + std::size_t(rows)) topLine = row.line - std::size_t(rows) + 1;
-        topOffset_ = store_.LineStart(topLine);
-    } else if (row.start < TopRow().start) {
-        topOffset_ = row.start;
-    } else {
-        const std::optional<int> y = RowY(row);
-        if (!y || *y + layout_.RowHeight() > viewport()->height())
-            topOffset_ = RowMovedBy(row, 1 - rows).start;
-    }
-    int scroll = horizontalScrollBar()->value();
-    if (!layout_.Wrap()) {
-        const qreal x = kMargin + layout_.XOf(row, caret_);
-        const int width = viewport()->width();
-        if (x < scroll) scroll = std::max(0, qFloor(x - width / 3.0));
-        else if (x + kCaretWidth > scroll + width) scroll = qCeil(x + kCaretWidth - width + width / 3.0);
-    }
-    UpdateScrollBars();
-    horizontalScrollBar()->setValue(std::min(scroll, horizontalScrollBar()->maximum()));
-}
-
 void TextView::SetTop(std::size_t offset) {
-    topOffset_ = offset;
+    model_.SetTopOffset(offset);
     SyncVerticalValue();
     viewport()->update();
     updateMicroFocus();
 }
 
-void TextView::ScrollRows(int rows) {
-    TextRow top = RowMovedBy(TopRow(), rows);
-    const TextRow maxTop = MaxTopRow();
-    if (top.start > maxTop.start) top = maxTop;
-    SetTop(top.start);
-}
-
-namespace {
-int EstimatedValue(const platform::TextStore& store, std::size_t offset, double rowsPerByte) {
-    return int(std::min<double>(INT_MAX, std::llround(platform::EstimatedRow(store, offset, rowsPerByte))));
-}
-double RowsPerByte(const TextViewLayout& layout) { return layout.RowsPerByte(); }
-}  // namespace
+void TextView::ScrollRows(int rows) { SetTop(model_.TopMovedBy(rows).start); }
 
 void TextView::SyncVerticalValue() {
     syncingBars_ = true;
-    if (layout_.Wrap()) verticalScrollBar()->setValue(EstimatedValue(store_, topOffset_, RowsPerByte(layout_)));
-    else verticalScrollBar()->setValue(int(std::min<std::size_t>(INT_MAX, store_.LineOfOffset(topOffset_))));
+    verticalScrollBar()->setValue(model_.ScrollValueOf(model_.TopOffset()));
     syncingBars_ = false;
 }
 
@@ -286,21 +155,14 @@ void TextView::UpdateScrollBars() {
         QScrollBar* horizontal = horizontalScrollBar();
         const int rows = FullRows();
         barsWidest_ = layout_.Widest();
+        vertical->setRange(0, model_.ClampTop().max);
         if (!layout_.Wrap()) {
-            const std::size_t lines = store_.LineCount();
-            const std::size_t maxTop = lines > std::size_t(rows) ? lines - std::size_t(rows) : 0;
-            vertical->setRange(0, int(std::min<std::size_t>(INT_MAX, maxTop)));
-            const std::size_t topLine = std::min(store_.LineOfOffset(topOffset_), maxTop);
-            topOffset_ = store_.LineStart(topLine);
             const int width = viewport()->width();
             horizontal->setRange(0, std::max(0, qCeil(std::min<qreal>(INT_MAX / 2, layout_.Widest())) + 2 * kMargin +
                                                     kCaretWidth - width));
             horizontal->setPageStep(std::max(1, width));
             horizontal->setSingleStep(std::max(1, 2 * QFontMetrics(font()).averageCharWidth()));
         } else {
-            const TextRow maxTop = MaxTopRow();
-            if (topOffset_ > maxTop.start) topOffset_ = maxTop.start;
-            vertical->setRange(0, EstimatedValue(store_, maxTop.start, RowsPerByte(layout_)));
             horizontal->setRange(0, 0);
         }
         vertical->setPageStep(rows);
@@ -311,23 +173,18 @@ void TextView::UpdateScrollBars() {
     }
     updatingBars_ = false;
     // Whatever moved the text in the view, the whole view shows it anew.
-    if (topOffset_ != paintedTop_ || horizontalScrollBar()->value() != paintedScroll_) viewport()->update();
+    if (model_.TopOffset() != paintedTop_ || horizontalScrollBar()->value() != paintedScroll_) viewport()->update();
 }
 
 void TextView::scrollContentsBy(int, int dy) {
     if (syncingBars_) return;
     if (dy != 0) {
         const int value = verticalScrollBar()->value();
-        if (pendingTop_) topOffset_ = *pendingTop_;
-        else if (!layout_.Wrap()) topOffset_ = store_.LineStart(std::size_t(value));
-        // The ends of the scroll bar are the ends of the text, whatever the estimate says.
-        else if (value >= verticalScrollBar()->maximum()) topOffset_ = MaxTopRow().start;
-        else if (value <= 0) topOffset_ = 0;
-        else topOffset_ = layout_.RowAt(platform::OffsetAtEstimatedRow(store_, value, RowsPerByte(layout_))).start;
+        model_.SetTopOffset(pendingTop_ ? *pendingTop_ : model_.TopAtScrollValue(value, verticalScrollBar()->maximum()));
         pendingTop_.reset();
         if (layout_.Wrap()) {
             const TextRow maxTop = MaxTopRow();
-            if (topOffset_ > maxTop.start) topOffset_ = maxTop.start;
+            if (model_.TopOffset() > maxTop.start) model_.SetTopOffset(maxTop.start);
         }
     }
     viewport()->update();
@@ -346,12 +203,10 @@ void TextView::OnScrollAction(int action) {
     case QAbstractSlider::SliderPageStepSub: rows = -FullRows(); break;
     default: return;
     }
-    TextRow top = RowMovedBy(TopRow(), rows);
-    const TextRow maxTop = MaxTopRow();
-    if (top.start > maxTop.start) top = maxTop;
-    const int value = EstimatedValue(store_, top.start, RowsPerByte(layout_));
+    const TextRow top = model_.TopMovedBy(rows);
+    const int value = model_.ScrollValueOf(top.start);
     if (value == verticalScrollBar()->value()) {
-        topOffset_ = top.start;
+        model_.SetTopOffset(top.start);
         viewport()->update();
     } else {
         pendingTop_ = top.start;
@@ -362,8 +217,8 @@ void TextView::OnScrollAction(int action) {
 // Painting
 
 QList<QTextLayout::FormatRange> TextView::SelectionFormats(const TextPiece& piece, const PieceLayout& layout) const {
-    const std::size_t start = std::max(std::min(caret_, anchor_), piece.start);
-    const std::size_t end = std::min(std::max(caret_, anchor_), piece.end);
+    const std::size_t start = std::max(model_.SelectionStart(), piece.start);
+    const std::size_t end = std::min(model_.SelectionEnd(), piece.end);
     QList<QTextLayout::FormatRange> formats;
     if (!HasSelection() || start >= end) return formats;
     QTextLayout::FormatRange range;
@@ -378,7 +233,7 @@ QList<QTextLayout::FormatRange> TextView::SelectionFormats(const TextPiece& piec
 void TextView::PaintBreakMark(QPainter& painter, const TextRow& row, int y) {
     // A selected line break shows as a selected blank after its line.
     if (!HasSelection() || row.line + 1 >= store_.LineCount()) return;
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
+    const std::size_t start = model_.SelectionStart(), end = model_.SelectionEnd();
     if (row.end < start || row.end >= end) return;
     const qreal x = TextLeft() + layout_.XOf(row, row.end);
     const qreal blank = layout_.Advances().Ascii()[' '];
@@ -390,7 +245,7 @@ void TextView::PaintPieces(QPainter& painter, const QRect& area) {
     const int height = viewport()->height();
     const qreal left = TextLeft();
     if (!layout_.Wrap()) {
-        std::size_t line = store_.LineOfOffset(topOffset_);
+        std::size_t line = store_.LineOfOffset(model_.TopOffset());
         for (int y = 0; y < height && line < store_.LineCount(); y += rowHeight, ++line) {
             if (y + rowHeight <= area.top() || y > area.bottom()) continue;
             for (const TextViewLayout::PlacedPiece& placed : layout_.PiecesBetween(line, -left, viewport()->width() - left)) {
@@ -421,9 +276,9 @@ void TextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     PaintPieces(painter, event->rect());
-    paintedTop_ = topOffset_;
+    paintedTop_ = model_.TopOffset();
     paintedScroll_ = horizontalScrollBar()->value();
-    if ((caretOn_ && hasFocus()) || !preedit_.isEmpty()) {
+    if ((caretOn_ && hasFocus()) || !model_.Preedit().empty()) {
         const QRectF caret = CaretRect();
         if (caret.intersects(event->rect())) painter.fillRect(caret, palette().brush(QPalette::Text));
     }
@@ -447,12 +302,8 @@ QRect TextView::AreaOfLine(std::size_t line) {
 }
 
 QRectF TextView::CaretRect() {
-    const int height = layout_.RowHeight();
-    const TextRow row = layout_.RowAt(caret_);
-    const std::optional<int> y = RowY(row);
-    const int top = y ? *y : caret_ < topOffset_ ? -height : viewport()->height();
-    const qreal x = preedit_.isEmpty() ? layout_.XOf(row, caret_) : layout_.PreeditX(preeditCursor_);
-    return {TextLeft() + x, qreal(top), qreal(kCaretWidth), qreal(height)};
+    const platform::EditorModel::CaretPlace caret = model_.CaretAt();
+    return {caret.x, qreal(caret.top), qreal(kCaretWidth), qreal(caret.height)};
 }
 
 std::vector<TextView::RowGeometry> TextView::VisibleRows() {
@@ -469,13 +320,7 @@ std::vector<TextView::RowGeometry> TextView::VisibleRows() {
     return rows;
 }
 
-std::size_t TextView::OffsetAt(QPoint point) {
-    // A point above or below the view counts as the row just beyond it, so that
-    // a drag held outside the view scrolls one row at a time.
-    const int rows = std::clamp(int(std::floor(double(point.y()) / layout_.RowHeight())), -1, FullRows());
-    const TextRow row = RowMovedBy(TopRow(), rows);
-    return layout_.OffsetAt(row, point.x() - TextLeft());
-}
+std::size_t TextView::OffsetAt(QPoint point) { return model_.OffsetAt(point.x(), point.y()); }
 
 // Events
 
@@ -529,7 +374,7 @@ void TextView::timerEvent(QTimerEvent* event) {
             idleTimer_.start(idleWaits_ ? 1 : 0, this);
         }
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
-        if (dragging_) MoveCaret(OffsetAt(dragPoint_), Selecting::Extend);
+        if (dragging_) model_.Drag(dragPoint_.x(), dragPoint_.y());
         else autoScrollTimer_.stop();
     } else {
         QAbstractScrollArea::timerEvent(event);
@@ -537,7 +382,7 @@ void TextView::timerEvent(QTimerEvent* event) {
 }
 
 bool TextView::Prefetched() const {
-    return prefetched_ && prefetchedTop_ == topOffset_ && prefetchedScroll_ == horizontalScrollBar()->value();
+    return prefetched_ && prefetchedTop_ == model_.TopOffset() && prefetchedScroll_ == horizontalScrollBar()->value();
 }
 
 void TextView::Prefetch() {
@@ -556,7 +401,7 @@ void TextView::Prefetch() {
         RowMovedBy(top, -rows);
     }
     prefetched_ = true;
-    prefetchedTop_ = topOffset_;
+    prefetchedTop_ = model_.TopOffset();
     prefetchedScroll_ = horizontalScrollBar()->value();
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/qt/text_view_shaping_qt.h"
+#include "platform/text/editor_model.h"
 #include "platform/text/text_layout_rules.h"
 #include "platform/text/text_store.h"
 
@@ -37,7 +38,7 @@ namespace qtplatform {
 
 struct ClipboardOffer;
 
-class TextView : public QAbstractScrollArea {
+class TextView : public QAbstractScrollArea, private platform::EditorView {
     Q_OBJECT
 public:
     explicit TextView(QWidget* parent = nullptr);
@@ -56,21 +57,21 @@ public:
     void Clear();
 
     // The caret is where typing goes; the anchor is the selection's other end.
-    std::size_t Caret() const { return caret_; }
-    std::size_t Anchor() const { return anchor_; }
-    bool HasSelection() const { return caret_ != anchor_; }
-    std::string SelectedText() const;
+    std::size_t Caret() const { return model_.Caret(); }
+    std::size_t Anchor() const { return model_.Anchor(); }
+    bool HasSelection() const { return model_.HasSelection(); }
+    std::string SelectedText() const { return model_.SelectedText(); }
     // Both ends are clamped to the text and moved to character boundaries.
-    void SetSelection(std::size_t anchor, std::size_t caret);
-    void SelectAll();
+    void SetSelection(std::size_t anchor, std::size_t caret) { model_.SetSelection(anchor, caret); }
+    void SelectAll() { model_.SelectAll(); }
 
     // Replaces the selection with text, its line breaks brought to CR LF.
-    void InsertText(std::string_view text);
-    void Cut();
-    void Copy();
-    void Paste();
-    void Undo();
-    void Redo();
+    void InsertText(std::string_view text) { model_.InsertText(text); }
+    void Cut() { model_.Cut(); }
+    void Copy() { model_.Copy(); }
+    void Paste() { model_.Paste(); }
+    void Undo() { model_.Undo(); }
+    void Redo() { model_.Redo(); }
 
     bool WordWrap() const { return layout_.Wrap(); }
     void SetWordWrap(bool wordWrap);
@@ -91,7 +92,7 @@ public:
     QRectF CaretRect();
     // The character boundary nearest to a point of the viewport.
     std::size_t OffsetAt(QPoint point);
-    void EnsureCaretVisible();
+    void EnsureCaretVisible() { model_.EnsureCaretVisible(); }
     // False while the width of some line is still being measured in idle time.
     bool WidthsMeasured() const { return !layout_.ScanPending(); }
 
@@ -121,29 +122,30 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    enum class Selecting { Move, Extend };
+    // What the editor model asks of the view.
+    int ViewWidth() const override;
+    int ViewHeight() const override;
+    int HorizontalScroll() const override;
+    void ScrollTo(int x) override;
+    bool CopyToClipboard(std::size_t start, std::size_t end) override;
+    std::optional<std::string> ClipboardText() override;
+    void MoveFocus(bool next) override;
+    void TextEdited(const platform::EditedText& edit) override;
+    void CaretMoving() override;
+    void CaretMoved(bool hadSelection, std::size_t topBefore) override;
+    void WholeTextSelected() override;
 
-    // Every change of the text goes through here: removed bytes at offset become bytes.
-    void Edit(std::size_t offset, std::size_t removed, std::string_view bytes, platform::UndoGrouping grouping);
-    void ReplaceSelection(std::string_view bytes, platform::UndoGrouping grouping);
-    void Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret);
-    void MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal = false);
+    // The key as the editor model knows it, or typed text; false when it is neither.
     bool HandleKey(QKeyEvent* event);
     bool IsEditingKey(QKeyEvent* event) const;
-    static bool IsFocusKey(QKeyEvent* event);
+    platform::TabKey Tabs() const { return tabChangesFocus_ ? platform::TabKey::MovesFocus : platform::TabKey::TypesTab; }
 
-    std::size_t WordStartBefore(std::size_t offset) const;
-    std::size_t WordStartAfter(std::size_t offset) const;
-    std::pair<std::size_t, std::size_t> WordAround(std::size_t offset) const;
-    void MoveRows(int rows, Selecting selecting);
-    void MovePage(int direction, Selecting selecting);
-
-    TextRow TopRow();
+    TextRow TopRow() { return model_.TopRow(); }
     TextRow RowMovedBy(TextRow row, int rows) { return layout_.RowMovedBy(row, rows); }
     TextRow MaxTopRow() { return layout_.MaxTopRow(FullRows()); }
-    int FullRows() const;
-    qreal TextLeft() const;  // the viewport x of the text area's left edge, scrolled
-    std::optional<int> RowY(const TextRow& row);
+    int FullRows() const { return model_.FullRows(); }
+    qreal TextLeft() const { return model_.TextLeft(); }
+    std::optional<int> RowY(const TextRow& row) { return model_.RowY(row); }
     // The part of the viewport that an edit of the line can change.
     QRect AreaOfLine(std::size_t line);
     void SetTop(std::size_t offset);
@@ -164,15 +166,12 @@ private:
     QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
     std::shared_ptr<const ClipboardOffer> OfferOf(std::size_t start, std::size_t end) const;
 
-    platform::TextStore store_;
-    mutable TextViewLayout layout_;
+    platform::EditorModel model_;
+    const platform::TextStore& store_ = model_.Store();
+    TextViewLayout& layout_ = model_.Layout();
     platform::RowAlignment alignment_ = platform::RowAlignment::Left;
     bool tabChangesFocus_ = false;
 
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    std::optional<qreal> goalX_;  // kept through Up and Down, so the caret returns to its column
-    std::size_t topOffset_ = 0;   // the first byte of the top row
     std::optional<std::size_t> pendingTop_;  // the top row a scroll bar step chose
     bool syncingBars_ = false;                // the bars are being set from the view, not the user
     bool updatingBars_ = false;
@@ -185,9 +184,6 @@ private:
     bool prefetched_ = false;
     std::size_t prefetchedTop_ = 0;
     int prefetchedScroll_ = 0;
-
-    QString preedit_;
-    int preeditCursor_ = 0;
 
     bool caretOn_ = false;
     QBasicTimer blinkTimer_;

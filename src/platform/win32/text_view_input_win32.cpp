@@ -13,14 +13,24 @@ namespace win32platform {
 
 namespace {
 
-using platform::UndoGrouping;
+using platform::KeyModifiers;
 using platform::WordClass;
 
 bool Pressed(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+KeyModifiers ModifiersOf(bool shift, bool ctrl, bool alt) {
+    KeyModifiers held = KeyModifiers::None;
+    if (shift) held = held | KeyModifiers::Shift;
+    if (ctrl) held = held | KeyModifiers::Ctrl;
+    if (alt) held = held | KeyModifiers::Alt;
+    return held;
+}
+
+}  // namespace
+
 // The system's character classes: blanks, letters and digits, and the rest.
 // Characters beyond the first plane count as letters, which most of them are.
-WordClass ClassOf(char32_t c) {
+WordClass WordClassOf(char32_t c) {
     if (c == ' ' || c == '\t') return WordClass::Blank;
     if (c == '_' || c > 0xFFFF) return WordClass::Word;
     const wchar_t unit = wchar_t(c);
@@ -32,60 +42,30 @@ WordClass ClassOf(char32_t c) {
     return WordClass::Other;
 }
 
-}  // namespace
-
-bool TextView::KeyDown(WPARAM key) {
-    const bool control = Pressed(VK_CONTROL), shift = Pressed(VK_SHIFT);
-    const Selecting selecting = shift ? Selecting::Extend : Selecting::Move;
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
+platform::EditorKey EditorKeyOfKeyDown(WPARAM key, bool shift, bool ctrl, bool alt) {
     switch (key) {
-    case VK_LEFT:
-        if (control) MoveCaret(platform::WordStartBefore(store_, caret_, ClassOf), selecting);
-        else if (HasSelection() && !shift) MoveCaret(start, selecting);
-        else MoveCaret(store_.PreviousCharBoundary(caret_), selecting);
-        return true;
-    case VK_RIGHT:
-        if (control) MoveCaret(platform::WordStartAfter(store_, caret_, ClassOf), selecting);
-        else if (HasSelection() && !shift) MoveCaret(end, selecting);
-        else MoveCaret(store_.NextCharBoundary(caret_), selecting);
-        return true;
-    case VK_UP: MoveRows(-1, selecting); return true;
-    case VK_DOWN: MoveRows(1, selecting); return true;
-    case VK_PRIOR: MovePage(-1, selecting); return true;
-    case VK_NEXT: MovePage(1, selecting); return true;
-    case VK_HOME:
-        MoveCaret(control ? 0 : layout_.RowAt(caret_).start, selecting);
-        return true;
-    case VK_END:
-        MoveCaret(control ? store_.Length() : layout_.RowEndForCaret(layout_.RowAt(caret_)), selecting);
-        return true;
-    case VK_DELETE:
-        if (shift && !control) Cut();
-        else if (HasSelection()) ReplaceSelection({}, UndoGrouping::NewStep);
-        else if (control && caret_ < store_.Length())
-            Edit(caret_, platform::WordStartAfter(store_, caret_, ClassOf) - caret_, {}, UndoGrouping::NewStep);
-        else if (caret_ < store_.Length()) Edit(caret_, store_.NextCharBoundary(caret_) - caret_, {}, UndoGrouping::Typing);
-        return true;
-    case VK_INSERT:
-        if (control && !shift) Copy();
-        else if (shift && !control) Paste();
-        else return false;
-        return true;
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN: return {0, ModifiersOf(shift, ctrl, alt)};
     default: break;
     }
-    if (!control || Pressed(VK_MENU)) return false;
-    switch (key) {
-    case 'A': SelectAll(); return true;
-    case 'C': Copy(); return true;
-    case 'X': Cut(); return true;
-    case 'V': Paste(); return true;
-    case 'Z':
-        if (shift) Redo();
-        else Undo();
-        return true;
-    case 'Y': Redo(); return true;
-    default: return false;
+    if (key > 0xFF) return {0, ModifiersOf(shift, ctrl, alt)};
+    return {std::uint16_t(key), ModifiersOf(shift, ctrl, alt)};
+}
+
+std::optional<platform::EditorKey> EditorKeyOfCharacter(wchar_t character, bool shift) {
+    switch (character) {
+    case L'\b': return platform::EditorKey{vk::Back, KeyModifiers::None};
+    case 0x7F: return platform::EditorKey{vk::Back, KeyModifiers::Ctrl};
+    case L'\r':
+    case L'\n': return platform::EditorKey{vk::Return, KeyModifiers::None};
+    case L'\t': return platform::EditorKey{vk::Tab, shift ? KeyModifiers::Shift : KeyModifiers::None};
+    default: return std::nullopt;
     }
+}
+
+bool TextView::KeyDown(WPARAM key) {
+    return model_.Key(EditorKeyOfKeyDown(key, Pressed(VK_SHIFT), Pressed(VK_CONTROL), Pressed(VK_MENU)), Tabs());
 }
 
 void TextView::Character(wchar_t character) {
@@ -94,94 +74,35 @@ void TextView::Character(wchar_t character) {
         highSurrogate_ = character;
         return;
     }
-    std::wstring typed;
+    wchar_t typed[2] = {character, 0};
+    std::size_t units = 1;
     if (character >= 0xDC00 && character <= 0xDFFF) {
         if (!highSurrogate_) return;
-        typed = {highSurrogate_, character};
-    } else if (character == L'\b') {
-        if (HasSelection()) ReplaceSelection({}, UndoGrouping::NewStep);
-        else if (caret_ > 0) {
-            const std::size_t previous = store_.PreviousCharBoundary(caret_);
-            Edit(previous, caret_ - previous, {}, UndoGrouping::Typing);
-        }
-        return;
-    } else if (character == 0x7F) {
-        // Ctrl+Backspace: the word before the caret.
-        if (HasSelection()) ReplaceSelection({}, UndoGrouping::NewStep);
-        else if (caret_ > 0) {
-            const std::size_t word = platform::WordStartBefore(store_, caret_, ClassOf);
-            Edit(word, caret_ - word, {}, UndoGrouping::NewStep);
-        }
-        return;
-    } else if (character == L'\r' || character == L'\n') {
-        ReplaceSelection("\r\n", UndoGrouping::Typing);
-        return;
-    } else if (character == L'\t') {
-        // Shift+Tab goes back along the tab order; it types nothing.
-        if (wantTabs_ && !Pressed(VK_SHIFT)) ReplaceSelection("\t", UndoGrouping::Typing);
+        typed[0] = highSurrogate_;
+        typed[1] = character;
+        units = 2;
+    } else if (const std::optional<platform::EditorKey> key = EditorKeyOfCharacter(character, Pressed(VK_SHIFT))) {
+        model_.Key(*key, Tabs());
         return;
     } else if (character < 0x20) {
-        // Ctrl with a letter: the commands above, or nothing.
+        // Ctrl with a letter: the commands of the key itself, or nothing.
         return;
-    } else {
-        typed = {character};
     }
     highSurrogate_ = 0;
-    ReplaceSelection(Narrow(typed), UndoGrouping::Typing);
+    model_.Type(Narrow(std::wstring_view(typed, units)));
 }
-
-void TextView::MoveRows(int rows, Selecting selecting) {
-    const platform::TextRow row = layout_.RowAt(caret_);
-    if (!goalX_) goalX_ = layout_.XOf(row, caret_);
-    const std::optional<platform::TextRow> target = rows > 0 ? layout_.NextRow(row) : layout_.PreviousRow(row);
-    const std::size_t offset = target ? layout_.OffsetAt(*target, *goalX_) : rows > 0 ? store_.Length() : 0;
-    MoveCaret(offset, selecting, true);
-}
-
-void TextView::MovePage(int direction, Selecting selecting) {
-    const int rows = FullRows();
-    const platform::TextRow row = layout_.RowAt(caret_);
-    if (!goalX_) goalX_ = layout_.XOf(row, caret_);
-    const platform::TextRow target = layout_.RowMovedBy(row, direction * rows);
-    platform::TextRow top = layout_.RowMovedBy(TopRow(), direction * rows);
-    const platform::TextRow maxTop = layout_.MaxTopRow(rows);
-    if (top.start > maxTop.start) top = maxTop;
-    topOffset_ = top.start;
-    const std::size_t offset = target.start == row.start ? (direction > 0 ? store_.Length() : 0)
-                                                         : layout_.OffsetAt(target, *goalX_);
-    MoveCaret(offset, selecting, true);
-    Redraw();
-}
-
-namespace {
-// A point above or below the view counts as the row just beyond it, so that a
-// drag held outside the view scrolls one row at a time.
-int RowOfPoint(int y, int rowHeight, int fullRows) {
-    return std::clamp(int(std::floor(double(y) / rowHeight)), -1, fullRows);
-}
-}  // namespace
 
 void TextView::MouseDown(POINT point, bool extend) {
-    const platform::TextRow row = layout_.RowMovedBy(TopRow(), RowOfPoint(point.y, layout_.RowHeight(), FullRows()));
-    MoveCaret(layout_.OffsetAt(row, point.x - TextLeft()), extend ? Selecting::Extend : Selecting::Move);
+    model_.Press(point.x, point.y, extend ? platform::Selecting::Extend : platform::Selecting::Move);
     dragging_ = true;
     SetCapture(window_);
     // While the button is held outside the view, the selection goes on growing.
     SetTimer(window_, kDragTimer, 50, nullptr);
 }
 
-void TextView::MouseMove(POINT point) {
-    const platform::TextRow row = layout_.RowMovedBy(TopRow(), RowOfPoint(point.y, layout_.RowHeight(), FullRows()));
-    MoveCaret(layout_.OffsetAt(row, point.x - TextLeft()), Selecting::Extend);
-}
+void TextView::MouseMove(POINT point) { model_.Drag(point.x, point.y); }
 
-void TextView::DoubleClick(POINT point) {
-    const platform::TextRow row = layout_.RowMovedBy(TopRow(), RowOfPoint(point.y, layout_.RowHeight(), FullRows()));
-    const std::size_t offset = layout_.OffsetAt(row, point.x - TextLeft());
-    const auto [first, last] = platform::WordAround(store_, offset, ClassOf);
-    anchor_ = first;
-    MoveCaret(last, Selecting::Extend);
-}
+void TextView::DoubleClick(POINT point) { model_.SelectWordAt(point.x, point.y); }
 
 void TextView::Wheel(int delta) {
     UINT lines = 3;
@@ -216,23 +137,75 @@ bool TextView::Composition(LPARAM flags) {
     };
     if (flags & GCS_RESULTSTR) {
         const std::wstring result = read(GCS_RESULTSTR);
-        preedit_.clear();
-        layout_.SetPreedit(0, {});
-        if (!result.empty()) ReplaceSelection(platform::NormalizeLineBreaks(Narrow(result)), UndoGrouping::Typing);
+        model_.SetPreedit({}, 0);
+        if (!result.empty()) model_.Type(Narrow(result));
     }
     if (flags & GCS_COMPSTR) {
         const std::wstring composing = read(GCS_COMPSTR);
-        preedit_.assign(composing.begin(), composing.end());
-        preeditCursor_ = int(preedit_.size());
-        if (flags & GCS_CURSORPOS)
-            preeditCursor_ = std::clamp(int(ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0)), 0,
-                                        int(preedit_.size()));
-        layout_.SetPreedit(caret_, preedit_);
+        std::u16string preedit(composing.begin(), composing.end());
+        int cursor = int(preedit.size());
+        if (flags & GCS_CURSORPOS) cursor = int(ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0));
+        model_.SetPreedit(std::move(preedit), cursor);
         Redraw();
         UpdateCaret();
     }
     ImmReleaseContext(window_, context);
     return (flags & (GCS_RESULTSTR | GCS_COMPSTR)) != 0;
+}
+
+// The text for the system's edit messages
+
+namespace {
+
+constexpr std::size_t kUtf16Block = 1 << 16;
+
+// Hands each block of the text to use as UTF-16, each ending at a character
+// boundary, until use returns false.
+template <typename Use>
+void ForEachUtf16Block(const platform::TextStore& store, Use use) {
+    const std::size_t length = store.Length();
+    for (std::size_t at = 0; at < length;) {
+        std::size_t end = std::min(length, at + kUtf16Block);
+        if (end < length) {
+            // Back to the byte that leads the character around the cut.
+            const std::size_t from = std::max(at + 1, end - std::min<std::size_t>(end, 3));
+            const std::string around = store.Text(from, end + 1 - from);
+            std::size_t lead = around.size() - 1;
+            while (lead > 0 && (static_cast<unsigned char>(around[lead]) & 0xC0) == 0x80) --lead;
+            end = from + lead;
+        }
+        const std::string bytes = store.Text(at, end - at);
+        const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+        if (!use(bytes, std::size_t(std::max(0, units)))) return;
+        at = end;
+    }
+}
+
+}  // namespace
+
+std::size_t Utf16Length(const platform::TextStore& store) {
+    std::size_t total = 0;
+    ForEachUtf16Block(store, [&](const std::string&, std::size_t units) {
+        total += units;
+        return true;
+    });
+    return total;
+}
+
+std::size_t CopyUtf16Prefix(const platform::TextStore& store, wchar_t* buffer, std::size_t units) {
+    std::size_t copied = 0;
+    ForEachUtf16Block(store, [&](const std::string& bytes, std::size_t blockUnits) {
+        if (blockUnits <= units - copied) {
+            MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), buffer + copied, int(blockUnits));
+            copied += blockUnits;
+        } else {
+            const std::wstring wide = Widen(bytes);
+            std::copy_n(wide.data(), units - copied, buffer + copied);
+            copied = units;
+        }
+        return copied < units;
+    });
+    return copied;
 }
 
 }  // namespace win32platform

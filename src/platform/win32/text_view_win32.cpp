@@ -12,19 +12,13 @@ namespace win32platform {
 
 namespace {
 
-// Space between the view's edges and the text, the same on both sides so that
-// centred rows stay centred.
-constexpr int kMargin = 3;
-constexpr int kCaretWidth = 1;
+using platform::kCaretWidth;
+constexpr int kMargin = platform::kTextMargin;
 // One slice of the width scan in idle time: short enough that a key pressed
 // meanwhile is not kept waiting. The timer's messages come only when the queue
 // is empty, which is what makes them idle time.
 constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
 constexpr wchar_t kClassName[] = L"KelvraTextView";
-
-int EstimatedValue(const platform::TextStore& store, std::size_t offset, double rowsPerByte) {
-    return int(std::min<double>(INT_MAX, std::llround(platform::EstimatedRow(store, offset, rowsPerByte))));
-}
 
 void RegisterViewClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
@@ -44,7 +38,7 @@ void RegisterViewClass(WNDPROC procedure) {
 
 }  // namespace
 
-TextView::TextView(HWND parent) : layout_(store_) {
+TextView::TextView(HWND parent) : model_(*this, WordClassOf) {
     RegisterViewClass(&TextView::Procedure);
     font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     color_ = GetSysColor(COLOR_WINDOWTEXT);
@@ -149,17 +143,16 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (Composition(lParam)) return 0;
         break;
     case WM_IME_ENDCOMPOSITION:
-        preedit_.clear();
-        layout_.SetPreedit(0, {});
+        model_.SetPreedit({}, 0);
         Redraw();
         return 0;
-    case WM_GETTEXTLENGTH: return LRESULT(Widen(store_.Text()).size());
+    // Both are answered from the store a block at a time: a text of hundreds
+    // of megabytes has no room in this process as one UTF-16 copy.
+    case WM_GETTEXTLENGTH: return LRESULT(std::min<std::size_t>(Utf16Length(store_), LONG_MAX));
     case WM_GETTEXT: {
-        if (wParam == 0) return 0;
-        const std::wstring text = Widen(store_.Text());
-        const std::size_t copied = std::min(text.size(), std::size_t(wParam) - 1);
+        if (wParam == 0 || lParam == 0) return 0;
         auto* buffer = reinterpret_cast<wchar_t*>(lParam);
-        std::copy_n(text.data(), copied, buffer);
+        const std::size_t copied = CopyUtf16Prefix(store_, buffer, std::size_t(wParam) - 1);
         buffer[copied] = L'\0';
         return LRESULT(copied);
     }
@@ -174,7 +167,9 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CUT: Cut(); return 0;
     case WM_COPY: Copy(); return 0;
     case WM_PASTE: Paste(); return 0;
-    case WM_CLEAR: ReplaceSelection({}, platform::UndoGrouping::NewStep); return 0;
+    case WM_CLEAR:
+        if (HasSelection()) model_.Do({platform::EditorAction::DeleteForward});
+        return 0;
     case WM_UNDO: Undo(); return TRUE;
     default: break;
     }
@@ -182,12 +177,7 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
-    store_ = breaks ? platform::TextStore(std::move(text), std::move(*breaks)) : platform::TextStore(std::move(text));
-    preedit_.clear();
-    layout_.Reset();
-    caret_ = anchor_ = 0;
-    goalX_.reset();
-    topOffset_ = 0;
+    model_.SetText(std::move(text), std::move(breaks));
     horizontal_ = 0;
     UpdateScrollBars();
     ScheduleScan();
@@ -196,67 +186,22 @@ void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t
     if (onChange) onChange();
 }
 
-void TextView::Clear() {
-    if (store_.Length() == 0) return;
-    Edit(0, store_.Length(), {}, platform::UndoGrouping::NewStep);
+void TextView::Clear() { model_.Clear(); }
+
+bool TextView::CopyToClipboard(std::size_t start, std::size_t end) {
+    return SetClipboardText(window_, Widen(store_.Text(start, end - start)));
 }
 
-std::string TextView::SelectedText() const {
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
-    return store_.Text(start, end - start);
+std::optional<std::string> TextView::ClipboardText() {
+    const std::optional<std::wstring> text = win32platform::ClipboardText(window_);
+    if (!text) return std::nullopt;
+    return Narrow(*text);
 }
 
-void TextView::SetSelection(std::size_t anchor, std::size_t caret) {
-    auto snap = [this](std::size_t offset) {
-        offset = std::min(offset, store_.Length());
-        if (offset == 0) return offset;
-        const std::size_t before = store_.PreviousCharBoundary(offset);
-        return store_.NextCharBoundary(before) == offset ? offset : before;
-    };
-    store_.CloseUndoStep();
-    anchor_ = snap(anchor);
-    MoveCaret(snap(caret), Selecting::Extend);
-}
-
-void TextView::SelectAll() {
-    store_.CloseUndoStep();
-    anchor_ = 0;
-    caret_ = store_.Length();
-    goalX_.reset();
-    Redraw();
-    UpdateCaret();
-}
-
-void TextView::InsertText(std::string_view text) {
-    ReplaceSelection(platform::NormalizeLineBreaks(text), platform::UndoGrouping::NewStep);
-}
-
-void TextView::Cut() {
-    if (!HasSelection()) return;
-    if (!SetClipboardText(window_, Widen(SelectedText()))) return;
-    ReplaceSelection({}, platform::UndoGrouping::NewStep);
-}
-
-void TextView::Copy() {
-    if (HasSelection()) SetClipboardText(window_, Widen(SelectedText()));
-}
-
-void TextView::Paste() {
-    const std::optional<std::wstring> text = ClipboardText(window_);
-    if (!text || text->empty()) return;
-    ReplaceSelection(platform::NormalizeLineBreaks(Narrow(*text)), platform::UndoGrouping::NewStep);
-}
-
-void TextView::Undo() {
-    const std::size_t linesBefore = store_.LineCount();
-    if (std::optional<platform::TextChange> change = store_.Undo())
-        Changed(*change, linesBefore, change->offset + change->insertedLength);
-}
-
-void TextView::Redo() {
-    const std::size_t linesBefore = store_.LineCount();
-    if (std::optional<platform::TextChange> change = store_.Redo())
-        Changed(*change, linesBefore, change->offset + change->insertedLength);
+void TextView::MoveFocus(bool next) {
+    // The message loop moves the focus along the form's tab order before a
+    // Ctrl+Tab reaches the view; a view outside a form asks its dialog manager.
+    if (HWND parent = GetParent(window_)) SetFocus(GetNextDlgTabItem(parent, window_, !next));
 }
 
 void TextView::SetWordWrap(bool wordWrap) {
@@ -296,72 +241,36 @@ void TextView::SetFont(HFONT font, COLORREF color) {
     UpdateCaret();
 }
 
-// Editing
+// What the editor model asks of the view
 
-void TextView::Edit(std::size_t offset, std::size_t removed, std::string_view bytes,
-                    platform::UndoGrouping grouping) {
-    const std::size_t linesBefore = store_.LineCount();
-    store_.Replace(offset, removed, bytes, grouping);
-    Changed({offset, removed, bytes.size()}, linesBefore, offset + bytes.size());
-}
-
-void TextView::ReplaceSelection(std::string_view bytes, platform::UndoGrouping grouping) {
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
-    if (start == end && bytes.empty()) return;
-    Edit(start, end - start, bytes, grouping);
-}
-
-void TextView::Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret) {
-    const bool linesChanged = store_.LineCount() != linesBefore ||
-                              store_.LineOfOffset(change.offset + change.insertedLength) != store_.LineOfOffset(change.offset);
-    const bool wholeView = HasSelection() || !preedit_.empty() || linesChanged;
-    const std::size_t topBefore = topOffset_;
-    const int horizontalBefore = horizontal_;
-    preedit_.clear();
-    layout_.TextReplaced(change.offset, change.removedLength, change.insertedLength, linesChanged);
-    // The top row keeps its place in the text.
-    if (topOffset_ > change.offset)
-        topOffset_ = topOffset_ >= change.offset + change.removedLength
-                         ? topOffset_ - change.removedLength + change.insertedLength
-                         : change.offset;
-    caret_ = anchor_ = std::min(caret, store_.Length());
-    goalX_.reset();
-    EnsureCaretVisible();
-    if (linesChanged) ScheduleScan();
+void TextView::TextEdited(const platform::EditedText& edit) {
+    if (edit.linesChanged) ScheduleScan();
     // Repainting only what the edit can have changed keeps typing cheap: the
     // row of the line without wrap, the rows from the line's first one down
     // with it (a row above the edit may take a word back).
-    if (wholeView || topOffset_ != topBefore || horizontal_ != horizontalBefore) {
+    if (edit.wholeView || model_.TopOffset() != edit.topBefore || horizontal_ != edit.scrollBefore) {
         Redraw();
     } else {
-        const RECT area = AreaOfLine(store_.LineOfOffset(change.offset));
+        const RECT area = AreaOfLine(store_.LineOfOffset(edit.change.offset));
         InvalidateRect(window_, &area, FALSE);
     }
     UpdateCaret();
     if (onChange) onChange();
 }
 
-void TextView::MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal) {
-    store_.CloseUndoStep();
-    if (!keepGoal) goalX_.reset();
-    const bool hadSelection = HasSelection();
-    const std::size_t topBefore = topOffset_;
-    caret_ = std::min(offset, store_.Length());
-    if (selecting == Selecting::Move) anchor_ = caret_;
+void TextView::CaretMoved(bool hadSelection, std::size_t topBefore) {
     // Following the caret up or down moves every row; sideways, SetHorizontal
     // repaints by itself.
-    EnsureCaretVisible();
-    if (hadSelection || HasSelection() || topOffset_ != topBefore) Redraw();
+    if (hadSelection || HasSelection() || model_.TopOffset() != topBefore) Redraw();
     UpdateCaret();
 }
 
-// Rows and scrolling
-
-platform::TextRow TextView::TopRow() {
-    const platform::TextRow row = layout_.RowAt(topOffset_);
-    topOffset_ = row.start;
-    return row;
+void TextView::ScrollTo(int x) {
+    UpdateScrollBars();
+    SetHorizontal(x);
 }
+
+// Rows and scrolling
 
 int TextView::ClientWidth() const {
     RECT client{};
@@ -375,58 +284,8 @@ int TextView::ClientHeight() const {
     return client.bottom - client.top;
 }
 
-int TextView::FullRows() const { return std::max(1, ClientHeight() / layout_.RowHeight()); }
-
-double TextView::TextLeft() const { return kMargin - horizontal_; }
-
-std::optional<int> TextView::RowY(const platform::TextRow& row) {
-    const int height = layout_.RowHeight();
-    if (!layout_.Wrap()) {
-        const auto top = std::int64_t(store_.LineOfOffset(topOffset_));
-        const std::int64_t rows = std::clamp<std::int64_t>(std::int64_t(row.line) - top, -1000000, 1000000);
-        return int(rows * height);
-    }
-    platform::TextRow at = TopRow();
-    if (row.start < at.start) return std::nullopt;
-    for (int i = 0; i <= FullRows() + 1; ++i) {
-        if (at.start == row.start) return i * height;
-        std::optional<platform::TextRow> next = layout_.NextRow(at);
-        if (!next) break;
-        at = *next;
-    }
-    return std::nullopt;
-}
-
-void TextView::EnsureCaretVisible() {
-    const platform::TextRow row = layout_.RowAt(caret_);
-    const int rows = FullRows();
-    if (!layout_.Wrap()) {
-        std::size_t topLine = store_.LineOfOffset(topOffset_);
-        if (row.line < topLine) topLine = row.line;
-        else if (row.line >= topLine + std::size_t(rows)) topLine = row.line - std::size_t(rows) + 1;
-        topOffset_ = store_.LineStart(topLine);
-    } else if (row.start < TopRow().start) {
-        topOffset_ = row.start;
-    } else {
-        const std::optional<int> y = RowY(row);
-        if (!y || *y + layout_.RowHeight() > ClientHeight()) topOffset_ = layout_.RowMovedBy(row, 1 - rows).start;
-    }
-    int scroll = horizontal_;
-    if (!layout_.Wrap()) {
-        const double x = kMargin + layout_.XOf(row, caret_);
-        const int width = ClientWidth();
-        if (x < scroll) scroll = std::max(0, int(std::floor(x - width / 3.0)));
-        else if (x + kCaretWidth > scroll + width) scroll = int(std::ceil(x + kCaretWidth - width + width / 3.0));
-    }
-    UpdateScrollBars();
-    SetHorizontal(scroll);
-}
-
 void TextView::ScrollRows(int rows) {
-    platform::TextRow top = layout_.RowMovedBy(TopRow(), rows);
-    const platform::TextRow maxTop = layout_.MaxTopRow(FullRows());
-    if (top.start > maxTop.start) top = maxTop;
-    topOffset_ = top.start;
+    model_.SetTopOffset(model_.TopMovedBy(rows).start);
     UpdateScrollBars();
     Redraw();
     UpdateCaret();
@@ -446,22 +305,14 @@ void TextView::UpdateScrollBars() {
         barsDirty_ = false;
         const int rows = FullRows();
         barsWidest_ = layout_.Widest();
-        int maxTop = 0, top = 0;
+        const platform::EditorModel::VerticalScroll bar = model_.ClampTop();
+        // The range's end, maxTop + page - 1, must be an int too.
+        const int maxTop = std::min(INT_MAX - rows, bar.max), top = bar.value;
         if (!layout_.Wrap()) {
-            const std::size_t lines = store_.LineCount();
-            const std::size_t lastTop = lines > std::size_t(rows) ? lines - std::size_t(rows) : 0;
-            maxTop = int(std::min<std::size_t>(INT_MAX - rows, lastTop));
-            const std::size_t topLine = std::min(store_.LineOfOffset(topOffset_), lastTop);
-            topOffset_ = store_.LineStart(topLine);
-            top = int(std::min<std::size_t>(INT_MAX, topLine));
             const int width = ClientWidth();
             horizontalMax_ = std::max(0, int(std::ceil(std::min(INT_MAX / 2.0, layout_.Widest()))) + 2 * kMargin +
                                              kCaretWidth - width);
         } else {
-            const platform::TextRow maxTopRow = layout_.MaxTopRow(rows);
-            if (topOffset_ > maxTopRow.start) topOffset_ = maxTopRow.start;
-            maxTop = std::min(INT_MAX - rows, EstimatedValue(store_, maxTopRow.start, layout_.RowsPerByte()));
-            top = EstimatedValue(store_, topOffset_, layout_.RowsPerByte());
             horizontalMax_ = 0;
         }
         // A range of maxTop + page - 1 with that page lets the thumb reach maxTop.
@@ -505,8 +356,8 @@ void TextView::VerticalScroll(int request) {
     case SB_LINEDOWN: ScrollRows(1); return;
     case SB_PAGEUP: ScrollRows(-rows); return;
     case SB_PAGEDOWN: ScrollRows(rows); return;
-    case SB_TOP: topOffset_ = 0; break;
-    case SB_BOTTOM: topOffset_ = layout_.MaxTopRow(rows).start; break;
+    case SB_TOP: model_.SetTopOffset(0); break;
+    case SB_BOTTOM: model_.SetTopOffset(layout_.MaxTopRow(rows).start); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
         // The 32-bit position of the thumb, which the message's 16 bits cannot carry.
@@ -514,12 +365,7 @@ void TextView::VerticalScroll(int request) {
         info.cbSize = sizeof info;
         info.fMask = SIF_TRACKPOS | SIF_RANGE | SIF_PAGE;
         GetScrollInfo(window_, SB_VERT, &info);
-        const int value = info.nTrackPos;
-        const int maxValue = info.nMax - int(info.nPage) + 1;
-        if (!layout_.Wrap()) topOffset_ = store_.LineStart(std::min(std::size_t(std::max(0, value)), store_.LineCount() - 1));
-        else if (value >= maxValue) topOffset_ = layout_.MaxTopRow(rows).start;
-        else if (value <= 0) topOffset_ = 0;
-        else topOffset_ = layout_.RowAt(platform::OffsetAtEstimatedRow(store_, value, layout_.RowsPerByte())).start;
+        model_.SetTopOffset(model_.TopAtScrollValue(info.nTrackPos, info.nMax - int(info.nPage) + 1));
         break;
     }
     default: return;
@@ -565,7 +411,7 @@ void TextView::Resized() {
 void TextView::PaintBreakMark(HDC dc, const platform::TextRow& row, int y) {
     // A selected line break shows as a selected blank after its line.
     if (!HasSelection() || row.line + 1 >= store_.LineCount()) return;
-    const std::size_t start = std::min(caret_, anchor_), end = std::max(caret_, anchor_);
+    const std::size_t start = model_.SelectionStart(), end = model_.SelectionEnd();
     if (row.end < start || row.end >= end) return;
     const int x = int(std::lround(TextLeft() + layout_.XOf(row, row.end)));
     const int blank = std::max(1, int(layout_.Advances().Ascii()[' ']));
@@ -579,12 +425,12 @@ void TextView::Paint(HDC dc, const RECT& area) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color_);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    const std::size_t selectionStart = std::min(caret_, anchor_), selectionEnd = std::max(caret_, anchor_);
+    const std::size_t selectionStart = model_.SelectionStart(), selectionEnd = model_.SelectionEnd();
     const int rowHeight = layout_.RowHeight();
     const int height = ClientHeight(), width = ClientWidth();
     const double left = TextLeft();
     if (!layout_.Wrap()) {
-        std::size_t line = store_.LineOfOffset(topOffset_);
+        std::size_t line = store_.LineOfOffset(model_.TopOffset());
         for (int y = 0; y < height && line < store_.LineCount(); y += rowHeight, ++line) {
             if (y + rowHeight <= area.top || y >= area.bottom) continue;
             for (const auto& placed : layout_.PiecesBetween(line, -left, width - left)) {
@@ -633,13 +479,9 @@ RECT TextView::AreaOfLine(std::size_t line) {
 }
 
 RECT TextView::CaretRect() {
-    const int height = layout_.RowHeight();
-    const platform::TextRow row = layout_.RowAt(caret_);
-    const std::optional<int> y = RowY(row);
-    const int top = y ? *y : caret_ < topOffset_ ? -height : ClientHeight();
-    const double x = preedit_.empty() ? layout_.XOf(row, caret_) : layout_.PreeditX(preeditCursor_);
-    const int left = int(std::lround(TextLeft() + x));
-    return {left, top, left + kCaretWidth, top + height};
+    const platform::EditorModel::CaretPlace caret = model_.CaretAt();
+    const int left = int(std::lround(caret.x));
+    return {left, caret.top, left + kCaretWidth, caret.top + caret.height};
 }
 
 void TextView::UpdateCaret() {

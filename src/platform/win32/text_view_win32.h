@@ -26,13 +26,30 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/editor_model.h"
 #include "platform/text/text_layout_rules.h"
 #include "platform/text/text_store.h"
 #include "platform/text/text_view_layout.h"
 
 namespace win32platform {
 
-class TextView {
+// A key that WM_KEYDOWN reports, with the modifiers held, as the editor model
+// knows it. Backspace, Tab and Enter come as characters instead (WM_CHAR).
+platform::EditorKey EditorKeyOfKeyDown(WPARAM key, bool shift, bool ctrl, bool alt);
+// The keys that type a control character: Backspace, Ctrl+Backspace, Tab and
+// Enter (with Ctrl, or Ctrl+H, I, J, M); none for any other character.
+std::optional<platform::EditorKey> EditorKeyOfCharacter(wchar_t character, bool shift);
+
+// The text's length in UTF-16 units, and its first units copied into a
+// buffer (returning how many): counted and converted from the store a block at
+// a time, never as one copy of the whole text.
+std::size_t Utf16Length(const platform::TextStore& store);
+std::size_t CopyUtf16Prefix(const platform::TextStore& store, wchar_t* buffer, std::size_t units);
+
+// The system's character classes for word steps: blanks, letters and digits, and the rest.
+platform::WordClass WordClassOf(char32_t c);
+
+class TextView : private platform::EditorView {
 public:
     enum class ScrollBars { None, Horizontal, Vertical, Both };
 
@@ -55,20 +72,20 @@ public:
     // it is and reports no change.
     void Clear();
 
-    std::size_t Caret() const { return caret_; }
-    std::size_t Anchor() const { return anchor_; }
-    bool HasSelection() const { return caret_ != anchor_; }
-    std::string SelectedText() const;
-    void SetSelection(std::size_t anchor, std::size_t caret);
-    void SelectAll();
+    std::size_t Caret() const { return model_.Caret(); }
+    std::size_t Anchor() const { return model_.Anchor(); }
+    bool HasSelection() const { return model_.HasSelection(); }
+    std::string SelectedText() const { return model_.SelectedText(); }
+    void SetSelection(std::size_t anchor, std::size_t caret) { model_.SetSelection(anchor, caret); }
+    void SelectAll() { model_.SelectAll(); }
 
     // Replaces the selection with text, its line breaks brought to CR LF.
-    void InsertText(std::string_view text);
-    void Cut();
-    void Copy();
-    void Paste();
-    void Undo();
-    void Redo();
+    void InsertText(std::string_view text) { model_.InsertText(text); }
+    void Cut() { model_.Cut(); }
+    void Copy() { model_.Copy(); }
+    void Paste() { model_.Paste(); }
+    void Undo() { model_.Undo(); }
+    void Redo() { model_.Redo(); }
 
     bool WordWrap() const { return layout_.Wrap(); }
     void SetWordWrap(bool wordWrap);
@@ -86,24 +103,27 @@ public:
     bool WidthsMeasured() const { return !layout_.ScanPending(); }
 
 private:
-    enum class Selecting { Move, Extend };
     // The width scan's idle slices, and a drag held outside the view.
     static constexpr UINT_PTR kScanTimer = 1;
     static constexpr UINT_PTR kDragTimer = 2;
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Editing.
-    void Edit(std::size_t offset, std::size_t removed, std::string_view bytes, platform::UndoGrouping grouping);
-    void ReplaceSelection(std::string_view bytes, platform::UndoGrouping grouping);
-    void Changed(const platform::TextChange& change, std::size_t linesBefore, std::size_t caret);
-    void MoveCaret(std::size_t offset, Selecting selecting, bool keepGoal = false);
+    // What the editor model asks of the view.
+    int ViewWidth() const override { return ClientWidth(); }
+    int ViewHeight() const override { return ClientHeight(); }
+    int HorizontalScroll() const override { return horizontal_; }
+    void ScrollTo(int x) override;
+    bool CopyToClipboard(std::size_t start, std::size_t end) override;
+    std::optional<std::string> ClipboardText() override;
+    void MoveFocus(bool next) override;
+    void TextEdited(const platform::EditedText& edit) override;
+    void CaretMoved(bool hadSelection, std::size_t topBefore) override;
 
     // Keys, characters, mouse and the input method (text_view_input_win32.cpp).
     bool KeyDown(WPARAM key);
     void Character(wchar_t character);
-    void MoveRows(int rows, Selecting selecting);
-    void MovePage(int direction, Selecting selecting);
+    platform::TabKey Tabs() const { return wantTabs_ ? platform::TabKey::TypesTab : platform::TabKey::MovesFocus; }
     void MouseDown(POINT point, bool extend);
     void MouseMove(POINT point);
     void DoubleClick(POINT point);
@@ -112,13 +132,12 @@ private:
     void PlaceComposition();
 
     // Rows and scrolling.
-    platform::TextRow TopRow();
-    int FullRows() const;
+    platform::TextRow TopRow() { return model_.TopRow(); }
+    int FullRows() const { return model_.FullRows(); }
     int ClientWidth() const;
     int ClientHeight() const;
-    double TextLeft() const;  // the client x of the text area's left edge, scrolled
-    std::optional<int> RowY(const platform::TextRow& row);
-    void EnsureCaretVisible();
+    double TextLeft() const { return model_.TextLeft(); }  // the client x of the text area's left edge, scrolled
+    std::optional<int> RowY(const platform::TextRow& row) { return model_.RowY(row); }
     void ScrollRows(int rows);
     void UpdateScrollBars();
     void VerticalScroll(int request);
@@ -144,18 +163,15 @@ private:
     void Redraw();
 
     HWND window_ = nullptr;
-    platform::TextStore store_;
-    platform::TextViewLayout layout_;
+    platform::EditorModel model_;
+    const platform::TextStore& store_ = model_.Store();
+    platform::TextViewLayout& layout_ = model_.Layout();
     HFONT font_ = nullptr;
     COLORREF color_ = 0;
     platform::RowAlignment alignment_ = platform::RowAlignment::Left;
     ScrollBars scrollBars_ = ScrollBars::Both;
     bool wantTabs_ = true;
 
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    std::optional<double> goalX_;  // kept through Up and Down, so the caret returns to its column
-    std::size_t topOffset_ = 0;    // the first byte of the top row
     int horizontal_ = 0;           // pixels scrolled to the right
     int horizontalMax_ = 0;
     BarSettings verticalBar_, horizontalBar_;  // as last set
@@ -163,8 +179,6 @@ private:
     bool barsDirty_ = false;
     double barsWidest_ = -1;
 
-    std::u16string preedit_;
-    int preeditCursor_ = 0;
     wchar_t highSurrogate_ = 0;  // the first half of a character typed in two messages
     bool dragging_ = false;
     bool focused_ = false;

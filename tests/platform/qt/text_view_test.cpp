@@ -559,9 +559,17 @@ private slots:
         QTest::keyClick(inside, Qt::Key_Tab);
         QCOMPARE(inside->Text(), std::string("\t"));
         QVERIFY(inside->hasFocus());
+        // Shift+Tab types nothing, and leaves the focus where it is: it once
+        // went back along the tab order, and the next letters with it.
+        QTest::keyClick(inside, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(inside, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClicks(inside, "x");
+        QCOMPARE(inside->Text(), std::string("\tx"));
+        QVERIFY(inside->hasFocus());
+        QCOMPARE(next->Text(), std::string());
         inside->SetTabChangesFocus(true);
         QTest::keyClick(inside, Qt::Key_Tab);
-        QCOMPARE(inside->Text(), std::string("\t"));
+        QCOMPARE(inside->Text(), std::string("\tx"));
         QTRY_VERIFY(next->hasFocus());
     }
 

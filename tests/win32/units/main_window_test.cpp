@@ -130,3 +130,16 @@ TEST_CASE("in the Edit menu, opened by its letter, the arrow keys and Enter choo
     Press({VK_MENU}, {'E', VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
     CHECK(main.Clicked() == "Clear1 1");
 }
+
+TEST_CASE("Tab and Shift+Tab stay in the editor; Alt+Del runs no command") {
+    MainWindow main;
+    HWND editor = win32platform::HwndOf(*Form1->RichEdit1);
+    Press({}, {'A', VK_TAB});
+    Press({VK_SHIFT}, {VK_TAB});
+    Press({}, {'B', VK_HOME});
+    Press({VK_MENU}, {VK_DELETE});
+    CHECK(win32platform::ControlContaining(GetFocus()) == Form1->RichEdit1);
+    CHECK(GetFocus() == editor);
+    CHECK(Form1->RichEdit1->Text() == "a\tb");
+    CHECK(main.Clicked().empty());
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The editor behind every system's text view: the text's store and layout, the
+// caret and the selection, the column that Up and Down come back to, undo
+// grouping, what each editing key and command does, and which row the view
+// shows at its top so that the caret stays in sight. A view translates its
+// system's keys and mouse into calls here and paints what the layout says; what
+// it must do after a change (repaint, tell its listeners, move its scroll bars)
+// it learns through EditorView.
+//
+// Coordinates are the view's pixels, from the top left of its text area's
+// viewport; offsets are byte offsets into the store.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/text/editor_keys.h"
+#include "platform/text/text_store.h"
+#include "platform/text/text_view_layout.h"
+#include "platform/text/text_view_words.h"
+
+namespace platform {
+
+// Space between the view's edges and the text, the same on both sides so that
+// centred rows stay centred; and the caret's width.
+inline constexpr int kTextMargin = 3;
+inline constexpr int kCaretWidth = 1;
+
+// An edit as a view needs to know it to repaint what it changed.
+struct EditedText {
+    TextChange change;
+    bool linesChanged = false;  // line breaks were among the bytes removed or inserted
+    bool wholeView = false;     // more than the edited line may look different
+    std::size_t topBefore = 0;  // the top row's start before the edit
+    int scrollBefore = 0;       // the horizontal scroll before it
+};
+
+// What the editor asks of the view that shows it.
+class EditorView {
+public:
+    virtual ~EditorView() = default;
+    // The viewport's size and how far it is scrolled to the right, in pixels.
+    virtual int ViewWidth() const = 0;
+    virtual int ViewHeight() const = 0;
+    virtual int HorizontalScroll() const = 0;
+    // The top row or the widest line may have changed: the scroll bars follow,
+    // and the view scrolls sideways to x, as far as its range lets it.
+    virtual void ScrollTo(int x) = 0;
+    // The system's clipboard; false where it could not take the text.
+    virtual bool CopyToClipboard(std::size_t start, std::size_t end) = 0;
+    virtual std::optional<std::string> ClipboardText() = 0;
+    virtual void MoveFocus(bool next) = 0;
+    // After each change of the text, with the caret already in its new place.
+    virtual void TextEdited(const EditedText& edit) = 0;
+    // Before and after the caret moves, or the selection changes.
+    virtual void CaretMoving() {}
+    virtual void CaretMoved(bool hadSelection, std::size_t topBefore) = 0;
+    // After Select All, which moves the caret to the end without scrolling there.
+    virtual void WholeTextSelected() {}
+};
+
+class EditorModel {
+public:
+    EditorModel(EditorView& view, WordClassifier classify);
+    EditorModel(const EditorModel&) = delete;
+    EditorModel& operator=(const EditorModel&) = delete;
+
+    const TextStore& Store() const { return store_; }
+    TextViewLayout& Layout() { return layout_; }
+    const TextViewLayout& Layout() const { return layout_; }
+
+    // Replaces the whole text, taking the bytes without copying them; the undo
+    // history starts anew and the caret goes to the start. Tells the view
+    // nothing: it is laid out afresh anyway.
+    void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
+    // Empties the text as one step that Undo takes back; an empty text stays as it is.
+    void Clear();
+
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    std::size_t SelectionStart() const { return std::min(caret_, anchor_); }
+    std::size_t SelectionEnd() const { return std::max(caret_, anchor_); }
+    std::string SelectedText() const;
+    // Both ends are clamped to the text and moved to character boundaries.
+    void SetSelection(std::size_t anchor, std::size_t caret);
+    void SelectAll();
+    // The caret to offset, with the anchor or leaving it.
+    void MoveCaret(std::size_t offset, Selecting selecting);
+
+    // Replaces the selection with text, its line breaks brought to CR LF, as one undo step.
+    void InsertText(std::string_view text);
+    // Text typed at the keyboard or committed by an input method: it joins the
+    // typing before it in one undo step.
+    void Type(std::string_view text);
+    // removed bytes at offset become bytes, typed.
+    void TypeOver(std::size_t offset, std::size_t removed, std::string_view bytes);
+    void Cut();
+    void Copy();
+    void Paste();
+    void Undo();
+    void Redo();
+
+    // The key's command, done; false when the key is not the editor's.
+    bool Key(EditorKey key, TabKey tab);
+    void Do(EditorCommand command);
+
+    // The input method's text, shown at the caret until it is committed.
+    const std::u16string& Preedit() const { return preedit_; }
+    int PreeditCursor() const { return preeditCursor_; }
+    void SetPreedit(std::u16string text, int cursor);
+
+    // The mouse: a press places the caret (or extends the selection), a drag
+    // extends it, a double-click selects the word at the point.
+    void Press(double x, double y, Selecting selecting) { MoveCaret(OffsetAt(x, y), selecting); }
+    void Drag(double x, double y) { MoveCaret(OffsetAt(x, y), Selecting::Extend); }
+    void SelectWordAt(double x, double y);
+    std::pair<std::size_t, std::size_t> WordAround(std::size_t offset) const;
+
+    // Rows and scrolling.
+    std::size_t TopOffset() const { return topOffset_; }
+    void SetTopOffset(std::size_t offset) { topOffset_ = offset; }
+    // The top row, whose start becomes the top offset.
+    TextRow TopRow();
+    // The top row after scrolling by rows, no lower than the lowest top row.
+    TextRow TopMovedBy(int rows);
+    int FullRows() const;
+    // The viewport x of the text area's left edge, scrolled.
+    double TextLeft() const { return kTextMargin - view_.HorizontalScroll(); }
+    // The viewport y of a row, where it is on screen or (without wrap) near it.
+    std::optional<int> RowY(const TextRow& row);
+    // The character boundary nearest to a point of the viewport.
+    std::size_t OffsetAt(double x, double y);
+    void EnsureCaretVisible();
+
+    // The vertical scroll bar: without wrap it counts lines, with it rows
+    // estimated from the text's length, since counting them would mean laying
+    // out the whole text.
+    struct VerticalScroll {
+        int max = 0;    // the value of the lowest top row that still fills the view
+        int value = 0;  // the top row's
+    };
+    // Moves the top up where the view would not be full, then gives the bar's values.
+    VerticalScroll ClampTop();
+    // The bar's value for a top row starting at offset.
+    int ScrollValueOf(std::size_t offset) const;
+    // The top row's start for a value of the bar whose largest value is maxValue:
+    // the ends of the bar are the ends of the text, whatever the estimate says.
+    std::size_t TopAtScrollValue(int value, int maxValue);
+
+    // Where the caret is drawn: its left edge and the top of its row.
+    struct CaretPlace {
+        double x = 0;
+        int top = 0;
+        int height = 0;
+    };
+    CaretPlace CaretAt();
+
+private:
+    void Edit(std::size_t offset, std::size_t removed, std::string_view bytes, UndoGrouping grouping);
+    void ReplaceSelection(std::string_view bytes, UndoGrouping grouping);
+    void Changed(const TextChange& change, std::size_t linesBefore, std::size_t caret);
+    void MoveCaretFrom(std::size_t offset, Selecting selecting, bool keepGoal, std::size_t topBefore);
+    void DeleteSelectionOr(std::size_t from, std::size_t to, UndoGrouping grouping);
+    void MoveRows(int rows, Selecting selecting);
+    void MovePage(int direction, Selecting selecting);
+
+    EditorView& view_;
+    WordClassifier classify_;
+    TextStore store_;
+    TextViewLayout layout_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    std::optional<double> goalX_;  // kept through Up and Down, so the caret returns to its column
+    std::size_t topOffset_ = 0;    // the first byte of the top row
+    std::u16string preedit_;
+    int preeditCursor_ = 0;
+};
+
+}  // namespace platform
