@@ -435,7 +435,7 @@ X11Clipboard* X11Clipboard::Instance() {
         a.text = connection->Intern("TEXT");
         a.manager = connection->Intern("CLIPBOARD_MANAGER");
         a.saveTargets = connection->Intern("SAVE_TARGETS");
-        a.stamp = connection->Intern("_KELVRA_CLIPBOARD_TIME");
+        a.stamp = connection->Intern("_CLIPBOARD_OWNER_TIME");
         // A block must fit in one request, with the request's own 28 bytes.
         const std::size_t largest = std::size_t(xcb_get_maximum_request_length(x)) * 4;
         connection->block = std::min(kBlockBytes, largest > 1024 ? largest - 64 : std::size_t(512));

@@ -215,7 +215,7 @@ void PrintPlainText(PrintedLines& lines, const QFont& font, const QColor& color,
 
     // The job is made whole in a file of its own before the spooler sees any of
     // it: a cancelled or failed print then hands the spooler nothing at all.
-    QTemporaryFile document(QDir::tempPath() + QStringLiteral("/kelvra-print-XXXXXX.pdf"));
+    QTemporaryFile document(QDir::tempPath() + QStringLiteral("/print-XXXXXX.pdf"));
     if (!document.open()) throw EPrinter(platform::kPrinterNotValidText);
     {
         QPdfWriter writer(&document);

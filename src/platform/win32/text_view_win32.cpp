@@ -20,7 +20,7 @@ constexpr int kCaretWidth = 1;
 // meanwhile is not kept waiting. The timer's messages come only when the queue
 // is empty, which is what makes them idle time.
 constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
-constexpr wchar_t kClassName[] = L"KelvraTextView";
+const wchar_t* const kClassName = ProgramNamed(L"TextView");
 
 int EstimatedValue(const platform::TextStore& store, std::size_t offset, double rowsPerByte) {
     return int(std::min<double>(INT_MAX, std::llround(platform::EstimatedRow(store, offset, rowsPerByte))));
