@@ -21,6 +21,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace qtplatform {
@@ -33,10 +34,10 @@ struct PrintCancelled {};
 // Tab stops every this many space widths, as plain-text editors conventionally do.
 constexpr int kSpacesPerTab = 8;
 
-// Characters measured at first for how much of a line fits; more are measured
+// Characters measured at least for how much of a line fits; more are measured
 // only when they all fit, so that a line of millions of characters costs no
 // more than its printed part.
-constexpr qsizetype kFirstMeasuredRun = 256;
+constexpr qsizetype kLeastMeasuredRun = 64;
 
 QStringView View(std::u16string_view text) { return QStringView(text.data(), qsizetype(text.size())); }
 
@@ -62,7 +63,8 @@ public:
         for (;;) {
             const qsizetype fitting = FittingIn(View(rest).first(run));
             if (fitting < run || run == qsizetype(rest.size())) {
-                measuredRun_ = std::max(kFirstMeasuredRun, 2 * fitting + 16);
+                // The next line most likely holds about as much as this one.
+                measuredRun_ = std::max(kLeastMeasuredRun, fitting + fitting / 4 + 16);
                 return std::size_t(fitting);
             }
             run = std::min(qsizetype(rest.size()), 4 * run);
@@ -70,17 +72,11 @@ public:
     }
 
     void Draw(std::u16string_view line, double top) override {
-        // Raw data: the layout lives no longer than the caller's text.
-        QTextLayout layout(QString::fromRawData(reinterpret_cast<const QChar*>(line.data()), qsizetype(line.size())),
-                           font_, &device_);
-        QTextOption option = option_;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine drawn = layout.createLine();
-        drawn.setLeadingIncluded(true);
-        drawn.setLineWidth(width_);
-        layout.endLayout();
+        // A line that fitted whole when it was measured is drawn from that very
+        // layout: most lines do, and shaping is most of a print's time.
+        if (!measured_ || line.data() != measuredText_.data() || line.size() != measuredText_.size())
+            LayOut(View(line), QTextOption::NoWrap);
+        const QTextLine drawn = measured_->lineAt(0);
         // A line draws itself at its own position within its layout.
         drawn.draw(&painter_, QPointF(0, top - drawn.y()));
     }
@@ -99,17 +95,30 @@ public:
 private:
     // How many characters of `run` the first line of the page's width holds,
     // wrapping anywhere.
-    qsizetype FittingIn(QStringView run) const {
-        QTextLayout layout(QString::fromRawData(run.data(), run.size()), font_, &device_);
+    qsizetype FittingIn(QStringView run) {
+        LayOut(run, QTextOption::WrapAnywhere);
+        const QTextLine line = measured_->lineAt(0);
+        const qsizetype fitting = line.isValid() ? line.textLength() : run.size();
+        // Only a layout that holds its whole run in its one line can be drawn as it is.
+        if (fitting < run.size()) measuredText_ = {};
+        return fitting;
+    }
+
+    // Lays out `text` in one line of the page's width, as measured_.
+    void LayOut(QStringView text, QTextOption::WrapMode wrap) {
+        // Raw data: the layout is used only while the caller's text lives.
+        measured_ = std::make_unique<QTextLayout>(QString::fromRawData(text.data(), text.size()), font_, &device_);
         QTextOption option = option_;
-        option.setWrapMode(QTextOption::WrapAnywhere);
-        option.setAlignment(Qt::AlignLeft);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(width_);
-        layout.endLayout();
-        return line.isValid() ? line.textLength() : run.size();
+        option.setWrapMode(wrap);
+        measured_->setTextOption(option);
+        measured_->beginLayout();
+        QTextLine line = measured_->createLine();
+        if (line.isValid()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width_);
+        }
+        measured_->endLayout();
+        measuredText_ = std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), std::size_t(text.size()));
     }
 
     QPagedPaintDevice& device_;
@@ -119,7 +128,9 @@ private:
     const QFont font_;
     const qreal width_;
     QTextOption option_;
-    qsizetype measuredRun_ = kFirstMeasuredRun;
+    qsizetype measuredRun_ = kLeastMeasuredRun;
+    std::unique_ptr<QTextLayout> measured_;
+    std::u16string_view measuredText_;  // what measured_ holds, when it holds it in one line
     int page_ = 1;
 };
 
