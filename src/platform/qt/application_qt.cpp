@@ -141,6 +141,7 @@ void TApplication::FormCreated(TForm* form) {
     if (mainForm_) return;
     mainForm_ = form;
     ShowTitleOnTaskBar(mainForm_, title_);
+    qtplatform::SetWindowClass(*qtplatform::WidgetOf(*form), qtplatform::ToQString(ExecutableName()));
     auto* window = qobject_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form));
     QObject::connect(window, &qtplatform::FormWindow::closed, qApp, &QCoreApplication::quit);
 }

@@ -39,4 +39,15 @@ void SetIconName(QWidget& window, const QString& name) {
     xcb_flush(connection);
 }
 
+void SetWindowClass(QWidget& window, const QString& program) {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || program.isEmpty()) return;
+    xcb_connection_t* connection = x11->connection();
+    const QByteArray instance = program.toLocal8Bit();
+    QByteArray bytes = instance + '\0' + instance.left(1).toUpper() + instance.mid(1) + '\0';
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, std::uint32_t(bytes.size()), bytes.constData());
+    xcb_flush(connection);
+}
+
 }  // namespace qtplatform
