@@ -94,6 +94,20 @@ private slots:
         VERIFY_DIALOGS(script);
         QCOMPARE(script.SeenDialogs().at(0).text, std::string("There is no default printer currently selected."));
     }
+
+    void aPrinterThatRefusesTheJobIsReported() {
+        // The job once vanished: no box, no beep, nothing printed.
+        QString failure = spooler.RejectJobs();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const int jobsBefore = int(spooler.CompletedJobs().size());
+        DialogScript script;
+        script.Expect(ModalKind::Error, answers::ClickButton("OK"));
+        form->Print1->Click();
+        spooler.AcceptJobs();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(script.SeenDialogs().at(0).text, std::string("Printer selected is not valid."));
+        QCOMPARE(int(spooler.CompletedJobs().size()), jobsBefore);
+    }
 };
 
 QTEST_MAIN(PrintCommandTest)

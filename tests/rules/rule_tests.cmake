@@ -15,6 +15,7 @@ set(KELVRA_RULE_TESTS
   platform/text/editor_model_test.cpp
   platform/text/text_store_test.cpp
   platform/text/ansi_code_pages_test.cpp
+  platform/text/page_filling_test.cpp
   platform/text/print_line_breaks_test.cpp
   platform/files/windows_error_codes_test.cpp
   platform/text/text_files_test.cpp

@@ -101,6 +101,10 @@ QString CupsSandbox::RemoveQueue() { return Run({QStringLiteral("remove-queue"),
 
 QString CupsSandbox::AddQueue() { return Run({QStringLiteral("add-queue"), dir_.path()}); }
 
+QString CupsSandbox::RejectJobs() { return Run({QStringLiteral("reject-jobs"), dir_.path()}); }
+
+QString CupsSandbox::AcceptJobs() { return Run({QStringLiteral("accept-jobs"), dir_.path()}); }
+
 QString CupsSandbox::OutputPdf() const { return dir_.filePath(QStringLiteral("out.pdf")); }
 
 QList<SpooledJob> CupsSandbox::CompletedJobs() const {

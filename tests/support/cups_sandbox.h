@@ -46,6 +46,9 @@ public:
     // Deletes the queue, leaving no default printer, or puts it back as the default.
     QString RemoveQueue();
     QString AddQueue();
+    // Makes the queue refuse new jobs (as cupsreject does), or take them again.
+    QString RejectJobs();
+    QString AcceptJobs();
 
     QString QueueName() const { return QStringLiteral("sandbox"); }
     QString Directory() const { return dir_.path(); }

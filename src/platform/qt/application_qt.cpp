@@ -16,6 +16,11 @@
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/native_qt.h"
 
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -57,12 +62,23 @@ protected:
     }
 };
 
+// The program's name, from its executable: the class library names no program
+// of its own. Qt takes the X resource name from it (and, capitalised, the X
+// class), which the desktop's launcher matches with the program's window.
+std::string ExecutableName() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "program";
+    const std::string_view file(path, std::size_t(length));
+    return std::string(file.substr(file.rfind('/') + 1));
+}
+
 QApplication* EnsureQApplication() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
     // The program reads no command line: Qt is given the program's name alone.
+    static std::string name = ExecutableName();
     static int argc = 1;
-    static char name[] = "kelvra";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {name.data(), nullptr};
     return new QApplication(argc, argv);
 }
 
@@ -125,6 +141,7 @@ void TApplication::FormCreated(TForm* form) {
     if (mainForm_) return;
     mainForm_ = form;
     ShowTitleOnTaskBar(mainForm_, title_);
+    qtplatform::SetWindowClass(*qtplatform::WidgetOf(*form), qtplatform::ToQString(ExecutableName()));
     auto* window = qobject_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form));
     QObject::connect(window, &qtplatform::FormWindow::closed, qApp, &QCoreApplication::quit);
 }
@@ -165,7 +182,7 @@ namespace platform {
 void ShowStartupError(const char* className, const std::string& message, const void* address) {
     std::string module = QCoreApplication::instance()
                              ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
-                             : "kelvra";
+                             : ExecutableName();
     EnsureQApplication();
     QMessageBox box(QMessageBox::Critical, kApplicationErrorCaption,
                     qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),

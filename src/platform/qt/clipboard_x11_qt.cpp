@@ -20,6 +20,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/qt/x11_atoms_qt.h"
 #include "platform/text/clipboard_text.h"
 
 namespace qtplatform {
@@ -36,11 +37,16 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 // clipboard manager that has not taken the text at the end in this time.
 constexpr auto kReaderPatience = std::chrono::seconds(10);
 constexpr auto kManagerPatience = std::chrono::seconds(5);
+// At the end, readers still taking the text have this long to take the rest of
+// it (as long as no clipboard manager is still saving it); a transfer not done
+// by then is ended with an error, so that the program is not kept alive by a
+// slow reader and the reader is not left waiting for blocks that never come.
+constexpr auto kClosingPatience = std::chrono::milliseconds(500);
 // How long Copy waits for the display to give the clipboard.
 constexpr auto kOwnershipPatience = std::chrono::seconds(2);
 
 struct Atoms {
-    xcb_atom_t clipboard, targets, timestamp, incr, utf8, utf8Mime, text;
+    xcb_atom_t clipboard, targets, multiple, atomPair, timestamp, incr, utf8, utf8Mime, plainMime, text;
     xcb_atom_t manager, saveTargets, stamp;
 };
 
@@ -82,6 +88,7 @@ struct X11Clipboard::Connection {
     xcb_timestamp_t ownedSince = 0;
     std::list<Transfer> transfers;
     std::optional<Clock::time_point> managerDeadline;
+    std::optional<Clock::time_point> closingDeadline;
 
     ~Connection() {
         if (wake[0] >= 0) close(wake[0]);
@@ -89,13 +96,7 @@ struct X11Clipboard::Connection {
         if (x) xcb_disconnect(x);
     }
 
-    xcb_atom_t Intern(const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t Intern(const char* name) { return InternAtom(x, name); }
 
     void Wake() {
         const char byte = 0;
@@ -106,10 +107,15 @@ struct X11Clipboard::Connection {
     void Handle(const xcb_generic_event_t* event);
     void TakeOwnership(xcb_timestamp_t time);
     void Answer(const xcb_selection_request_event_t& request);
-    bool StartTransfer(const xcb_selection_request_event_t& request, xcb_atom_t property,
+    bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
+                 const std::shared_ptr<const ClipboardOffer>& offer);
+    bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property,
+                         const std::shared_ptr<const ClipboardOffer>& offer);
+    bool StartTransfer(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
                        std::shared_ptr<const ClipboardOffer> offer);
     void Step(std::list<Transfer>::iterator transfer);
     void Forget(std::list<Transfer>::iterator transfer);
+    void Abandon(std::list<Transfer>::iterator transfer);
     void StartHandOver();
 };
 
@@ -140,9 +146,17 @@ void X11Clipboard::Connection::Serve() {
             StartHandOver();
             continue;
         }
+        bool closing = false;
         {
             std::lock_guard lock(mutex);
             if (managerDeadline && now > *managerDeadline) managerDeadline.reset();
+            closing = finishing && !handOver;
+        }
+        if (closing && !closingDeadline) closingDeadline = now + kClosingPatience;
+        if (closingDeadline && now > *closingDeadline && !managerDeadline)
+            while (!transfers.empty()) Abandon(transfers.begin());
+        {
+            std::lock_guard lock(mutex);
             // At the end, readers still taking the text get the rest of it.
             if (stop || (finishing && !handOver && !managerDeadline && transfers.empty())) {
                 done = true;
@@ -155,7 +169,7 @@ void X11Clipboard::Connection::Serve() {
         }
         pollfd fds[2] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {wake[0], POLLIN, 0}};
         const bool waiting = !transfers.empty() || managerDeadline;
-        poll(fds, 2, waiting ? 1000 : -1);
+        poll(fds, 2, closingDeadline && !transfers.empty() ? 50 : waiting ? 1000 : -1);
         if (fds[1].revents & POLLIN) {
             char bytes[64];
             while (read(wake[0], bytes, sizeof bytes) > 0) {
@@ -247,20 +261,12 @@ void X11Clipboard::Connection::Answer(const xcb_selection_request_event_t& reque
                          (request.time == XCB_CURRENT_TIME || request.time >= ownedSince);
     bool answered = false;
     if (current) {
-        const Atoms& a = atoms;
-        if (request.target == a.targets) {
-            const xcb_atom_t targets[] = {a.targets, a.timestamp, a.utf8, a.utf8Mime, a.text, XCB_ATOM_STRING};
-            xcb_change_property(x, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
-                                std::size(targets), targets);
-            answered = true;
-        } else if (request.target == a.timestamp) {
-            xcb_change_property(x, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER, 32, 1,
-                                &ownedSince);
-            answered = true;
-        } else if (request.target == a.utf8 || request.target == a.utf8Mime || request.target == a.text ||
-                   request.target == XCB_ATOM_STRING) {
-            answered = StartTransfer(request, property, offer);
-        }
+        // MULTIPLE names its pairs of target and property in the property itself,
+        // and needs one: a request without a property cannot be MULTIPLE.
+        if (request.target == atoms.multiple)
+            answered = request.property != XCB_NONE && ConvertMultiple(request.requestor, property, offer);
+        else
+            answered = Convert(request.requestor, request.target, property, offer);
     }
     // The notice is a SelectionNotify event of the protocol's 32 bytes.
     union {
@@ -276,19 +282,65 @@ void X11Clipboard::Connection::Answer(const xcb_selection_request_event_t& reque
     xcb_send_event(x, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, event.bytes);
 }
 
-bool X11Clipboard::Connection::StartTransfer(const xcb_selection_request_event_t& request, xcb_atom_t property,
+bool X11Clipboard::Connection::Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
+                                       const std::shared_ptr<const ClipboardOffer>& offer) {
+    const Atoms& a = atoms;
+    if (target == a.targets) {
+        const xcb_atom_t targets[] = {a.targets, a.multiple, a.timestamp, a.utf8, a.utf8Mime,
+                                      a.plainMime, a.text, XCB_ATOM_STRING};
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32, std::size(targets),
+                            targets);
+        return true;
+    }
+    if (target == a.timestamp) {
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1, &ownedSince);
+        return true;
+    }
+    if (target == a.utf8 || target == a.utf8Mime || target == a.plainMime || target == a.text ||
+        target == XCB_ATOM_STRING)
+        return StartTransfer(requestor, target, property, offer);
+    return false;
+}
+
+bool X11Clipboard::Connection::ConvertMultiple(xcb_window_t requestor, xcb_atom_t property,
+                                               const std::shared_ptr<const ClipboardOffer>& offer) {
+    // The pairs are read whole (a request names a handful of targets), and a
+    // pair whose target cannot be had gets None for its property, as ICCCM has it.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr);
+    std::vector<xcb_atom_t> pairs;
+    if (reply && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        pairs.assign(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    if (pairs.size() < 2) return false;
+    pairs.resize(pairs.size() / 2 * 2);
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+        const xcb_atom_t target = pairs[i];
+        xcb_atom_t& pairProperty = pairs[i + 1];
+        if (target == atoms.multiple || pairProperty == XCB_NONE ||
+            !Convert(requestor, target, pairProperty, offer))
+            pairProperty = XCB_NONE;
+    }
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, requestor, property, atoms.atomPair, 32,
+                        std::uint32_t(pairs.size()), pairs.data());
+    return true;
+}
+
+bool X11Clipboard::Connection::StartTransfer(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
                                              std::shared_ptr<const ClipboardOffer> offer) {
-    const bool latin1 = request.target == XCB_ATOM_STRING;
-    // TEXT lets the owner choose the encoding: UTF-8.
-    const xcb_atom_t type = latin1 ? xcb_atom_t(XCB_ATOM_STRING)
-                                   : request.target == atoms.text ? atoms.utf8 : request.target;
+    const bool latin1 = target == XCB_ATOM_STRING;
+    // TEXT lets the owner choose the encoding: UTF-8. So does text/plain, which
+    // names none, and which the desktop's programs read as UTF-8.
+    const xcb_atom_t type = latin1 ? xcb_atom_t(XCB_ATOM_STRING) : target == atoms.text ? atoms.utf8 : target;
     const auto encoding =
         latin1 ? platform::ClipboardTextReader::Encoding::Latin1 : platform::ClipboardTextReader::Encoding::Utf8;
-    Transfer transfer{request.requestor, property, type, offer, platform::ClipboardTextReader(offer->runs, encoding),
+    Transfer transfer{requestor, property, type, offer, platform::ClipboardTextReader(offer->runs, encoding),
                       Clock::now(), std::vector<char>(block), 0};
     transfer.nextLength = transfer.reader.Read(transfer.next.data(), block);
     if (transfer.reader.AtEnd()) {
-        xcb_change_property(x, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
                             std::uint32_t(transfer.nextLength), transfer.next.data());
         return true;
     }
@@ -296,12 +348,12 @@ bool X11Clipboard::Connection::StartTransfer(const xcb_selection_request_event_t
     // asks for the next, and the property first holds a lower bound of the
     // length (none for Latin-1, whose length the text does not tell).
     const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_change_window_attributes(x, request.requestor, XCB_CW_EVENT_MASK, events);
+    xcb_change_window_attributes(x, requestor, XCB_CW_EVENT_MASK, events);
     const std::uint32_t least = latin1 ? 0 : std::uint32_t(std::min<std::size_t>(offer->leastLength, UINT32_MAX));
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms.incr, 32, 1, &least);
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, requestor, property, atoms.incr, 32, 1, &least);
     // Another transfer to the same property gives way to this one.
     for (auto other = transfers.begin(); other != transfers.end(); ++other)
-        if (other->requestor == request.requestor && other->property == property) {
+        if (other->requestor == requestor && other->property == property) {
             transfers.erase(other);
             break;
         }
@@ -331,6 +383,16 @@ void X11Clipboard::Connection::Forget(std::list<Transfer>::iterator transfer) {
         const std::uint32_t none[] = {XCB_EVENT_MASK_NO_EVENT};
         xcb_change_window_attributes(x, requestor, XCB_CW_EVENT_MASK, none);
     }
+}
+
+void X11Clipboard::Connection::Abandon(std::list<Transfer>::iterator transfer) {
+    // INCR has no word for an owner that gives up. An empty block ends the
+    // transfer for every reader, and its type, which is not the text's, tells
+    // a reader that checks it that the text did not come whole.
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, transfer->requestor, transfer->property, XCB_ATOM_INTEGER, 8, 0,
+                        nullptr);
+    xcb_flush(x);
+    Forget(transfer);
 }
 
 void X11Clipboard::Connection::StartHandOver() {
@@ -363,14 +425,17 @@ X11Clipboard* X11Clipboard::Instance() {
         Atoms& a = connection->atoms;
         a.clipboard = connection->Intern("CLIPBOARD");
         a.targets = connection->Intern("TARGETS");
+        a.multiple = connection->Intern("MULTIPLE");
+        a.atomPair = connection->Intern("ATOM_PAIR");
         a.timestamp = connection->Intern("TIMESTAMP");
         a.incr = connection->Intern("INCR");
         a.utf8 = connection->Intern("UTF8_STRING");
         a.utf8Mime = connection->Intern("text/plain;charset=utf-8");
+        a.plainMime = connection->Intern("text/plain");
         a.text = connection->Intern("TEXT");
         a.manager = connection->Intern("CLIPBOARD_MANAGER");
         a.saveTargets = connection->Intern("SAVE_TARGETS");
-        a.stamp = connection->Intern("_KELVRA_CLIPBOARD_TIME");
+        a.stamp = connection->Intern("_CLIPBOARD_OWNER_TIME");
         // A block must fit in one request, with the request's own 28 bytes.
         const std::size_t largest = std::size_t(xcb_get_maximum_request_length(x)) * 4;
         connection->block = std::min(kBlockBytes, largest > 1024 ? largest - 64 : std::size_t(512));

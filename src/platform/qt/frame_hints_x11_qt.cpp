@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/qt/x11_atoms_qt.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,14 +24,6 @@ constexpr std::uint32_t kFunctionResize = 1u << 1;
 constexpr std::uint32_t kDecorationResizeHandle = 1u << 2;
 constexpr std::uint32_t kMotifHintsLength = 5;
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 // The reply's values when the property holds at least `count` of them.
 template <typename Value>
 bool ReadProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -45,11 +39,11 @@ bool ReadProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t 
 // The running window manager's name, from its check window.
 std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
     xcb_window_t check = 0;
-    if (!ReadProperty(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1, &check))
+    if (!ReadProperty(connection, root, InternAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1, &check))
         return {};
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, check, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 0, 64),
+        xcb_get_property(connection, 0, check, InternAtom(connection, "_NET_WM_NAME"), InternAtom(connection, "UTF8_STRING"), 0, 64),
         nullptr);
     std::string name;
     if (reply && reply->format == 8)
@@ -75,7 +69,7 @@ void WithdrawResizingFromFrameHints(QWidget& window) {
     // Openbox takes maximise away from a window that may not be resized; there
     // the size steps of the size hints keep the frame from being dragged.
     if (WindowManagerName(connection, RootOf(connection, id)) == "Openbox") return;
-    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = InternAtom(connection, "_MOTIF_WM_HINTS");
     std::uint32_t hints[kMotifHintsLength] = {};
     if (!ReadProperty(connection, id, motif, motif, kMotifHintsLength, hints)) return;
     if (hints[0] & kFunctionsGiven) hints[1] &= ~kFunctionResize;

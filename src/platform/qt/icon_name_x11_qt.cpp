@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/qt/x11_atoms_qt.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +15,6 @@
 namespace qtplatform {
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 bool IsLatin1(const QString& text) {
     for (QChar c : text)
@@ -39,9 +33,20 @@ void SetIconName(QWidget& window, const QString& name) {
     // UTF8_STRING, which the tools that read WM_ICON_NAME decode too.
     const bool latin1 = IsLatin1(name);
     const QByteArray bytes = latin1 ? name.toLatin1() : name.toUtf8();
-    const xcb_atom_t type = latin1 ? xcb_atom_t(XCB_ATOM_STRING) : Atom(connection, "UTF8_STRING");
+    const xcb_atom_t type = latin1 ? xcb_atom_t(XCB_ATOM_STRING) : InternAtom(connection, "UTF8_STRING");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_ICON_NAME, type,
                         8, std::uint32_t(bytes.size()), bytes.constData());
+    xcb_flush(connection);
+}
+
+void SetWindowClass(QWidget& window, const QString& program) {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || program.isEmpty()) return;
+    xcb_connection_t* connection = x11->connection();
+    const QByteArray instance = program.toLocal8Bit();
+    QByteArray bytes = instance + '\0' + instance.left(1).toUpper() + instance.mid(1) + '\0';
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, std::uint32_t(bytes.size()), bytes.constData());
     xcb_flush(connection);
 }
 

@@ -11,4 +11,10 @@ namespace qtplatform {
 // read.
 void SetIconName(QWidget& window, const QString& name);
 
+// Gives the window the ICCCM class of the program `program` (its executable's
+// name): the instance name as it is, and the class with a capital first
+// letter, by which task bars group windows and desktop files find them. Qt
+// would take the class from the application's name, which is its title here.
+void SetWindowClass(QWidget& window, const QString& program);
+
 }  // namespace qtplatform

@@ -27,14 +27,18 @@ int TitleBarHeight() {
 
 }  // namespace
 
-void FitCaption(QMessageBox& box) {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid) return;
+int CaptionWidth(const QString& caption) {
     // The window manager's title font is its own; a bold form of the font Qt
     // gives title bars is at least as wide as the usual ones.
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarSquares * TitleBarHeight();
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarSquares * TitleBarHeight();
+}
+
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = CaptionWidth(box.windowTitle());
     // The box sizes itself from its layout's minimum width each time it is
     // shown; a fixed spacer under its contents raises that minimum.
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,

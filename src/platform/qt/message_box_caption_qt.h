@@ -1,6 +1,7 @@
 #pragma once
-// Message boxes as wide as their caption needs.
+// Message boxes and other small windows as wide as their caption needs.
 class QMessageBox;
+class QString;
 
 namespace qtplatform {
 
@@ -8,5 +9,9 @@ namespace qtplatform {
 // window manager can show its whole caption beside the title bar's icon and
 // buttons, as the system's message boxes do. Call it once the caption is set.
 void FitCaption(QMessageBox& box);
+
+// The width a window needs for the window manager to show `caption` whole
+// beside the title bar's icon and buttons.
+int CaptionWidth(const QString& caption);
 
 }  // namespace qtplatform

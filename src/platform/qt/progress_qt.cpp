@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include "platform/qt/message_box_caption_qt.h"
+
 namespace qtplatform {
 namespace {
 
@@ -21,6 +23,10 @@ ProgressWindow::ProgressWindow(const QString& label, Kind kind)
         dialog_.setCancelButtonText(QApplication::translate("QProgressDialog", "Cancel"));
     else
         dialog_.setCancelButton(nullptr);
+    // The caption is the application's, as with every window of the program;
+    // the window is made wide enough for the window manager to show it whole.
+    dialog_.setWindowTitle(QGuiApplication::applicationDisplayName());
+    dialog_.setMinimumWidth(CaptionWidth(dialog_.windowTitle()));
     dialog_.setValue(0);
 }
 

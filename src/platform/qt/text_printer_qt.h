@@ -28,12 +28,14 @@ QFont PrintedFont(const QFont& screenFont, qreal screenDpi);
 //
 // Throws EPrinter, before anything is sent to the printer, when there is no
 // default printer (platform::kNoDefaultPrinterText) or it cannot be used
-// (platform::kPrinterNotValidText). Between pages the application's pending
-// events are handled; a print started from one of them throws EPrinter with
-// platform::kPrintingInProgressText. A print that takes more than half a second
-// shows its progress in a window whose Cancel stops the job: no page is made
-// after it, and PrintPlainText returns as if it had printed. (Qt's CUPS output
-// cannot take back the pages already made, which then go out as a shorter job.)
+// (platform::kPrinterNotValidText). The job is made whole before it is handed
+// to the printer's spooler; a printer that refuses it, or a spooler that cannot
+// be reached, throws EPrinter with platform::kPrinterNotValidText too. Between
+// pages the application's pending events are handled; a print started from one
+// of them throws EPrinter with platform::kPrintingInProgressText. A print that
+// takes more than half a second shows its progress in a window whose Cancel
+// drops the job: the spooler is given none of it, and PrintPlainText returns as
+// if it had printed.
 void PrintPlainText(const QString& text, const QFont& font, const QColor& color,
                     const QString& title, Qt::Alignment alignment = Qt::AlignLeft);
 

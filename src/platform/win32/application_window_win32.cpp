@@ -54,12 +54,12 @@ HWND ApplicationWindow() {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = ApplicationProc;
     windowClass.hInstance = Instance();
-    windowClass.lpszClassName = L"KelvraApplication";
+    windowClass.lpszClassName = ProgramNamed(L"Application");
     RegisterClassW(&windowClass);
     // A caption, a system menu and a minimise box: the task bar offers the
     // button's menu and minimises and restores the program through it.
     int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    applicationWindow = CreateWindowExW(0, L"KelvraApplication", L"",
+    applicationWindow = CreateWindowExW(0, windowClass.lpszClassName, L"",
                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y, 0,
                                         0, nullptr, nullptr, Instance(), nullptr);
     return applicationWindow;

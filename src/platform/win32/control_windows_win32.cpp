@@ -7,10 +7,10 @@
 namespace win32platform {
 namespace {
 
-constexpr const wchar_t* kControlProperty = L"Kelvra.Control";
-constexpr const wchar_t* kTextColorProperty = L"Kelvra.TextColor";
-constexpr const wchar_t* kBackgroundProperty = L"Kelvra.Background";
-constexpr const wchar_t* kBackgroundBrushProperty = L"Kelvra.BackgroundBrush";
+const wchar_t* const kControlProperty = ProgramNamed(L".Control");
+const wchar_t* const kTextColorProperty = ProgramNamed(L".TextColor");
+const wchar_t* const kBackgroundProperty = ProgramNamed(L".Background");
+const wchar_t* const kBackgroundBrushProperty = ProgramNamed(L".BackgroundBrush");
 
 // Window properties hold handles; a colour is kept with one added, so that
 // black is told apart from no colour.

@@ -11,7 +11,7 @@ using win32platform::ToHwnd;
 
 namespace {
 
-constexpr const wchar_t* kFontProperty = L"Kelvra.Font";
+const wchar_t* const kFontProperty = win32platform::ProgramNamed(L".Font");
 
 bool IsChildWindow(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) != 0; }
 

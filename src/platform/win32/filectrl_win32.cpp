@@ -112,7 +112,7 @@ LRESULT CALLBACK InnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 // Makes the holder and the system's control inside it.
 void CreateWindows(Holder& holder, const wchar_t* innerClass, DWORD innerStyle, DWORD innerExStyle) {
     holder.host = win32platform::CreateControlWindow(
-        win32platform::RegisterWindowClass(L"KelvraFileControl", HostProcedure), WS_CLIPCHILDREN,
+        win32platform::RegisterWindowClass(win32platform::ProgramNamed(L"FileControl"), HostProcedure), WS_CLIPCHILDREN,
         WS_EX_CONTROLPARENT);
     SetWindowLongPtrW(holder.host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&holder));
     holder.inner = CreateWindowExW(innerExStyle, innerClass, L"", WS_CHILD | WS_VISIBLE | innerStyle, 0, 0, 0, 0,

@@ -23,7 +23,7 @@ struct FontDialogRun {
     std::function<void(HWND)> apply;
 };
 
-constexpr wchar_t kRunProperty[] = L"KelvraFontDialogRun";
+const wchar_t* const kRunProperty = win32platform::ProgramNamed(L"FontDialogRun");
 
 // The dialog's choice as the portable rules take it. The colour is the one
 // selected in the colour list, if any.

@@ -25,7 +25,7 @@ namespace {
 
 // The control that had the focus when the form was last active; the form
 // gives it back when it becomes active again.
-constexpr const wchar_t* kFocusProperty = L"Kelvra.Focus";
+const wchar_t* const kFocusProperty = win32platform::ProgramNamed(L".Focus");
 
 void RestoreFocus(HWND window) {
     auto focus = static_cast<HWND>(GetPropW(window, kFocusProperty));
@@ -117,7 +117,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    const wchar_t* windowClass = win32platform::RegisterWindowClass(L"KelvraForm", FormProc);
+    const wchar_t* windowClass = win32platform::RegisterWindowClass(win32platform::ProgramNamed(L"Form"), FormProc);
     win32platform::FrameStyle frame = win32platform::FrameStyleOf(BorderStyle());
     impl_->window = CreateWindowExW(frame.exStyle, windowClass, L"", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, win32platform::ApplicationWindow(), nullptr,

@@ -4,7 +4,7 @@
 
 namespace win32platform {
 
-HFONT CreateFontOf(const TFont& font) {
+LOGFONTW LogFontOf(const TFont& font) {
     LOGFONTW logFont{};
     logFont.lfHeight = font.Height;
     logFont.lfWeight = HasStyle(font.Style, TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL;
@@ -16,9 +16,16 @@ HFONT CreateFontOf(const TFont& font) {
     logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     logFont.lfQuality = DEFAULT_QUALITY;
     logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::wstring face = Widen(font.Name);
-    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-    std::copy(face.begin(), face.end(), logFont.lfFaceName);
+    const std::wstring face = Widen(font.Name);
+    // A face name longer than the system keeps is cut, as the system would.
+    const std::size_t length = std::min(face.size(), std::size_t(LF_FACESIZE - 1));
+    std::copy_n(face.begin(), length, logFont.lfFaceName);
+    logFont.lfFaceName[length] = L'\0';
+    return logFont;
+}
+
+HFONT CreateFontOf(const TFont& font) {
+    const LOGFONTW logFont = LogFontOf(font);
     return CreateFontIndirectW(&logFont);
 }
 

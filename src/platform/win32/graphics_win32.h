@@ -5,6 +5,10 @@
 
 namespace win32platform {
 
+// The font value as GDI describes a font: face (cut where GDI's room for it
+// ends), height, weight, italic, underline and strike-out.
+LOGFONTW LogFontOf(const TFont& font);
+
 // A new GDI font for the font value; the caller deletes it. The height keeps
 // its meaning: negative is the character height, positive the cell height.
 HFONT CreateFontOf(const TFont& font);

@@ -40,4 +40,13 @@ HWND ParkingWindow();
 // The module handle of the program, for window classes and resources.
 HINSTANCE Instance();
 
+// The program's name as its window classes and window properties carry it,
+// taken from its executable at start: the file's name without its extension,
+// with a capital first letter ("kelvra.exe" gives "Kelvra"), so that the class
+// library names nothing of any program itself.
+const std::wstring& ProgramName();
+// ProgramName() followed by `role` ("Panel", ".Font"): the name of a window
+// class or property of this program's own, valid for the whole run.
+const wchar_t* ProgramNamed(const wchar_t* role);
+
 }  // namespace win32platform

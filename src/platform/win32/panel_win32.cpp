@@ -40,7 +40,7 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
-    const wchar_t* windowClass = win32platform::RegisterWindowClass(L"KelvraPanel", PanelProc);
+    const wchar_t* windowClass = win32platform::RegisterWindowClass(win32platform::ProgramNamed(L"Panel"), PanelProc);
     AttachNative(win32platform::FromHwnd(
         win32platform::CreateControlWindow(windowClass, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT)));
 }

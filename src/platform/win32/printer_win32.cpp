@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/interface/exceptions.h"
-#include "platform/text/print_line_breaks.h"
+#include "platform/text/page_filling.h"
+#include "platform/win32/graphics_win32.h"
 #include "platform/win32/native_win32.h"
 
 #include <winspool.h>
@@ -12,16 +13,6 @@
 namespace win32platform {
 
 namespace {
-
-bool printing = false;
-
-class PrintingScope {
-public:
-    PrintingScope() { printing = true; }
-    ~PrintingScope() { printing = false; }
-    PrintingScope(const PrintingScope&) = delete;
-    PrintingScope& operator=(const PrintingScope&) = delete;
-};
 
 // Tab stops every this many blank widths, as on the screen.
 constexpr int kBlanksPerTab = 8;
@@ -72,25 +63,9 @@ private:
 // The font at the printer's resolution: its height stands for the same size in
 // points as on a 96 dpi screen, not for the same number of dots.
 HFONT CreatePrinterFont(HDC dc, const TFont& font) {
-    LOGFONTW description{};
+    LOGFONTW description = LogFontOf(font);
     description.lfHeight = MulDiv(font.Height, GetDeviceCaps(dc, LOGPIXELSY), 96);
-    description.lfWeight = HasStyle(font.Style, TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL;
-    description.lfItalic = HasStyle(font.Style, TFontStyle::fsItalic);
-    description.lfUnderline = HasStyle(font.Style, TFontStyle::fsUnderline);
-    description.lfStrikeOut = HasStyle(font.Style, TFontStyle::fsStrikeOut);
-    description.lfCharSet = DEFAULT_CHARSET;
-    description.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    description.lfQuality = DEFAULT_QUALITY;
-    const std::wstring face = Widen(font.Name);
-    wcsncpy(description.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     return CreateFontIndirectW(&description);
-}
-
-COLORREF PaperColor(TColor color) {
-    // A system colour means the desktop's colour of that role.
-    if (color < 0) return GetSysColor(int(std::uint32_t(color) & 0xFF));
-    return COLORREF(color);
 }
 
 // Pumps the messages that wait, so that the window stays responsive between
@@ -107,10 +82,10 @@ void HandlePendingMessages() {
     }
 }
 
-// Lines of text on the pages of a running job, one below the other.
-class PageWriter {
+// The pages of a running job, drawn with GDI on the printer's device context.
+class GdiPageSurface : public platform::PageSurface {
 public:
-    explicit PageWriter(HDC dc, TAlignment alignment) : dc_(dc), alignment_(alignment) {
+    GdiPageSurface(HDC dc, TAlignment alignment) : dc_(dc), alignment_(alignment) {
         width_ = GetDeviceCaps(dc, HORZRES);
         height_ = GetDeviceCaps(dc, VERTRES);
         TEXTMETRICW metrics{};
@@ -121,18 +96,27 @@ public:
         tabWidth_ = std::max<int>(1, blank.cx * kBlanksPerTab);
     }
 
-    void Paragraph(std::u16string_view paragraph) {
-        if (paragraph.empty()) {
-            Place({});
-            return;
-        }
-        std::size_t start = 0;
-        while (start < paragraph.size()) {
-            const platform::PrintedLine line =
-                platform::BreakPrintedLine(paragraph, start, Fitting(paragraph.substr(start)));
-            Place(paragraph.substr(start, line.End - start));
-            start = line.Next;
-        }
+    int PageHeight() const { return height_; }
+    int LineHeight() const { return lineHeight_; }
+
+    std::size_t Fitting(std::u16string_view rest) override {
+        const std::vector<int> ends = Extents(rest.substr(0, std::min(rest.size(), kMeasuredRun)));
+        const auto beyond = std::upper_bound(ends.begin(), ends.end(), width_);
+        return std::size_t(beyond - ends.begin());
+    }
+
+    void Draw(std::u16string_view line, double top) override {
+        const int lineWidth = Width(line);
+        int x = 0;
+        if (alignment_ == TAlignment::taCenter) x = std::max(0, (width_ - lineWidth) / 2);
+        else if (alignment_ == TAlignment::taRightJustify) x = std::max(0, width_ - lineWidth);
+        INT tabStop = tabWidth_;
+        TabbedTextOutW(dc_, x, int(top), reinterpret_cast<LPCWSTR>(line.data()), int(line.size()), 1, &tabStop, x);
+    }
+
+    void NextPage() override {
+        if (EndPage(dc_) <= 0 || StartPage(dc_) <= 0) throw EPrinter(platform::kPrinterNotValidText);
+        HandlePendingMessages();
     }
 
 private:
@@ -162,12 +146,6 @@ private:
         return ends;
     }
 
-    std::size_t Fitting(std::u16string_view rest) {
-        const std::vector<int> ends = Extents(rest.substr(0, std::min(rest.size(), kMeasuredRun)));
-        const auto beyond = std::upper_bound(ends.begin(), ends.end(), width_);
-        return std::size_t(beyond - ends.begin());
-    }
-
     int Width(std::u16string_view line) {
         std::size_t length = line.size();
         while (length > 0 && (line[length - 1] == u' ' || line[length - 1] == u'\t')) --length;
@@ -175,50 +153,17 @@ private:
         return Extents(line.substr(0, length)).back();
     }
 
-    // A line that no longer fits moves to the next page. A page is begun only
-    // for a line with text, so that empty lines at the end add no blank page.
-    void Place(std::u16string_view line) {
-        if (linesOnPage_ > 0 && y_ + lineHeight_ > height_) {
-            ++pendingPageBreaks_;
-            y_ = 0;
-            linesOnPage_ = 0;
-        }
-        if (!line.empty()) {
-            for (; pendingPageBreaks_ > 0; --pendingPageBreaks_) NewPage();
-            Draw(line);
-        }
-        y_ += lineHeight_;
-        ++linesOnPage_;
-    }
-
-    void Draw(std::u16string_view line) {
-        const int lineWidth = Width(line);
-        int x = 0;
-        if (alignment_ == TAlignment::taCenter) x = std::max(0, (width_ - lineWidth) / 2);
-        else if (alignment_ == TAlignment::taRightJustify) x = std::max(0, width_ - lineWidth);
-        INT tabStop = tabWidth_;
-        TabbedTextOutW(dc_, x, y_, reinterpret_cast<LPCWSTR>(line.data()), int(line.size()), 1, &tabStop, x);
-    }
-
-    void NewPage() {
-        if (EndPage(dc_) <= 0 || StartPage(dc_) <= 0) throw EPrinter(platform::kPrinterNotValidText);
-        HandlePendingMessages();
-    }
-
     HDC dc_;
     TAlignment alignment_;
     int width_ = 0, height_ = 0, lineHeight_ = 1, tabWidth_ = 1;
-    int y_ = 0;
-    int linesOnPage_ = 0;
-    int pendingPageBreaks_ = 0;
 };
 
 }  // namespace
 
-bool PrintingInProgress() { return printing; }
+bool PrintingInProgress() { return platform::PrintingInProgress(); }
 
 void PrintPlainText(std::string_view text, const TFont& font, const std::string& title, TAlignment alignment) {
-    if (printing) throw EPrinter(platform::kPrintingInProgressText);
+    platform::PrintingScope scope;
     const std::wstring printer = DefaultPrinterName();
     if (printer.empty()) throw EPrinter(platform::kNoDefaultPrinterText);
     PrinterDC dc(CreateDCW(L"WINSPOOL", printer.c_str(), nullptr, nullptr));
@@ -226,7 +171,6 @@ void PrintPlainText(std::string_view text, const TFont& font, const std::string&
     FontObject printerFont(CreatePrinterFont(dc.Get(), font));
     if (!printerFont.Get()) throw EPrinter(platform::kPrinterNotValidText);
 
-    PrintingScope scope;
     const std::wstring documentName = Widen(title);
     DOCINFOW document{};
     document.cbSize = sizeof document;
@@ -237,12 +181,13 @@ void PrintPlainText(std::string_view text, const TFont& font, const std::string&
         throw EPrinter(platform::kPrinterNotValidText);
     }
     SelectObject(dc.Get(), printerFont.Get());
-    SetTextColor(dc.Get(), PaperColor(font.Color));
+    SetTextColor(dc.Get(), ColorRefOf(font.Color));
     SetBkMode(dc.Get(), TRANSPARENT);
 
     const std::wstring wide = Widen(text);
     const std::u16string_view all(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
-    PageWriter writer(dc.Get(), alignment);
+    GdiPageSurface surface(dc.Get(), alignment);
+    platform::PageFiller filler(surface, surface.PageHeight(), surface.LineHeight());
     try {
         std::size_t start = 0;
         for (;;) {
@@ -250,7 +195,7 @@ void PrintPlainText(std::string_view text, const TFont& font, const std::string&
             const std::size_t end = lineBreak == std::u16string_view::npos ? all.size() : lineBreak;
             std::u16string_view paragraph = all.substr(start, end - start);
             if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.remove_suffix(1);
-            writer.Paragraph(paragraph);
+            filler.Paragraph(paragraph);
             if (lineBreak == std::u16string_view::npos) break;
             start = lineBreak + 1;
         }

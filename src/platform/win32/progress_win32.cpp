@@ -49,7 +49,7 @@ void ProgressWindow::Report(std::uint64_t done, std::uint64_t total) {
 }
 
 void ProgressWindow::Create() {
-    const wchar_t* windowClass = RegisterWindowClass(L"KelvraProgress", WindowProc);
+    const wchar_t* windowClass = RegisterWindowClass(ProgramNamed(L"Progress"), WindowProc);
     bool cancellable = kind_ == Kind::Cancellable;
     int clientHeight = kMargin + kLabelHeight + 6 + kBarHeight + kMargin + (cancellable ? kButtonHeight + kMargin : 0);
     RECT frame{0, 0, kWidth, clientHeight};

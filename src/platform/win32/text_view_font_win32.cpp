@@ -1,7 +1,6 @@
 #include "platform/win32/text_view_font_win32.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <utility>
 
 namespace win32platform {
@@ -11,29 +10,8 @@ COLORREF GdiColorOf(TColor color) {
     return COLORREF(color & 0xFFFFFF);
 }
 
-LOGFONTW LogFontOf(const TFont& font) {
-    LOGFONTW logFont{};
-    logFont.lfHeight = font.Height;
-    logFont.lfWeight = HasStyle(font.Style, TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = HasStyle(font.Style, TFontStyle::fsItalic);
-    logFont.lfUnderline = HasStyle(font.Style, TFontStyle::fsUnderline);
-    logFont.lfStrikeOut = HasStyle(font.Style, TFontStyle::fsStrikeOut);
-    logFont.lfCharSet = DEFAULT_CHARSET;
-    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    logFont.lfQuality = DEFAULT_QUALITY;
-    logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = Widen(font.Name);
-    // A face name longer than the system keeps is cut, as the system would.
-    const std::size_t length = std::min(face.size(), std::size_t(LF_FACESIZE - 1));
-    std::wmemcpy(logFont.lfFaceName, face.data(), length);
-    logFont.lfFaceName[length] = L'\0';
-    return logFont;
-}
-
 FontHandle::FontHandle(const TFont& font) {
-    const LOGFONTW logFont = LogFontOf(font);
-    font_ = CreateFontIndirectW(&logFont);
+    font_ = CreateFontOf(font);
 }
 
 FontHandle::~FontHandle() {

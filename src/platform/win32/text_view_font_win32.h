@@ -1,6 +1,7 @@
 #pragma once
 // The class library's font values as GDI sees them, for the editor and the
 // font dialog.
+#include "platform/win32/graphics_win32.h"
 #include "platform/win32/native_win32.h"
 
 #include "platform/interface/graphics.h"
@@ -9,9 +10,6 @@ namespace win32platform {
 
 // The system colour that a TColor with the high bit stands for, or the plain colour.
 COLORREF GdiColorOf(TColor color);
-// Face, height (pixels, negative for the character height), weight, italic,
-// underline and strike-out.
-LOGFONTW LogFontOf(const TFont& font);
 
 // A font made from a TFont, deleted with its owner.
 class FontHandle {

@@ -18,7 +18,7 @@ constexpr int kMargin = platform::kTextMargin;
 // meanwhile is not kept waiting. The timer's messages come only when the queue
 // is empty, which is what makes them idle time.
 constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
-constexpr wchar_t kClassName[] = L"KelvraTextView";
+const wchar_t* const kClassName = ProgramNamed(L"TextView");
 
 void RegisterViewClass(WNDPROC procedure) {
     static const bool registered = [procedure] {

@@ -22,11 +22,12 @@ case_window_caption_and_class() {
     expect_eq "WM_ICON_NAME" "$(text_property "$KELVRA_WIN" WM_ICON_NAME)" "$KELVRA_CAPTION "
     expect_eq "_NET_WM_ICON_NAME bytes" "$(window_property "$KELVRA_WIN" _NET_WM_ICON_NAME 8x)" "$(utf8_hex "$KELVRA_CAPTION ")"
 
+    # The class is the program's name from its executable, not its title.
     local class instance
     class=$(xprop -id "$KELVRA_WIN" WM_CLASS 2>/dev/null)
     instance=$(sed -n 's/^WM_CLASS([A-Z_]*) = "\([^"]*\)".*/\1/p' <<<"$class")
     expect_eq "WM_CLASS instance name" "$instance" kelvra
-    [[ $class == *'", "'?* ]] || check_failed "WM_CLASS has no class name: $class"
+    expect_eq "WM_CLASS class name" "$(sed -n 's/^WM_CLASS([A-Z_]*) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$class")" Kelvra
 }
 
 # The client area is everything below the menu bar. Under X the menu bar is

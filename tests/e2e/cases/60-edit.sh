@@ -104,14 +104,15 @@ case_copied_text_is_served_as_it_was_in_every_text_form() {
     copy_back_pasted_text "$copied"
     type_text "X"
     local target
-    for target in UTF8_STRING TEXT 'text/plain;charset=utf-8'; do
+    for target in UTF8_STRING TEXT 'text/plain;charset=utf-8' text/plain; do
         expect_eq "clipboard as $target" "$(timeout 5 xclip -o -selection clipboard -t "$target")" "$copied"
     done
     expect_eq "clipboard as STRING" "$(timeout 5 xclip -o -selection clipboard -t STRING | od -An -tx1 | tr -d ' \n')" \
         "636166e9203f0a6c696e652074776f"
     local targets
     targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS | sort | tr '\n' ' ')
-    expect_eq "the clipboard's targets" "$targets" "STRING TARGETS TEXT TIMESTAMP UTF8_STRING text/plain;charset=utf-8 "
+    expect_eq "the clipboard's targets" "$targets" \
+        "MULTIPLE STRING TARGETS TEXT TIMESTAMP UTF8_STRING text/plain text/plain;charset=utf-8 "
     text=$(editor_text) || fail "the editor did not answer"
     expect_eq "editor text after typing over the copy" "$text" "X"
 
@@ -141,6 +142,50 @@ case_copied_text_pastes_into_the_save_dialog() {
     key_press ctrl+a ctrl+v Return
     poll_until 5000 test -f "$WORK_DIR/pasted name.txt" ||
         fail "the name pasted into the save dialog saved no file: $(ls "$WORK_DIR")"
+}
+
+# A reader may ask for several targets in one request (MULTIPLE, as ICCCM
+# has it), which the owner once refused; each target is converted on its own,
+# and one that cannot be had is refused alone.
+case_copied_text_is_served_to_a_multiple_request() {
+    [[ -x ${KELVRA_CLIPBOARD_READER:-} ]] || fail "KELVRA_CLIPBOARD_READER names no program"
+    start_kelvra
+    wait_for_window
+    local copied=$'caf\u00e9 \u20ac\nline two'
+    copy_back_pasted_text "$copied"
+    local answer
+    answer=$(timeout 5 "$KELVRA_CLIPBOARD_READER" multiple UTF8_STRING text/plain image/png TARGETS) ||
+        fail "the MULTIPLE request got no answer"
+    expect_eq "the MULTIPLE answer" "$answer" "UTF8_STRING=$copied
+text/plain=$copied
+image/png refused
+TARGETS=TARGETS MULTIPLE TIMESTAMP UTF8_STRING text/plain;charset=utf-8 text/plain TEXT STRING "
+}
+
+# Ending the program while a slow reader takes a long text in blocks once kept
+# the process alive six seconds after its window closed, and the reader then
+# waited for an end that never came. The transfer is ended, the reader told,
+# and the process goes at once, there being no clipboard manager to wait for.
+case_exit_during_a_slow_clipboard_transfer_ends_it_and_the_process() {
+    [[ -x ${KELVRA_CLIPBOARD_READER:-} ]] || fail "KELVRA_CLIPBOARD_READER names no program"
+    local big="$WORK_DIR/big.txt"
+    yes 'Taken slowly by another program, line after line.' | head -c 10485760 >"$big"
+    start_kelvra
+    wait_for_window
+    paste_file_and_copy_it_back "$big" 10000
+
+    timeout 30 "$KELVRA_CLIPBOARD_READER" slow 300 >"$CASE_DIR/reader.out" 2>&1 &
+    local reader=$!
+    poll_until 5000 grep -q started "$CASE_DIR/reader.out" || fail "the reader got no first block"
+    local closed=$(date +%s%N)
+    key_press alt+F4
+    expect_eq "exit code" "$(wait_for_exit 5000)" 0
+    local took=$((($(date +%s%N) - closed) / 1000000))
+    ((took < 1500)) || fail "the process took $took ms to end after Alt+F4"
+    poll_until 3000 grep -Eq '^(end|error|gone)' "$CASE_DIR/reader.out" ||
+        fail "the reader was left waiting: $(cat "$CASE_DIR/reader.out")"
+    grep -q '^error' "$CASE_DIR/reader.out" || fail "the reader was not told the text did not come whole: $(cat "$CASE_DIR/reader.out")"
+    wait "$reader" 2>/dev/null || true
 }
 
 # A desktop's clipboard manager keeps the copied text when the program ends:

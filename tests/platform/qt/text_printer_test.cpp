@@ -289,17 +289,24 @@ private slots:
     }
 
     void cancellingTheProgressWindowDropsTheJob() {
+        // Cancelled at a third of the way, this job once still reached the
+        // spooler with the pages made so far, and all of them were printed.
+        const QString caption = QStringLiteral("Kelvra v.0.9.1b (c) 2027 the Kelvra developers ");
+        QCoreApplication::setApplicationName(caption);
         const QFont font = TestFont(40);
         const QString text = NumberedLines(20000 * LinesPerPage(font));  // long enough to show progress
         const int before = int(sandbox_.CompletedJobs().size());
         // Runs from the events handled between pages, as the user's click would.
-        QString label;
+        QString label, title;
+        int width = 0;
         QTimer clicker;
         connect(&clicker, &QTimer::timeout, this, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(widget);
                 if (!progress || !progress->isVisible()) continue;
                 label = progress->labelText();
+                title = progress->windowTitle();
+                width = progress->width();
                 QPushButton* cancel = progress->findChild<QPushButton*>();
                 QVERIFY(cancel);
                 QTest::mouseClick(cancel, Qt::LeftButton);
@@ -313,18 +320,36 @@ private slots:
         QVERIFY(!qtplatform::PrintingInProgress());
         for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(widget));
 
-        // The pages not yet made never reach the spooler. Qt's CUPS output cannot
-        // take back those already made, so at most a shorter job comes out first.
+        // The box carries the program's caption, and is wide enough for a title
+        // bar to show it whole (it was cut to "Kelvra... lopers").
+        QCOMPARE(title, caption);
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        QVERIFY2(width > QFontMetrics(titleFont).horizontalAdvance(caption), qPrintable(QString::number(width)));
+
+        // Nothing of the cancelled job reaches the spooler: the next job is the
+        // only one that comes out.
         qtplatform::PrintPlainText(QStringLiteral("after"), TestFont(), Qt::black, QStringLiteral("after"));
-        QTRY_VERIFY_WITH_TIMEOUT(int(sandbox_.CompletedJobs().size()) > before &&
-                                     sandbox_.CompletedJobs().last().title == QStringLiteral("after"),
-                                 30000);
+        QVERIFY2(sandbox_.WaitForCompletedJobs(before + 1), qPrintable(sandbox_.ErrorLog()));
         const QList<SpooledJob> jobs = sandbox_.CompletedJobs().mid(before);
-        QVERIFY(jobs.size() <= 2);
-        if (jobs.size() == 2) {
-            QCOMPARE(jobs.first().title, QStringLiteral("cancelled"));
-            QVERIFY2(jobs.first().pages < 20000, qPrintable(QString::number(jobs.first().pages)));
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().title, QStringLiteral("after"));
+        QCOMPARE(sandbox_.OutputText().simplified(), QStringLiteral("after"));
+    }
+
+    void failsWhenThePrinterTakesNoJobs() {
+        // The spooler refused the job, and the print returned as if it had printed.
+        QCOMPARE(sandbox_.RejectJobs(), QString());
+        const auto restore = qScopeGuard([this] { QCOMPARE(sandbox_.AcceptJobs(), QString()); });
+        const int before = int(sandbox_.CompletedJobs().size());
+        try {
+            qtplatform::PrintPlainText(QStringLiteral("text"), TestFont(), Qt::black, QStringLiteral("refused"));
+            QFAIL("a refused job was taken for printed");
+        } catch (const EPrinter& error) {
+            QCOMPARE(QString::fromStdString(error.Message()), QString::fromLatin1(platform::kPrinterNotValidText));
         }
+        QVERIFY(!qtplatform::PrintingInProgress());
+        QCOMPARE(sandbox_.CompletedJobs().size(), before);
     }
 
     void failsWithoutADefaultPrinter() {

@@ -34,3 +34,19 @@ TEST_CASE("without a default printer, printing fails with the printer error befo
         CHECK(error.Message() == "There is no default printer currently selected");
     }
 }
+
+TEST_CASE("a printer that refuses jobs fails the print with the printer error") {
+    if (files_suite::Environment("KELVRA_PRINTER_REFUSING").empty()) {
+        MESSAGE("skipped: this run's printer takes jobs");
+        return;
+    }
+    TFont font;
+    try {
+        win32platform::PrintPlainText("refused text", font, "refused.txt");
+        FAIL("a refused job was taken for printed");
+    } catch (const EPrinter& error) {
+        CHECK(error.Message() == "Printer selected is not valid");
+    }
+    CHECK_FALSE(win32platform::PrintingInProgress());
+    // run-files-suite checks that the spooler finished no job of it.
+}

@@ -4,6 +4,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "doctest.h"
 
+#include "platform/win32/native_win32.h"
 #include "platform/win32/progress_win32.h"
 
 using win32platform::ProgressWindow;
@@ -23,7 +24,7 @@ struct ActiveWindow {
 };
 
 HWND ShownProgressWindow() {
-    HWND found = FindWindowW(L"KelvraProgress", nullptr);
+    HWND found = FindWindowW(win32platform::ProgramNamed(L"Progress"), nullptr);
     return found && IsWindowVisible(found) ? found : nullptr;
 }
 
