@@ -9,6 +9,7 @@
 set(KELVRA_RULE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 set(KELVRA_RULE_TESTS
   platform/interface/align_test.cpp
+  platform/contract/shared_rules_test.cpp
   platform/text/clipboard_text_test.cpp
   platform/interface/error_texts_test.cpp
   platform/files/file_save_rules_test.cpp
