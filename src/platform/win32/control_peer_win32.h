@@ -15,6 +15,8 @@ void AdoptControlWindow(HWND window, TControl& control);
 // Child windows go with their parent: a control whose parent's window is
 // already gone finds nothing left to free.
 void DestroyControlWindow(HWND window);
+// Frees what the control put on a window that something else destroys.
+void ReleaseControlWindow(HWND window);
 void PlaceControlWindow(HWND window, HWND parentClient);
 void SetControlBounds(HWND window, const TRect& bounds);
 void SetControlVisible(HWND window, bool visible);

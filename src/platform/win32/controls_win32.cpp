@@ -30,6 +30,12 @@ namespace win32platform {
 
 void AdoptControlWindow(HWND window, TControl& control) { AttachControl(window, control); }
 
+void ReleaseControlWindow(HWND window) {
+    if (!window || !IsWindow(window)) return;
+    DetachControl(window);
+    FreeFont(window);
+}
+
 void DestroyControlWindow(HWND window) {
     if (!window || !IsWindow(window)) return;
     DetachControl(window);

@@ -46,6 +46,9 @@ public:
         : WindowPeer(view->Window(), edit), view_(std::move(view)) {
         view_->onChange = [&edit] { platform::RaiseEvent(edit.OnChange, &edit); };
     }
+    // The view destroys its window itself; what the control put on the window
+    // goes first, its font included.
+    ~RichEditWin32() override { ReleaseControlWindow(Window()); }
 
     const platform::TextStore& Store() const override { return view_->Store(); }
     std::string Text() const override { return view_->Text(); }
