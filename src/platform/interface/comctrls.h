@@ -64,9 +64,6 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
-    struct Impl;
-    Impl& Native() const { return *impl_; }
-
 protected:
     void FontChanged() override;
 
@@ -74,7 +71,7 @@ private:
     friend class TRichEditStrings;
     void ApplySettings();
 
-    std::unique_ptr<Impl> impl_;
+    platform::RichEditPeer* peer_;  // owned as the control's peer
     TRichEditStrings lines_{*this};
     bool wordWrap_ = true;
     bool plainText_ = false;
@@ -99,6 +96,7 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
 
 private:
+    platform::StatusBarPeer* peer_;  // owned as the control's peer
     bool simplePanel_ = false;
     std::string simpleText_;
     bool sizeGrip_ = true;

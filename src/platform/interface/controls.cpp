@@ -94,3 +94,47 @@ std::vector<TControl*> TWinControl::TabOrderList() const {
     }
     return list;
 }
+
+// ---- The widget, through the control's peer -------------------------------------
+
+TControl::~TControl() = default;
+
+void TControl::AttachPeer(std::unique_ptr<platform::ControlPeer> peer) { peer_ = std::move(peer); }
+
+void TControl::DestroyPeer() { peer_.reset(); }
+
+void TControl::SetParentComponent(TComponent* parent) {
+    auto* windowed = dynamic_cast<TWinControl*>(parent);
+    if (!windowed) return;
+    parent_ = windowed;
+    windowed->InsertControl(this);
+    if (Native() && windowed->ClientNative()) peer_->PlaceIn(windowed->ClientNative());
+}
+
+void TControl::ApplyBounds() {
+    if (peer_) peer_->SetBounds(bounds_);
+}
+
+void TControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (peer_) peer_->SetVisible(visible);
+}
+
+void TControl::SetFont(const TFont& font) {
+    font_ = font;
+    if (peer_) peer_->SetFont(font);
+    FontChanged();
+}
+
+bool TControl::Focused() const { return peer_ && peer_->Focused(); }
+
+void TControl::SetFocus() {
+    if (peer_) peer_->SetFocus();
+}
+
+NativeWidget* TWinControl::ClientNative() const { return Peer() ? Peer()->ClientNative() : nullptr; }
+
+TRect TWinControl::ClientRect() const {
+    if (!ClientNative()) return {0, 0, Width(), Height()};
+    return Peer()->ClientRect();
+}

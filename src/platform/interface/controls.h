@@ -1,14 +1,16 @@
 #pragma once
 // Visible controls: position, alignment, font, tab order and hints, placed in a
 // windowed parent. The native widget behind a control is opaque here.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/contract/control_peers.h"
 #include "platform/interface/align.h"
 #include "platform/interface/classes.h"
 #include "platform/interface/graphics.h"
 
-struct NativeWidget;  // the implementation's widget; never dereferenced here
+struct NativeWidget;  // the home's widget; never dereferenced here
 class TWinControl;
 
 class TControl : public TComponent {
@@ -45,21 +47,26 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
-    NativeWidget* Native() const { return native_; }
+    // The home's widget behind the control; null once the system destroyed it.
+    NativeWidget* Native() const { return peer_ ? peer_->Native() : nullptr; }
+    platform::ControlPeer* Peer() const { return peer_.get(); }
 
 protected:
-    // The implementation gives each control its widget once, at construction.
-    void AttachNative(NativeWidget* native);
+    // Each control takes its peer from the home once, at construction.
+    void AttachPeer(std::unique_ptr<platform::ControlPeer> peer);
+    // A control whose widget reads the control's own data (rows, entries)
+    // lets the widget go before that data does.
+    void DestroyPeer();
     void SetTabStopDefault(bool tabStop) { tabStop_ = tabStop; }
     // A control that shows its font differently (colour, for instance) hears of changes here.
     virtual void FontChanged();
 
 private:
     friend class TWinControl;
-    // Each implementation defines it: puts the widget at the control's bounds.
+    // Puts the widget at the control's bounds.
     void ApplyBounds();
 
-    NativeWidget* native_ = nullptr;
+    std::unique_ptr<platform::ControlPeer> peer_;
     TWinControl* parent_ = nullptr;
     TRect bounds_;
     TAlign align_ = TAlign::alNone;
@@ -87,7 +94,7 @@ public:
     std::vector<TControl*> TabOrderList() const;
 
     // The widget that holds the children (a form's client area, a panel itself).
-    virtual NativeWidget* ClientNative() const { return Native(); }
+    NativeWidget* ClientNative() const;
 
 protected:
     friend class TControl;

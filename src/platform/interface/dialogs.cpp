@@ -1,13 +1,21 @@
 #include "platform/interface/dialogs.h"
 
+#include "platform/contract/integration.h"
 #include "platform/interface/exceptions.h"
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 TOpenDialog::~TOpenDialog() = default;
 
-// Both dialogs are one run of the implementation's dialog, for one purpose.
-bool TOpenDialog::Execute() { return Run(Purpose::Open); }
-bool TSaveDialog::Execute() { return Run(Purpose::Save); }
+// The home's dialog is made when it is first run: a dialog that is only read
+// from a definition needs none.
+bool TOpenDialog::Run(platform::FileDialogPurpose purpose) {
+    if (!peer_) peer_ = platform::Home().CreateFileDialog(*this);
+    return peer_->Run(*this, purpose);
+}
+
+// Both dialogs are one run of the home's dialog, for one purpose.
+bool TOpenDialog::Execute() { return Run(platform::FileDialogPurpose::Open); }
+bool TSaveDialog::Execute() { return Run(platform::FileDialogPurpose::Save); }
 
 bool TOpenDialog::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
     static const platform::EnumName<TFileEditStyle> styles[] = {
@@ -28,3 +36,12 @@ bool TOpenDialog::ReadProperty(const platform::DefinitionProperty& property, Rea
     else return TComponent::ReadProperty(property, context);
     return true;
 }
+
+int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+    return platform::Home().ShowMessageDialog(message, type, buttons);
+}
+
+#ifndef _WIN32
+// Windows gives the alert sound itself, under this name; elsewhere the home plays it.
+void MessageBeep(unsigned) { platform::Home().PlayAlert(); }
+#endif

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contract/dialog_peers.h"
 #include "platform/interface/classes.h"
 
 enum class TFileEditStyle { fsEdit, fsComboBox };
@@ -36,6 +37,7 @@ public:
     void SetFileName(const std::string& fileName) { fileName_ = fileName; }
     const std::string& Filter() const { return filter_; }
     int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int filterIndex) { filterIndex_ = filterIndex; }
     TOpenOptions Options() const { return options_; }
     TFileEditStyle FileEditStyle() const { return fileEditStyle_; }
     const std::string& DefaultExt() const { return defaultExt_; }
@@ -45,11 +47,11 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
 
 protected:
-    enum class Purpose { Open, Save };
-    // Each implementation defines it: shows its file dialog for the purpose.
-    bool Run(Purpose purpose);
+    // Shows the home's file dialog for the purpose.
+    bool Run(platform::FileDialogPurpose purpose);
 
 private:
+    std::unique_ptr<platform::FileDialogPeer> peer_;
     std::string fileName_, filter_, defaultExt_, initialDir_, title_;
     int filterIndex_ = 1;
     TOpenOptions options_ = 0;

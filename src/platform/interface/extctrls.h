@@ -19,6 +19,7 @@ public:
     void Loaded() override;
 
 private:
+    platform::PanelPeer* peer_;  // owned as the control's peer
     std::string caption_;
     TBevelCut bevelOuter_ = TBevelCut::bvRaised;
 };

@@ -3,6 +3,7 @@
 // change travels from one control to the next.
 #include "platform/interface/filectrl.h"
 
+#include "platform/contract/integration.h"
 #include "platform/interface/exceptions.h"
 
 using platform::ChangeDirectory;
@@ -203,3 +204,70 @@ void TFilterComboBox::Loaded() {
     TWinControl::Loaded();
     ShowChosen();
 }
+
+// ---- The widgets, through the controls' peers ---------------------------------------
+
+TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner) {
+    directory_ = CurrentDirectory();
+    std::unique_ptr<platform::RowListPeer> peer = platform::Home().CreateFileList(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+    ApplyItemHeight();
+    SetTabStopDefault(true);
+}
+
+// The widget reads the names listed: it goes before they do.
+TFileListBox::~TFileListBox() { DestroyPeer(); }
+
+int TFileListBox::ItemIndex() const { return peer_->ItemIndex(); }
+
+void TFileListBox::SetItemIndex(int index) { peer_->SetItemIndex(index); }
+
+void TFileListBox::ShowItems() { peer_->ShowRows(-1); }
+
+void TFileListBox::ApplyItemHeight() { peer_->SetRowHeight(itemHeight_); }
+
+TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TWinControl(AOwner) {
+    directory_ = CurrentDirectory();
+    std::unique_ptr<platform::RowListPeer> peer = platform::Home().CreateDirectoryList(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+    ApplyItemHeight();
+    SetTabStopDefault(true);
+}
+
+TDirectoryListBox::~TDirectoryListBox() { DestroyPeer(); }
+
+int TDirectoryListBox::ItemIndex() const { return peer_->ItemIndex(); }
+
+void TDirectoryListBox::SetItemIndex(int index) { peer_->SetItemIndex(index); }
+
+void TDirectoryListBox::ShowRows() { peer_->ShowRows(int(platform::CurrentRowIndex(rows_))); }
+
+void TDirectoryListBox::ApplyItemHeight() { peer_->SetRowHeight(itemHeight_); }
+
+TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner) {
+    std::unique_ptr<platform::ChoiceBoxPeer> peer = platform::Home().CreateDriveBox(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+    SetTabStopDefault(true);
+}
+
+TDriveComboBox::~TDriveComboBox() { DestroyPeer(); }
+
+void TDriveComboBox::ShowDrives() { peer_->ShowEntries(ItemIndex()); }
+
+void TDriveComboBox::ShowChosen() { peer_->ShowChosen(ItemIndex()); }
+
+TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TWinControl(AOwner) {
+    std::unique_ptr<platform::ChoiceBoxPeer> peer = platform::Home().CreateFilterBox(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+    SetTabStopDefault(true);
+}
+
+TFilterComboBox::~TFilterComboBox() { DestroyPeer(); }
+
+void TFilterComboBox::ShowEntries() { peer_->ShowEntries(itemIndex_); }
+
+void TFilterComboBox::ShowChosen() { peer_->ShowChosen(itemIndex_); }

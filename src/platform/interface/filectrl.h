@@ -71,8 +71,6 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
-    struct Impl;
-
 private:
     // Makes directory current and lists it with mask; the list takes both only
     // when the system accepts the change.
@@ -80,7 +78,7 @@ private:
     void ShowItems();
     void ApplyItemHeight();
 
-    std::unique_ptr<Impl> impl_;
+    platform::RowListPeer* peer_;  // owned as the control's peer
     std::string directory_;
     std::string mask_ = "*.*";
     std::vector<std::string> items_;
@@ -116,15 +114,13 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
-    struct Impl;
-
 private:
     friend class TDriveComboBox;
     void BuildRows();
     void ShowRows();
     void ApplyItemHeight();
 
-    std::unique_ptr<Impl> impl_;
+    platform::RowListPeer* peer_;  // owned as the control's peer
     std::string directory_;
     std::vector<platform::DirectoryRow> rows_;
     int itemHeight_ = 16;
@@ -160,8 +156,6 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
-    struct Impl;
-
 private:
     friend class TDirectoryListBox;
     void BuildDrivesOnce();
@@ -171,7 +165,7 @@ private:
     void ShowDrives();
     void ShowChosen();
 
-    std::unique_ptr<Impl> impl_;
+    platform::ChoiceBoxPeer* peer_;  // owned as the control's peer
     std::vector<platform::DriveEntry> drives_;
     bool drivesBuilt_ = false;
     std::optional<std::size_t> chosen_;
@@ -202,13 +196,11 @@ public:
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
-    struct Impl;
-
 private:
     void ShowEntries();
     void ShowChosen();
 
-    std::unique_ptr<Impl> impl_;
+    platform::ChoiceBoxPeer* peer_;  // owned as the control's peer
     std::string filter_;
     std::vector<platform::FilterEntry> entries_;
     int itemIndex_ = -1;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/contract/integration.h"
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
 
@@ -126,3 +127,21 @@ TFont FontOfChoice(const TFont& font, const FontChoice& choice) {
 }
 
 }  // namespace platform
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+TFontDialog::~TFontDialog() = default;
+
+bool TFontDialog::Execute() {
+    // The home's dialog is made when it is first run: a dialog that is only
+    // read from a definition needs none.
+    if (!peer_) peer_ = platform::Home().CreateFontDialog(*this);
+    const std::optional<platform::FontChoice> chosen =
+        peer_->Run(*this, ShowsApplyButton(), [this](const platform::FontChoice& choice, std::intptr_t window) {
+            font_ = platform::FontOfChoice(font_, choice);
+            Apply(window);
+        });
+    if (!chosen) return false;
+    font_ = platform::FontOfChoice(font_, *chosen);
+    return true;
+}

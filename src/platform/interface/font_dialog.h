@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "platform/interface/classes.h"
 #include "platform/interface/graphics.h"
 
@@ -18,6 +20,10 @@ using TFontDialogOptions = std::uint32_t;
 
 inline constexpr bool HasOption(TFontDialogOptions options, TFontDialogOption option) {
     return (options & std::uint32_t(option)) != 0;
+}
+
+namespace platform {
+class FontDialogPeer;
 }
 
 class TFontDialog : public TComponent {
@@ -47,6 +53,7 @@ private:
     bool ShowsApplyButton() const;
     void Apply(std::intptr_t window);
 
+    std::unique_ptr<platform::FontDialogPeer> peer_;
     TFont font_;
     TFontDialogOptions options_ = std::uint32_t(TFontDialogOption::fdEffects);
     int minFontSize_ = 0, maxFontSize_ = 0;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/contract/integration.h"
 #include "platform/interface/exceptions.h"
 #include "platform/interface/menus.h"
 #include "platform/interface/resources.h"
@@ -62,6 +63,90 @@ int RunProgram(const std::function<void()>& body) {
 void RaiseEvent(const TNotifyEvent& event, TObject* sender) {
     if (!event) return;
     Application->Dispatch([&] { event(sender); });
+}
+
+}  // namespace platform
+
+// ---- What every home shares: the form's and the application's rules ------------
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+    std::unique_ptr<platform::FormPeer> peer = platform::Home().CreateForm(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    peer_->SetCaption(caption);
+}
+
+void TForm::Loaded() {
+    peer_->Loaded();
+    if (visibleAtLoad_) Show();
+}
+
+void TForm::Show() { peer_->Show(); }
+void TForm::Close() { peer_->Close(); }
+bool TForm::Showing() const { return peer_->Showing(); }
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr), peer_(platform::Home().CreateApplication(*this)) {
+    if (!Application) Application = this;
+}
+
+// The forms go after this body and the peer: on some systems the window that
+// owns them lives as long as the process.
+TApplication::~TApplication() {
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    peer_->SetTitle(title_);
+}
+
+void TApplication::FormCreated(TForm* form) {
+    if (mainForm_) return;
+    mainForm_ = form;
+    peer_->MainFormCreated(*form);
+}
+
+void TApplication::Run() {
+    if (mainForm_ && !mainForm_->Showing()) mainForm_->Show();
+    peer_->Run();
+}
+
+void TApplication::Terminate() { peer_->Terminate(); }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    // A handler that failed in the middle of a drag leaves no mouse captured.
+    peer_->ReleaseMouse();
+    if (dynamic_cast<const EAbort*>(&error)) return;
+    ShowException(error);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    peer_->ShowErrorBox(title_, platform::ErrorBoxText(error.what()));
+}
+
+namespace platform {
+
+void ShowStartupError(const char* className, const std::string& message, const void* address) {
+    Integration& home = Home();
+    home.ShowStartupError(kApplicationErrorCaption, ApplicationErrorText(className, message, address, home.ModuleName()));
 }
 
 }  // namespace platform

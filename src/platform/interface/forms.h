@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/contract/application_peer.h"
 #include "platform/interface/controls.h"
 #include "platform/reader/form_reader.h"
 #include "platform/interface/shortcuts.h"
@@ -36,7 +37,9 @@ public:
     // OnClick on a match; true when the key was taken.
     bool IsShortCut(std::uint16_t key, TShiftState shift);
 
-    NativeWidget* ClientNative() const override;
+    // The icon resource that the definition names; empty for none.
+    const std::string& IconResource() const { return iconResource_; }
+
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;
 
@@ -46,8 +49,7 @@ protected:
                         const platform::PublishedTable& published);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    platform::FormPeer* peer_;  // owned as the control's peer
     std::string caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
     TMainMenu* menu_ = nullptr;
@@ -88,6 +90,7 @@ public:
 
 private:
     void FormCreated(TForm* form);
+    std::unique_ptr<platform::ApplicationPeer> peer_;
     std::string title_;
     TForm* mainForm_ = nullptr;
 };
@@ -101,8 +104,8 @@ namespace platform {
 // escapes before or around the event loop, returning the process's exit code.
 int RunProgram(const std::function<void()>& body);
 
-// The start-up report itself, as each system shows it: the "Application Error"
-// box with the error's class, message and address and the program's file name.
+// The start-up report itself: the "Application Error" box with the error's
+// class, message and address and the program's file name, shown by the home.
 void ShowStartupError(const char* className, const std::string& message, const void* address);
 
 // Raises the event through the application's dispatch, if a handler is bound.

@@ -1,9 +1,29 @@
 #include "platform/interface/menus.h"
 
+#include "platform/contract/integration.h"
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
 
-// Each setter keeps the value and has the implementation show the item afresh.
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), peer_(platform::Home().CreateMenuItem(*this)) {}
+
+TMenuItem::~TMenuItem() = default;
+
+void TMenuItem::Add(TMenuItem* item) {
+    item->parent_ = this;
+    items_.push_back(item);
+    peer_->Add(*item->peer_);
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), peer_(platform::Home().CreateMainMenu(*this)) {}
+
+TMainMenu::~TMainMenu() = default;
+
+void TMainMenu::Add(TMenuItem* item) {
+    items_.push_back(item);
+    peer_->Add(*item->peer_);
+}
+
+// Each setter keeps the value and has the home show the item afresh.
 void TMenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     Update();

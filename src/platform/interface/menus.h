@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contract/menu_peers.h"
 #include "platform/interface/classes.h"
 #include "platform/interface/shortcuts.h"
 
@@ -37,17 +38,13 @@ public:
     void SetParentComponent(TComponent* parent) override;
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
 
-    // The implementation's state behind the item (its action and submenu).
-    struct Impl;
-    Impl& Native() const { return *impl_; }
-
 private:
     friend class TMainMenu;
     void Add(TMenuItem* item);
-    // Each implementation defines it: shows the item as its values now are.
-    void Update();
+    // Shows the item as its values now are.
+    void Update() { peer_->Update(); }
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<platform::MenuItemPeer> peer_;
     std::string caption_;
     TShortCut shortCut_ = scNone;
     bool checked_ = false, enabled_ = true, visible_ = true;
@@ -67,13 +64,13 @@ public:
     // item is found too: it still owns its key (see TForm::IsShortCut).
     TMenuItem* FindShortCut(std::uint16_t key, TShiftState shift) const;
 
-    struct Impl;
-    Impl& Native() const { return *impl_; }
+    // The home's menu bar behind this one.
+    platform::MainMenuPeer& Peer() const { return *peer_; }
 
 private:
     friend class TMenuItem;
     void Add(TMenuItem* item);
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<platform::MainMenuPeer> peer_;
     std::vector<TMenuItem*> items_;
 };

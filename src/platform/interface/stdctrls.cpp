@@ -2,6 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/contract/integration.h"
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
+    std::unique_ptr<platform::LabelPeer> peer = platform::Home().CreateLabel(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    peer_->SetCaption(caption);
+    AdjustSize();
+}
+
+TRect TLabel::CaptionExtent() const { return peer_->CaptionExtent(); }
+
+void TLabel::FontChanged() {
+    peer_->FontChanged(Font());
+    AdjustSize();
+}
+
 TLabel::~TLabel() = default;
 
 bool TLabel::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {

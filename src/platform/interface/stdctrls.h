@@ -23,9 +23,9 @@ protected:
 
 private:
     void AdjustSize();
-    // Each implementation defines it: the room the caption needs in the
-    // label's font, as a rectangle at 0, 0.
+    // The room the caption needs in the label's font, as a rectangle at 0, 0.
     TRect CaptionExtent() const;
+    platform::LabelPeer* peer_;  // owned as the control's peer
     std::string caption_;
     bool clipNever_ = true;
 };

@@ -1,5 +1,6 @@
 // Letter case from the C library's UTF-8 locale, independent of the locale that
 // the process runs in. Without that locale only ASCII letters have a case.
+#include "platform/posix/file_system_posix.h"
 #include "platform/text/char_case.h"
 
 #include <locale.h>
@@ -16,13 +17,13 @@ locale_t Utf8Locale() {
 
 }  // namespace
 
-char32_t SystemUpperCase(char32_t c) {
+char32_t home::SystemUpperCase(char32_t c) {
     if (!Utf8Locale())
         return c;
     return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), Utf8Locale()));
 }
 
-char32_t SystemLowerCase(char32_t c) {
+char32_t home::SystemLowerCase(char32_t c) {
     if (!Utf8Locale())
         return c;
     return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), Utf8Locale()));

@@ -1,5 +1,6 @@
 // Reading directories and the current directory on POSIX systems. Names are
 // the bytes that the system stores.
+#include "platform/posix/file_system_posix.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/interface/filectrl.h"
@@ -14,18 +15,18 @@
 
 namespace platform {
 
-std::string CurrentDirectory() {
+std::string home::CurrentDirectory() {
     const std::unique_ptr<char, decltype(&std::free)> path(getcwd(nullptr, 0), std::free);
     if (!path) throw EInOutError(InOutErrorCodeFromErrno(errno));
     return path.get();
 }
 
-std::string ChangeDirectory(const std::string& directory) {
+std::string home::ChangeDirectory(const std::string& directory) {
     if (chdir(directory.c_str()) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
     return CurrentDirectory();
 }
 
-DirectoryListing ListDirectory(const std::string& directory, const FileMask& mask,
+DirectoryListing home::ListDirectory(const std::string& directory, const FileMask& mask,
                                ListingContent content) {
     DirectoryListing listing;
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);

@@ -1,6 +1,7 @@
 // The drives of a Linux system, read from /proc/self/mounts, sysfs and
 // /dev/disk/by-label; the rules that turn mounts into drives are the portable
 // ones of file_system_rules.
+#include "platform/posix/file_system_posix.h"
 #include "platform/posix/drives_posix.h"
 
 #include <cstdlib>
@@ -122,7 +123,7 @@ DeviceFacts SystemDeviceFacts(const DeviceDirectories& directories) {
     return facts;
 }
 
-std::vector<DriveEntry> ReadDriveEntries() {
+std::vector<DriveEntry> home::ReadDriveEntries() {
     return WithRootDrive(
         DriveEntriesFromMountTable(ReadWholeFile("/proc/self/mounts"), SystemDeviceFacts()));
 }

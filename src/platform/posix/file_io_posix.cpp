@@ -2,6 +2,7 @@
 // system as the bytes they are, so a name that is not valid UTF-8 still names
 // its file. What a save does when is decided in file_save_rules; this file
 // carries it out.
+#include "platform/posix/file_system_posix.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_save_rules.h"
 #include "platform/text/text_files.h"
@@ -485,7 +486,7 @@ std::string ReadAll(int fd, std::uint64_t expected, const std::string& path, con
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+std::string home::ReadFileBytes(const std::string& path, const FileProgress& progress) {
     // A file larger than memory can hold is one that cannot be opened.
     try {
         std::uint64_t size = 0;
@@ -498,7 +499,7 @@ std::string ReadFileBytes(const std::string& path, const FileProgress& progress)
     }
 }
 
-DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
+DecodedText home::ReadTextFile(const std::string& path, const FileProgress& progress) {
     try {
         std::uint64_t size = 0;
         const FileDescriptor fd = OpenForReading(path, size);
@@ -563,17 +564,9 @@ void Save(const std::string& path, ByteRuns bytes, const FileProgress& progress,
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
-    Save(path, ByteRuns(&bytes, 1), progress, kOldBytesInMemoryLimit);
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
-                         std::uint64_t oldBytesInMemoryLimit) {
-    Save(path, ByteRuns(&bytes, 1), progress, oldBytesInMemoryLimit);
-}
-
-void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress) {
-    Save(path, runs, progress, kOldBytesInMemoryLimit);
+void home::SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress,
+                    std::uint64_t oldBytesInMemoryLimit) {
+    Save(path, runs, progress, oldBytesInMemoryLimit);
 }
 
 }  // namespace platform

@@ -14,14 +14,12 @@
 #include "platform/qt/key_events_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
 #include "platform/qt/modal_qt.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 
 #include <unistd.h>
 
 #include <string>
 #include <string_view>
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -96,7 +94,7 @@ void InstallFontSubstitutes() {
 // where nothing can be read or created, so the dialogs remember nothing beyond
 // the run and the program writes nothing into the user's folders.
 void KeepNoSettings() {
-    const QString nowhere = QStringLiteral("/dev/null/kelvra-keeps-no-settings");
+    const QString nowhere = QStringLiteral("/dev/null/no-settings-are-kept");
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, nowhere);
@@ -104,20 +102,7 @@ void KeepNoSettings() {
 
 }  // namespace
 
-TApplication::TApplication() : TComponent(nullptr) {
-    EnsureQApplication();
-    KeepNoSettings();
-    InstallFontSubstitutes();
-    qApp->installEventFilter(new AcceleratorFilter(qApp));
-    qApp->setQuitOnLastWindowClosed(false);
-    if (!Application) Application = this;
-}
-
-TApplication::~TApplication() {
-    if (Application == this) Application = nullptr;
-}
-
-void TApplication::Initialize() {}
+namespace qtplatform {
 
 namespace {
 
@@ -125,69 +110,68 @@ namespace {
 // _NET_WM_ICON_NAME), which is the application's title, while the title bar
 // shows the main form's own caption.
 void ShowTitleOnTaskBar(TForm* mainForm, const std::string& title) {
-    if (mainForm) qtplatform::SetIconName(*qtplatform::WidgetOf(*mainForm), qtplatform::ToQString(title));
+    if (mainForm) SetIconName(*WidgetOf(*mainForm), ToQString(title));
 }
+
+class ApplicationQt final : public platform::ApplicationPeer {
+public:
+    explicit ApplicationQt(TApplication& application) : application_(application) {
+        EnsureQApplication();
+        KeepNoSettings();
+        InstallFontSubstitutes();
+        qApp->installEventFilter(new AcceleratorFilter(qApp));
+        qApp->setQuitOnLastWindowClosed(false);
+    }
+
+    void SetTitle(const std::string& title) override {
+        qApp->setApplicationDisplayName(QString());
+        qApp->setApplicationName(ToQString(title));
+        ShowTitleOnTaskBar(application_.MainForm(), title);
+    }
+
+    void MainFormCreated(TForm& form) override {
+        ShowTitleOnTaskBar(&form, application_.Title());
+        SetWindowClass(*WidgetOf(form), ToQString(ExecutableName()));
+        auto* window = qobject_cast<FormWindow*>(WidgetOf(form));
+        QObject::connect(window, &FormWindow::closed, qApp, &QCoreApplication::quit);
+    }
+
+    void Run() override { QApplication::exec(); }
+
+    void Terminate() override { QCoreApplication::quit(); }
+
+    void ReleaseMouse() override {
+        if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    }
+
+    void ShowErrorBox(const std::string& caption, const std::string& text) override {
+        QWidget* active = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, active);
+        box.setWindowModality(Qt::ApplicationModal);
+        FitCaption(box);
+        ExecModal(box, ModalKind::Error);
+        if (active) active->activateWindow();
+    }
+
+private:
+    TApplication& application_;
+};
 
 }  // namespace
 
-void TApplication::SetTitle(const std::string& title) {
-    title_ = title;
-    qApp->setApplicationDisplayName(QString());
-    qApp->setApplicationName(qtplatform::ToQString(title));
-    ShowTitleOnTaskBar(mainForm_, title_);
+std::unique_ptr<platform::ApplicationPeer> CreateApplicationPeer(TApplication& application) {
+    return std::make_unique<ApplicationQt>(application);
 }
 
-void TApplication::FormCreated(TForm* form) {
-    if (mainForm_) return;
-    mainForm_ = form;
-    ShowTitleOnTaskBar(mainForm_, title_);
-    qtplatform::SetWindowClass(*qtplatform::WidgetOf(*form), qtplatform::ToQString(ExecutableName()));
-    auto* window = qobject_cast<qtplatform::FormWindow*>(qtplatform::WidgetOf(*form));
-    QObject::connect(window, &qtplatform::FormWindow::closed, qApp, &QCoreApplication::quit);
+std::string ProgramFileName() {
+    return QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
+                                        : ExecutableName();
 }
 
-void TApplication::Run() {
-    if (mainForm_ && !mainForm_->Showing()) mainForm_->Show();
-    QApplication::exec();
-}
-
-void TApplication::Terminate() { QCoreApplication::quit(); }
-
-void TApplication::Dispatch(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
-}
-
-void TApplication::HandleException(const std::exception& error) {
-    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    if (dynamic_cast<const EAbort*>(&error)) return;
-    ShowException(error);
-}
-
-void TApplication::ShowException(const std::exception& error) {
-    QWidget* active = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, qtplatform::ToQString(title_),
-                    qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
-    box.setWindowModality(Qt::ApplicationModal);
-    qtplatform::FitCaption(box);
-    qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
-    if (active) active->activateWindow();
-}
-
-namespace platform {
-
-void ShowStartupError(const char* className, const std::string& message, const void* address) {
-    std::string module = QCoreApplication::instance()
-                             ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString()
-                             : ExecutableName();
+void ShowStartupBox(const std::string& caption, const std::string& text) {
     EnsureQApplication();
-    QMessageBox box(QMessageBox::Critical, kApplicationErrorCaption,
-                    qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),
-                    QMessageBox::Ok);
-    qtplatform::ExecModal(box, qtplatform::ModalKind::StartupError);
+    QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok);
+    ExecModal(box, ModalKind::StartupError);
 }
 
-}  // namespace platform
+}  // namespace qtplatform

@@ -14,7 +14,7 @@
 #include "platform/qt/frame_centring_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
 #include "platform/qt/modal_qt.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 
 namespace {
 
@@ -44,27 +44,44 @@ void AddReadOnlyCheckBox(QFileDialog& dialog, bool checked) {
 
 }  // namespace
 
-bool TOpenDialog::Run(Purpose purpose) {
+namespace qtplatform {
+
+namespace {
+
+class FileDialogQt final : public platform::FileDialogPeer {
+public:
+    bool Run(TOpenDialog& owner, platform::FileDialogPurpose purpose) override;
+};
+
+bool FileDialogQt::Run(TOpenDialog& owner, platform::FileDialogPurpose purpose) {
+    using Purpose = platform::FileDialogPurpose;
+    const TOpenOptions options = owner.Options();
+    const std::string& filter = owner.Filter();
+    const std::string& defaultExt = owner.DefaultExt();
+    const std::string& title = owner.Title();
+    const std::string& initialDir = owner.InitialDir();
+    const std::string& fileName = owner.FileName();
+    const int filterIndex = owner.FilterIndex();
     qtplatform::FileDialogWindow dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(purpose == Purpose::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // With no existence checks a typed name is taken as it stands.
-    dialog.setFileMode(HasOption(options_, TOpenOption::ofFileMustExist) ? QFileDialog::ExistingFile
+    dialog.setFileMode(HasOption(options, TOpenOption::ofFileMustExist) ? QFileDialog::ExistingFile
                                                                          : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(options_, TOpenOption::ofOverwritePrompt));
-    dialog.setDefaultSuffix(qtplatform::ToQString(defaultExt_));
-    if (!title_.empty()) dialog.setWindowTitle(qtplatform::ToQString(title_));
-    if (!HasOption(options_, TOpenOption::ofHideReadOnly)) AddReadOnlyCheckBox(dialog, HasOption(options_, TOpenOption::ofReadOnly));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(options, TOpenOption::ofOverwritePrompt));
+    dialog.setDefaultSuffix(qtplatform::ToQString(defaultExt));
+    if (!title.empty()) dialog.setWindowTitle(qtplatform::ToQString(title));
+    if (!HasOption(options, TOpenOption::ofHideReadOnly)) AddReadOnlyCheckBox(dialog, HasOption(options, TOpenOption::ofReadOnly));
 
-    QStringList filters = NameFilters(filter_);
+    QStringList filters = NameFilters(filter);
     dialog.setNameFilters(filters);
-    if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
+    if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
 
     // The dialog starts where its last chosen file was, else in the given
     // folder, else in the process's current directory.
-    QString start = !initialDir_.empty() ? qtplatform::PathToQString(initialDir_) : QDir::currentPath();
-    if (!fileName_.empty()) {
-        QFileInfo last(qtplatform::PathToQString(fileName_));
+    QString start = !initialDir.empty() ? qtplatform::PathToQString(initialDir) : QDir::currentPath();
+    if (!fileName.empty()) {
+        QFileInfo last(qtplatform::PathToQString(fileName));
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.fileName());
     } else {
@@ -81,20 +98,24 @@ bool TOpenDialog::Run(Purpose purpose) {
         chosen = selected.front();
     }
     QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
-    fileName_.assign(path.constData(), std::size_t(path.size()));
+    owner.SetFileName(std::string(path.constData(), std::size_t(path.size())));
     // With the details hidden the dialog may report the description alone.
     QString selected = dialog.selectedNameFilter();
-    auto entries = platform::ParseFilter(filter_);
+    auto entries = platform::ParseFilter(filter);
     for (int i = 0; i < int(filters.size()); ++i) {
         if (selected == filters[i] || selected == qtplatform::ToQString(entries[std::size_t(i)].Description)) {
-            filterIndex_ = i + 1;
+            owner.SetFilterIndex(i + 1);
             break;
         }
     }
     return true;
 }
 
-int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+}  // namespace
+
+std::unique_ptr<platform::FileDialogPeer> CreateFileDialogPeer(TOpenDialog&) { return std::make_unique<FileDialogQt>(); }
+
+int ShowMessageDialog(const std::string& message, TMsgDlgType type, std::uint32_t buttons) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     const char* caption = "";
     switch (type) {
@@ -137,4 +158,4 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
     return escape ? (escape->text() == "&No" ? mrNo : mrCancel) : mrNone;
 }
 
-void MessageBeep(unsigned) { qtplatform::PlayAlert(); }
+}  // namespace qtplatform

@@ -8,7 +8,7 @@
 #include "platform/interface/forms.h"
 #include "platform/qt/filectrl_pictures_qt.h"
 #include "platform/qt/filectrl_views_qt.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 
 using qtplatform::FileControlView;
 using qtplatform::RowsModel;
@@ -31,148 +31,116 @@ QComboBox* NewDropDownList(const QSize& iconSize, const QString& purpose) {
 
 }  // namespace
 
-// ---- File list ----------------------------------------------------------------
+namespace qtplatform {
 
-struct TFileListBox::Impl {
-    FileControlView* view = nullptr;
-    RowsModel* model = nullptr;
+namespace {
+
+// A list of the control's rows. The widget may already be gone with its
+// window; when it is not, it must stop reading rows that are about to be freed.
+class RowListQt final : public WidgetPeer<platform::RowListPeer> {
+public:
+    RowListQt(FileControlView* view, RowsModel* model) : WidgetPeer(view), view_(view), model_(model) {
+        view->setModel(model);
+    }
+    ~RowListQt() override {
+        if (Widget()) view_->Detach();
+    }
+
+    int ItemIndex() const override { return view_->SelectedRow(); }
+    void SetItemIndex(int index) override { view_->SelectRow(index); }
+    void ShowRows(int selected) override {
+        model_->RowsReplaced();
+        if (selected < 0) view_->scrollToTop();
+        else view_->SelectRow(selected);
+    }
+    void SetRowHeight(int height) override { view_->SetRowHeight(height); }
+
+private:
+    FileControlView* view_;
+    RowsModel* model_;
 };
 
-TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    directory_ = platform::CurrentDirectory();
+// A drop-down list of the control's entries; activated is the user's choice,
+// by mouse or keyboard; the box's own changes of its current entry do not raise it.
+class ChoiceBoxQt final : public WidgetPeer<platform::ChoiceBoxPeer> {
+public:
+    using Entries = std::function<void(QComboBox&)>;
+    ChoiceBoxQt(QComboBox* box, Entries entries, std::function<void(int)> choose)
+        : WidgetPeer(box), box_(box), entries_(std::move(entries)) {
+        QObject::connect(box, &QComboBox::activated, box,
+                         [choose = std::move(choose)](int index) { DispatchAction([&choose, index] { choose(index); }); });
+    }
+    ~ChoiceBoxQt() override {
+        if (Widget()) QObject::disconnect(box_, nullptr, nullptr, nullptr);
+    }
+
+    void ShowEntries(int chosen) override {
+        box_->clear();
+        entries_(*box_);
+        ShowChosen(chosen);
+    }
+    void ShowChosen(int chosen) override { box_->setCurrentIndex(chosen); }
+
+private:
+    QComboBox* box_;
+    Entries entries_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::RowListPeer> CreateFileListPeer(TFileListBox& list) {
     auto* view = new FileControlView();
-    impl_->view = view;
-    impl_->model = new RowsModel(
-        view, [this] { return int(items_.size()); },
-        [this](int row, int role) -> QVariant {
-            if (role == Qt::DisplayRole) return qtplatform::PathToQString(items_[std::size_t(row)]);
+    auto* model = new RowsModel(
+        view, [&list] { return int(list.Items().size()); },
+        [&list](int row, int role) -> QVariant {
+            if (role == Qt::DisplayRole) return PathToQString(list.Items()[std::size_t(row)]);
             return {};
         });
-    view->setModel(impl_->model);
+    auto peer = std::make_unique<RowListQt>(view, model);
     view->setAccessibleName(QStringLiteral("File list"));
     // Enter opens nothing here: only the mouse's double-click is an event.
-    view->onDoubleClick = [this] { platform::RaiseEvent(OnDblClick, this); };
-    ApplyItemHeight();
-    SetTabStopDefault(true);
-    AttachNative(qtplatform::FromQt(view));
+    view->onDoubleClick = [&list] { platform::RaiseEvent(list.OnDblClick, &list); };
+    return peer;
 }
 
-// The widget may already be gone with its window; when it is not, it must stop
-// reading rows that are about to be freed.
-TFileListBox::~TFileListBox() {
-    if (Native()) impl_->view->Detach();
-}
-
-int TFileListBox::ItemIndex() const { return impl_->view->SelectedRow(); }
-
-void TFileListBox::SetItemIndex(int index) { impl_->view->SelectRow(index); }
-
-void TFileListBox::ShowItems() {
-    impl_->model->RowsReplaced();
-    impl_->view->scrollToTop();
-}
-
-void TFileListBox::ApplyItemHeight() { impl_->view->SetRowHeight(itemHeight_); }
-
-// ---- Directory list -------------------------------------------------------------
-
-struct TDirectoryListBox::Impl {
-    FileControlView* view = nullptr;
-    RowsModel* model = nullptr;
-};
-
-TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
-    : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    directory_ = platform::CurrentDirectory();
+std::unique_ptr<platform::RowListPeer> CreateDirectoryListPeer(TDirectoryListBox& list) {
     auto* view = new FileControlView();
-    impl_->view = view;
-    impl_->model = new RowsModel(
-        view, [this] { return int(rows_.size()); },
-        [this](int row, int role) -> QVariant {
-            const platform::DirectoryRow& entry = rows_[std::size_t(row)];
+    auto* model = new RowsModel(
+        view, [&list] { return int(list.Rows().size()); },
+        [&list](int row, int role) -> QVariant {
+            const platform::DirectoryRow& entry = list.Rows()[std::size_t(row)];
             switch (role) {
-            case Qt::DisplayRole: return qtplatform::PathToQString(entry.Text);
-            case Qt::DecorationRole: return qtplatform::FolderPicture(entry.Kind);
+            case Qt::DisplayRole: return PathToQString(entry.Text);
+            case Qt::DecorationRole: return FolderPicture(entry.Kind);
             case RowsModel::IndentRole: return entry.Indent;
             default: return {};
             }
         });
-    view->setModel(impl_->model);
+    auto peer = std::make_unique<RowListQt>(view, model);
     view->setIconSize(QSize(16, 15));
     view->setAccessibleName(QStringLiteral("Directory list"));
-    view->onDoubleClick = [this] { DispatchAction([this] { OpenCurrent(); }); };
-    view->onEnter = [this] { DispatchAction([this] { OpenCurrent(); }); };
-    ApplyItemHeight();
-    SetTabStopDefault(true);
-    AttachNative(qtplatform::FromQt(view));
+    view->onDoubleClick = [&list] { DispatchAction([&list] { list.OpenCurrent(); }); };
+    view->onEnter = [&list] { DispatchAction([&list] { list.OpenCurrent(); }); };
+    return peer;
 }
 
-TDirectoryListBox::~TDirectoryListBox() {
-    if (Native()) impl_->view->Detach();
+std::unique_ptr<platform::ChoiceBoxPeer> CreateDriveBoxPeer(TDriveComboBox& box) {
+    return std::make_unique<ChoiceBoxQt>(
+        NewDropDownList(QSize(16, 11), QStringLiteral("Drive")),
+        [&box](QComboBox& widget) {
+            for (const platform::DriveEntry& drive : box.Drives())
+                widget.addItem(DrivePicture(drive.Type), PathToQString(drive.Text));
+        },
+        [&box](int index) { box.SetItemIndex(index); });
 }
 
-int TDirectoryListBox::ItemIndex() const { return impl_->view->SelectedRow(); }
-
-void TDirectoryListBox::SetItemIndex(int index) { impl_->view->SelectRow(index); }
-
-void TDirectoryListBox::ShowRows() {
-    impl_->model->RowsReplaced();
-    impl_->view->SelectRow(int(platform::CurrentRowIndex(rows_)));
+std::unique_ptr<platform::ChoiceBoxPeer> CreateFilterBoxPeer(TFilterComboBox& box) {
+    return std::make_unique<ChoiceBoxQt>(
+        NewDropDownList(QSize(), QStringLiteral("File type")),
+        [&box](QComboBox& widget) {
+            for (const platform::FilterEntry& entry : box.Entries()) widget.addItem(ToQString(entry.Description));
+        },
+        [&box](int index) { box.SetItemIndex(index); });
 }
 
-void TDirectoryListBox::ApplyItemHeight() { impl_->view->SetRowHeight(itemHeight_); }
-
-// ---- Drive box ----------------------------------------------------------------------
-
-struct TDriveComboBox::Impl {
-    QComboBox* box = nullptr;
-};
-
-TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->box = NewDropDownList(QSize(16, 11), QStringLiteral("Drive"));
-    // activated is the user's choice, by mouse or keyboard; the box's own
-    // changes of its current entry do not raise it.
-    QObject::connect(impl_->box, &QComboBox::activated, impl_->box,
-                     [this](int index) { DispatchAction([this, index] { SetItemIndex(index); }); });
-    SetTabStopDefault(true);
-    AttachNative(qtplatform::FromQt(impl_->box));
-}
-
-TDriveComboBox::~TDriveComboBox() {
-    if (Native()) QObject::disconnect(impl_->box, nullptr, nullptr, nullptr);
-}
-
-void TDriveComboBox::ShowDrives() {
-    impl_->box->clear();
-    for (const platform::DriveEntry& drive : drives_)
-        impl_->box->addItem(qtplatform::DrivePicture(drive.Type), qtplatform::PathToQString(drive.Text));
-    ShowChosen();
-}
-
-void TDriveComboBox::ShowChosen() { impl_->box->setCurrentIndex(ItemIndex()); }
-
-// ---- File-type box ----------------------------------------------------------------
-
-struct TFilterComboBox::Impl {
-    QComboBox* box = nullptr;
-};
-
-TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->box = NewDropDownList(QSize(), QStringLiteral("File type"));
-    QObject::connect(impl_->box, &QComboBox::activated, impl_->box,
-                     [this](int index) { DispatchAction([this, index] { SetItemIndex(index); }); });
-    SetTabStopDefault(true);
-    AttachNative(qtplatform::FromQt(impl_->box));
-}
-
-TFilterComboBox::~TFilterComboBox() {
-    if (Native()) QObject::disconnect(impl_->box, nullptr, nullptr, nullptr);
-}
-
-void TFilterComboBox::ShowEntries() {
-    impl_->box->clear();
-    for (const platform::FilterEntry& entry : entries_) impl_->box->addItem(qtplatform::ToQString(entry.Description));
-    ShowChosen();
-}
-
-void TFilterComboBox::ShowChosen() { impl_->box->setCurrentIndex(itemIndex_); }
+}  // namespace qtplatform

@@ -3,25 +3,34 @@
 #include "platform/interface/font_dialog.h"
 #include "platform/qt/font_dialog_window_qt.h"
 #include "platform/qt/modal_qt.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 
-TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
-TFontDialog::~TFontDialog() = default;
+namespace qtplatform {
 
-bool TFontDialog::Execute() {
-    qtplatform::FontDialogWindow::Settings settings;
-    settings.effects = HasOption(options_, TFontDialogOption::fdEffects);
-    settings.applyButton = ShowsApplyButton();
-    settings.sizes = platform::AcceptedFontSizes(options_, minFontSize_, maxFontSize_);
-    // Modal over the window in front, or else over the window that owns the dialog.
-    QWidget* parent = QApplication::activeWindow();
-    if (auto* owner = dynamic_cast<TControl*>(Owner()); owner && !parent) parent = qtplatform::WidgetOf(*owner)->window();
-    qtplatform::FontDialogWindow dialog(font_, settings, parent);
-    QObject::connect(&dialog, &qtplatform::FontDialogWindow::applyClicked, &dialog, [this, &dialog] {
-        font_ = platform::FontOfChoice(font_, dialog.Choice());
-        Apply(std::intptr_t(dialog.winId()));
-    });
-    if (qtplatform::ExecModal(dialog, qtplatform::ModalKind::Font) != QDialog::Accepted) return false;
-    font_ = platform::FontOfChoice(font_, dialog.Choice());
-    return true;
-}
+namespace {
+
+class FontDialogQt final : public platform::FontDialogPeer {
+public:
+    std::optional<platform::FontChoice> Run(const TFontDialog& owner, bool applyButton,
+                                            const platform::FontApply& apply) override {
+        FontDialogWindow::Settings settings;
+        settings.effects = HasOption(owner.Options(), TFontDialogOption::fdEffects);
+        settings.applyButton = applyButton;
+        settings.sizes = platform::AcceptedFontSizes(owner.Options(), owner.MinFontSize(), owner.MaxFontSize());
+        // Modal over the window in front, or else over the window that owns the dialog.
+        QWidget* parent = QApplication::activeWindow();
+        if (auto* control = dynamic_cast<TControl*>(owner.Owner()); control && !parent)
+            parent = WidgetOf(*control)->window();
+        FontDialogWindow dialog(owner.Font(), settings, parent);
+        QObject::connect(&dialog, &FontDialogWindow::applyClicked, &dialog,
+                         [&apply, &dialog] { apply(dialog.Choice(), std::intptr_t(dialog.winId())); });
+        if (ExecModal(dialog, ModalKind::Font) != QDialog::Accepted) return std::nullopt;
+        return dialog.Choice();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::FontDialogPeer> CreateFontDialogPeer(TFontDialog&) { return std::make_unique<FontDialogQt>(); }
+
+}  // namespace qtplatform

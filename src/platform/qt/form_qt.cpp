@@ -8,76 +8,84 @@
 #include "platform/interface/forms.h"
 #include "platform/interface/menus.h"
 #include "platform/qt/form_window_qt.h"
+#include "platform/qt/control_peer_qt.h"
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
 #include "platform/qt/realign_filter_qt.h"
 #include "platform/interface/resources.h"
 
-struct TForm::Impl {
-    qtplatform::FormWindow* window = nullptr;
-    QWidget* client = nullptr;
+namespace qtplatform {
+
+namespace {
+
+// A form is a window with a menu bar and a client area that holds its controls.
+class FormQt final : public WidgetPeer<platform::FormPeer> {
+public:
+    explicit FormQt(TForm& form) : WidgetPeer(new FormWindow(form)), form_(form) {
+        window_ = static_cast<FormWindow*>(Widget());
+        client_ = new QWidget(window_);
+        window_->setCentralWidget(client_);
+        WatchForRealign(client_, form);
+    }
+
+    NativeWidget* ClientNative() const override { return FromQt(client_.data()); }
+
+    void SetCaption(const std::string& caption) override { window_->setWindowTitle(ToQString(caption)); }
+
+    void Loaded() override {
+        QWidget* window = window_;
+        window->setFont(ToQFont(form_.Font()));
+        if (TMainMenu* menu = form_.Menu()) window_->setMenuBar(MenuBarOf(*menu));
+        const std::string& iconResource = form_.IconResource();
+        if (!iconResource.empty()) {
+            std::string_view bytes = platform::FindResource(iconResource);
+            QPixmap pixmap;
+            if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "ICO"))
+                throw EReadError("Icon " + iconResource + " is not a readable icon");
+            QIcon icon(pixmap);
+            window->setWindowIcon(icon);
+            if (Application && Application->MainForm() == nullptr) QApplication::setWindowIcon(icon);
+        }
+        const int clientWidth = form_.ClientWidth(), clientHeight = form_.ClientHeight();
+        if (clientWidth > 0 && clientHeight > 0) client_->resize(clientWidth, clientHeight);
+        if (form_.BorderStyle() == TBorderStyle::bsSingle || form_.BorderStyle() == TBorderStyle::bsDialog)
+            window_->SetFixedClientSize(QSize(clientWidth, clientHeight));
+        else if (clientWidth > 0 && clientHeight > 0)
+            window_->ResizeToClient(QSize(clientWidth, clientHeight));
+        window_->move(form_.Left(), form_.Top());
+        window_->SetCenterOnFirstShow(form_.Position() == TPosition::poScreenCenter);
+        form_.Realign();
+        // Focus follows the tab order: each control hands it to the next.
+        QWidget* previous = nullptr;
+        QWidget* first = nullptr;
+        for (TControl* control : form_.TabOrderList()) {
+            QWidget* widget = WidgetOf(*control);
+            if (!widget || widget->focusPolicy() == Qt::NoFocus) continue;
+            if (previous) QWidget::setTabOrder(previous, widget);
+            else first = widget;
+            previous = widget;
+        }
+        if (first) first->setFocus(Qt::OtherFocusReason);
+    }
+
+    void Show() override {
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+
+    void Close() override { window_->close(); }
+
+    bool Showing() const override { return window_->isVisible(); }
+
+private:
+    TForm& form_;
+    FormWindow* window_;
+    QPointer<QWidget> client_;
 };
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->window = new qtplatform::FormWindow(*this);
-    impl_->client = new QWidget(impl_->window);
-    impl_->window->setCentralWidget(impl_->client);
-    qtplatform::WatchForRealign(impl_->client, *this);
-    AttachNative(qtplatform::FromQt(impl_->window));
-}
+}  // namespace
 
-TForm::~TForm() = default;
+std::unique_ptr<platform::FormPeer> CreateFormPeer(TForm& form) { return std::make_unique<FormQt>(form); }
 
-NativeWidget* TForm::ClientNative() const { return qtplatform::FromQt(impl_->client); }
-
-void TForm::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    impl_->window->setWindowTitle(qtplatform::ToQString(caption));
-}
-
-void TForm::Loaded() {
-    QWidget* window = impl_->window;
-    window->setFont(qtplatform::ToQFont(Font()));
-    if (menu_) impl_->window->setMenuBar(menu_->Native().bar);
-    if (!iconResource_.empty()) {
-        std::string_view bytes = platform::FindResource(iconResource_);
-        QPixmap pixmap;
-        if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "ICO"))
-            throw EReadError("Icon " + iconResource_ + " is not a readable icon");
-        QIcon icon(pixmap);
-        window->setWindowIcon(icon);
-        if (Application && Application->MainForm() == nullptr) QApplication::setWindowIcon(icon);
-    }
-    if (clientWidth_ > 0 && clientHeight_ > 0)
-        impl_->client->resize(clientWidth_, clientHeight_);
-    if (borderStyle_ == TBorderStyle::bsSingle || borderStyle_ == TBorderStyle::bsDialog)
-        impl_->window->SetFixedClientSize(QSize(clientWidth_, clientHeight_));
-    else if (clientWidth_ > 0 && clientHeight_ > 0)
-        impl_->window->ResizeToClient(QSize(clientWidth_, clientHeight_));
-    impl_->window->move(Left(), Top());
-    impl_->window->SetCenterOnFirstShow(position_ == TPosition::poScreenCenter);
-    Realign();
-
-    // Focus follows the tab order: each control hands it to the next.
-    QWidget* previous = nullptr;
-    QWidget* first = nullptr;
-    for (TControl* control : TabOrderList()) {
-        QWidget* widget = qtplatform::WidgetOf(*control);
-        if (!widget || widget->focusPolicy() == Qt::NoFocus) continue;
-        if (previous) QWidget::setTabOrder(previous, widget);
-        else first = widget;
-        previous = widget;
-    }
-    if (first) first->setFocus(Qt::OtherFocusReason);
-    if (visibleAtLoad_) Show();
-}
-
-void TForm::Show() {
-    impl_->window->show();
-    impl_->window->raise();
-    impl_->window->activateWindow();
-}
-
-void TForm::Close() { impl_->window->close(); }
-
-bool TForm::Showing() const { return impl_->window->isVisible(); }
+}  // namespace qtplatform

@@ -1,32 +1,39 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 #include "platform/interface/stdctrls.h"
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
-    auto* label = new QLabel();
-    label->setTextFormat(Qt::PlainText);
-    label->setFocusPolicy(Qt::NoFocus);
-    AttachNative(qtplatform::FromQt(label));
-}
+namespace qtplatform {
 
-void TLabel::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    static_cast<QLabel*>(qtplatform::WidgetOf(*this))->setText(qtplatform::ToQString(caption));
-    AdjustSize();
-}
+namespace {
 
-TRect TLabel::CaptionExtent() const {
-    const QSize needed = qtplatform::WidgetOf(*this)->sizeHint();
-    return {0, 0, needed.width(), needed.height()};
-}
+class LabelQt final : public WidgetPeer<platform::LabelPeer> {
+public:
+    LabelQt() : WidgetPeer(new QLabel()) {
+        label()->setTextFormat(Qt::PlainText);
+        label()->setFocusPolicy(Qt::NoFocus);
+    }
 
-void TLabel::FontChanged() {
-    QWidget* label = qtplatform::WidgetOf(*this);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     qtplatform::ToQColor(Font().Color, QApplication::palette(), QPalette::WindowText));
-    label->setPalette(palette);
-    AdjustSize();
-}
+    void SetCaption(const std::string& caption) override { label()->setText(ToQString(caption)); }
+
+    TRect CaptionExtent() const override {
+        const QSize needed = label()->sizeHint();
+        return {0, 0, needed.width(), needed.height()};
+    }
+
+    void FontChanged(const TFont& font) override {
+        QPalette palette = label()->palette();
+        palette.setColor(QPalette::WindowText, ToQColor(font.Color, QApplication::palette(), QPalette::WindowText));
+        label()->setPalette(palette);
+    }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(Widget()); }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::LabelPeer> CreateLabelPeer(TLabel&) { return std::make_unique<LabelQt>(); }
+
+}  // namespace qtplatform

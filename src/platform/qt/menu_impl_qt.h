@@ -1,16 +1,11 @@
 #pragma once
-#include <QAction>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 
 #include "platform/interface/menus.h"
 
-struct TMenuItem::Impl {
-    QPointer<QAction> action;
-    QPointer<QMenu> submenu;
-};
+namespace qtplatform {
 
-struct TMainMenu::Impl {
-    QPointer<QMenuBar> bar;
-};
+// The menu bar that a form with this main menu shows.
+QMenuBar* MenuBarOf(const TMainMenu& menu);
+
+}  // namespace qtplatform

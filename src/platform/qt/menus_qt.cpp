@@ -1,3 +1,8 @@
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include "platform/qt/control_peer_qt.h"
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
 
@@ -17,61 +22,91 @@ QString AccessibleCaption(const std::string& caption) {
 
 }  // namespace
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->action = new QAction();
-    QObject::connect(impl_->action, &QAction::triggered, [this] {
-        // Qt flips a checkable action by itself; the check mark is the item's own.
-        Update();
-        Click();
-    });
-}
+namespace qtplatform {
 
-TMenuItem::~TMenuItem() {
-    delete impl_->submenu;
-    delete impl_->action;
-}
+namespace {
 
-void TMenuItem::Update() {
-    QAction* action = impl_->action;
-    if (!action) return;
-    // The tab puts the accelerator's text in the menu's shortcut column; no Qt
-    // shortcut is registered, because the form matches accelerators itself.
-    action->setText(qtplatform::ToQString(DisplayText()));
-    action->setCheckable(checked_);
-    action->setChecked(checked_);
-    action->setEnabled(enabled_);
-    action->setVisible(visible_);
-    if (impl_->submenu) impl_->submenu->setAccessibleName(AccessibleCaption(caption_));
-}
-
-void TMenuItem::Add(TMenuItem* item) {
-    item->parent_ = this;
-    items_.push_back(item);
-    if (!impl_->submenu) {
-        impl_->submenu = new QMenu();
-        impl_->submenu->setTitle(impl_->action->text());
-        impl_->submenu->setAccessibleName(AccessibleCaption(caption_));
-        impl_->action->setMenu(impl_->submenu);
+class MenuItemQt final : public platform::MenuItemPeer {
+public:
+    explicit MenuItemQt(TMenuItem& item) : item_(item), action_(new QAction()) {
+        QObject::connect(action_, &QAction::triggered, [this] {
+            // Qt flips a checkable action by itself; the check mark is the item's own.
+            Update();
+            item_.Click();
+        });
     }
-    impl_->submenu->addAction(item->impl_->action);
-}
-
-TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->bar = new QMenuBar();
-    impl_->bar->setAccessibleName(QStringLiteral("Menu bar"));
-}
-
-TMainMenu::~TMainMenu() {
-    // A menu bar that a window has taken is the window's to delete.
-    if (impl_->bar && !impl_->bar->parent()) delete impl_->bar;
-}
-
-void TMainMenu::Add(TMenuItem* item) {
-    items_.push_back(item);
-    if (!item->impl_->submenu) {
-        item->impl_->submenu = new QMenu();
-        item->impl_->submenu->setAccessibleName(AccessibleCaption(item->Caption()));
-        item->impl_->action->setMenu(item->impl_->submenu);
+    ~MenuItemQt() override {
+        delete submenu_;
+        delete action_;
     }
-    impl_->bar->addAction(item->impl_->action);
+    MenuItemQt(const MenuItemQt&) = delete;
+    MenuItemQt& operator=(const MenuItemQt&) = delete;
+
+    void Update() override {
+        QAction* action = action_;
+        if (!action) return;
+        // The tab puts the accelerator's text in the menu's shortcut column; no Qt
+        // shortcut is registered, because the form matches accelerators itself.
+        action->setText(ToQString(item_.DisplayText()));
+        action->setCheckable(item_.Checked());
+        action->setChecked(item_.Checked());
+        action->setEnabled(item_.Enabled());
+        action->setVisible(item_.Visible());
+        if (submenu_) submenu_->setAccessibleName(AccessibleCaption(item_.Caption()));
+    }
+
+    void Add(platform::MenuItemPeer& child) override {
+        if (!submenu_) {
+            submenu_ = new QMenu();
+            submenu_->setTitle(action_->text());
+            submenu_->setAccessibleName(AccessibleCaption(item_.Caption()));
+            action_->setMenu(submenu_);
+        }
+        submenu_->addAction(static_cast<MenuItemQt&>(child).action_);
+    }
+
+    // An item of the menu bar drops its submenu down.
+    QAction* BarAction() {
+        if (!submenu_) {
+            submenu_ = new QMenu();
+            submenu_->setAccessibleName(AccessibleCaption(item_.Caption()));
+            action_->setMenu(submenu_);
+        }
+        return action_;
+    }
+
+private:
+    TMenuItem& item_;
+    QPointer<QAction> action_;
+    QPointer<QMenu> submenu_;
+};
+
+class MainMenuQt final : public platform::MainMenuPeer {
+public:
+    MainMenuQt() : bar_(new QMenuBar()) { bar_->setAccessibleName(QStringLiteral("Menu bar")); }
+    ~MainMenuQt() override {
+        // A menu bar that a window has taken is the window's to delete.
+        if (bar_ && !bar_->parent()) delete bar_;
+    }
+    MainMenuQt(const MainMenuQt&) = delete;
+    MainMenuQt& operator=(const MainMenuQt&) = delete;
+
+    void Add(platform::MenuItemPeer& item) override { bar_->addAction(static_cast<MenuItemQt&>(item).BarAction()); }
+
+    QMenuBar* Bar() const { return bar_; }
+
+private:
+    QPointer<QMenuBar> bar_;
+};
+
+}  // namespace
+
+QMenuBar* MenuBarOf(const TMainMenu& menu) { return static_cast<MainMenuQt&>(menu.Peer()).Bar(); }
+
+std::unique_ptr<platform::MenuItemPeer> CreateMenuItemPeer(TMenuItem& item) {
+    return std::make_unique<MenuItemQt>(item);
 }
+
+std::unique_ptr<platform::MainMenuPeer> CreateMainMenuPeer(TMainMenu&) { return std::make_unique<MainMenuQt>(); }
+
+}  // namespace qtplatform

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "platform/interface/extctrls.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 #include "platform/qt/realign_filter_qt.h"
 
 namespace {
@@ -24,27 +24,31 @@ protected:
     }
 };
 
-PanelWidget* PanelOf(const TPanel& panel) { return static_cast<PanelWidget*>(qtplatform::WidgetOf(panel)); }
+}  // namespace
+
+namespace qtplatform {
+
+namespace {
+
+class PanelQt final : public WidgetPeer<platform::PanelPeer> {
+public:
+    explicit PanelQt(TPanel& panel) : WidgetPeer(new PanelWidget()) { WatchForRealign(Widget(), panel); }
+
+    void SetCaption(const std::string& caption) override {
+        widget()->caption = ToQString(caption);
+        // As on Windows, a panel is known to assistive technology by its caption.
+        widget()->setAccessibleName(widget()->caption);
+        widget()->update();
+    }
+
+    void SetBevel(TBevelCut bevel) override { widget()->bevel = bevel; }
+
+private:
+    PanelWidget* widget() const { return static_cast<PanelWidget*>(Widget()); }
+};
 
 }  // namespace
 
-TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
-    auto* widget = new PanelWidget();
-    AttachNative(qtplatform::FromQt(widget));
-    qtplatform::WatchForRealign(widget, *this);
-}
+std::unique_ptr<platform::PanelPeer> CreatePanelPeer(TPanel& panel) { return std::make_unique<PanelQt>(panel); }
 
-TPanel::~TPanel() = default;
-
-void TPanel::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    PanelOf(*this)->caption = qtplatform::ToQString(caption);
-    // As on Windows, a panel is known to assistive technology by its caption.
-    PanelOf(*this)->setAccessibleName(PanelOf(*this)->caption);
-    PanelOf(*this)->update();
-}
-
-void TPanel::Loaded() {
-    TWinControl::Loaded();
-    PanelOf(*this)->bevel = bevelOuter_;
-}
+}  // namespace qtplatform

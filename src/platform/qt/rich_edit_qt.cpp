@@ -8,83 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/interface/comctrls.h"
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
 #include "platform/qt/progress_qt.h"
-#include "platform/qt/rich_edit_impl_qt.h"
 #include "platform/qt/text_printer_qt.h"
 #include "platform/qt/text_view_qt.h"
 #include "platform/qt/text_view_accessible_qt.h"
 
-namespace {
-
-platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
-    switch (alignment) {
-    case TAlignment::taLeftJustify: return platform::RowAlignment::Left;
-    case TAlignment::taRightJustify: return platform::RowAlignment::Right;
-    case TAlignment::taCenter: return platform::RowAlignment::Centre;
-    }
-    return platform::RowAlignment::Left;
-}
-
-}  // namespace
-
-TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    qtplatform::InstallTextViewAccessibility();
-    impl_->editor = new qtplatform::TextView();
-    impl_->editor->setFrameShape(QFrame::StyledPanel);
-    impl_->editor->setAccessibleName(QStringLiteral("Editor"));
-    SetTabStopDefault(true);
-    QObject::connect(impl_->editor, &qtplatform::TextView::textChanged,
-                     [this] { platform::RaiseEvent(OnChange, this); });
-    AttachNative(qtplatform::FromQt(impl_->editor));
-}
-
-TRichEdit::~TRichEdit() = default;
-
-void TRichEdit::Loaded() {
-    TWinControl::Loaded();
-    ApplySettings();
-}
-
-void TRichEdit::ApplySettings() {
-    auto* editor = impl_->editor;
-    bool horizontal = scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == TScrollStyle::ssBoth;
-    bool vertical = scrollBars_ == TScrollStyle::ssVertical || scrollBars_ == TScrollStyle::ssBoth;
-    editor->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    editor->SetTabChangesFocus(!wantTabs_);
-    editor->SetWordWrap(wordWrap_);
-    editor->SetAlignment(RowAlignmentOf(alignment_));
-}
-
-void TRichEdit::FontChanged() {
-    QPalette palette = impl_->editor->palette();
-    palette.setColor(QPalette::Text, qtplatform::ToQColor(Font().Color, QApplication::palette(), QPalette::Text));
-    impl_->editor->setPalette(palette);
-    TWinControl::FontChanged();
-}
-
-std::string TRichEdit::Text() const { return impl_->editor->Text(); }
-
-void TRichEdit::SetText(const std::string& text) { impl_->editor->SetText(text); }
-
-void TRichEdit::Clear() {
-    // Emptying an empty editor changes nothing, so it raises no change either.
-    if (impl_->editor->Store().Length() == 0) return;
-    impl_->editor->Clear();
-}
-
-void TRichEdit::CutToClipboard() { impl_->editor->Cut(); }
-void TRichEdit::CopyToClipboard() { impl_->editor->Copy(); }
-void TRichEdit::PasteFromClipboard() { impl_->editor->Paste(); }
-
-void TRichEdit::SetWordWrap(bool wordWrap) {
-    if (wordWrap == wordWrap_) return;
-    wordWrap_ = wordWrap;
-    ApplySettings();
-}
+namespace qtplatform {
 
 namespace {
 
@@ -135,58 +68,84 @@ private:
     bool done_ = false;
 };
 
+class ProgressQt final : public platform::ProgressPeer {
+public:
+    explicit ProgressQt(const QString& caption) : window_(caption, ProgressWindow::Kind::Uncancellable) {}
+    void Report(std::uint64_t done, std::uint64_t total) override { window_.Report(done, total); }
+
+private:
+    ProgressWindow window_;
+};
+
+// The editor widget: the text view on our own text store.
+class RichEditQt final : public WidgetPeer<platform::RichEditPeer> {
+public:
+    explicit RichEditQt(TRichEdit& edit) : WidgetPeer(NewTextView()), edit_(edit) {
+        view()->setFrameShape(QFrame::StyledPanel);
+        view()->setAccessibleName(QStringLiteral("Editor"));
+        QObject::connect(view(), &TextView::textChanged, [this] { platform::RaiseEvent(edit_.OnChange, &edit_); });
+    }
+
+    const platform::TextStore& Store() const override { return view()->Store(); }
+    std::string Text() const override { return view()->Text(); }
+    void SetText(const std::string& text) override { view()->SetText(text); }
+    void SetText(std::string&& text, std::optional<std::vector<std::uint32_t>>&& breaks) override {
+        view()->SetText(std::move(text), std::move(breaks));
+    }
+    void Clear() override { view()->Clear(); }
+    void CutToClipboard() override { view()->Cut(); }
+    void CopyToClipboard() override { view()->Copy(); }
+    void PasteFromClipboard() override { view()->Paste(); }
+
+    void ApplySettings(const platform::RichEditSettings& settings) override {
+        auto* editor = view();
+        const TScrollStyle bars = settings.scrollBars;
+        bool horizontal = bars == TScrollStyle::ssHorizontal || bars == TScrollStyle::ssBoth;
+        bool vertical = bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth;
+        editor->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        editor->SetTabChangesFocus(!settings.wantTabs);
+        editor->SetWordWrap(settings.wordWrap);
+        editor->SetAlignment(settings.alignment);
+    }
+
+    void FontChanged(const TFont& font) override {
+        QPalette palette = view()->palette();
+        palette.setColor(QPalette::Text, ToQColor(font.Color, QApplication::palette(), QPalette::Text));
+        view()->setPalette(palette);
+    }
+
+    void Print(const std::string& title, const TFont& font, TAlignment alignment) override {
+        Qt::Alignment pageAlignment = alignment == TAlignment::taCenter        ? Qt::AlignHCenter
+                                      : alignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                                                                 : Qt::AlignLeft;
+        // The editor's font is sized in screen pixels; the page takes it in the
+        // points that it shows on this screen.
+        const auto* editor = view();
+        DocumentLines lines(editor->Store().Snapshot());
+        PrintPlainText(lines, PrintedFont(editor->font(), editor->logicalDpiY()),
+                       ToQColor(font.Color, QPalette(), QPalette::Text), ToQString(title), pageAlignment);
+    }
+
+    std::unique_ptr<platform::ProgressPeer> ShowProgress(platform::FileTask task, const std::string& fileName) override {
+        const QString caption = task == platform::FileTask::Loading
+                                    ? QCoreApplication::translate("TRichEdit", "Loading %1")
+                                    : QCoreApplication::translate("TRichEdit", "Saving %1");
+        return std::make_unique<ProgressQt>(caption.arg(ToQString(fileName)));
+    }
+
+private:
+    static TextView* NewTextView() {
+        InstallTextViewAccessibility();
+        return new TextView();
+    }
+    TextView* view() const { return static_cast<TextView*>(Widget()); }
+
+    TRichEdit& edit_;
+};
+
 }  // namespace
 
-void TRichEdit::Print(const std::string& title) {
-    // The page shows the lines as the editor does: aligned the same way.
-    Qt::Alignment alignment = alignment_ == TAlignment::taCenter        ? Qt::AlignHCenter
-                              : alignment_ == TAlignment::taRightJustify ? Qt::AlignRight
-                                                                         : Qt::AlignLeft;
-    // The editor's font is sized in screen pixels; the page takes it in the
-    // points that it shows on this screen.
-    const auto* editor = impl_->editor;
-    DocumentLines lines(editor->Store().Snapshot());
-    qtplatform::PrintPlainText(lines, qtplatform::PrintedFont(editor->font(), editor->logicalDpiY()),
-                               qtplatform::ToQColor(Font().Color, QPalette(), QPalette::Text),
-                               qtplatform::ToQString(title), alignment);
-}
+std::unique_ptr<platform::RichEditPeer> CreateRichEditPeer(TRichEdit& edit) { return std::make_unique<RichEditQt>(edit); }
 
-namespace {
-
-// Shows the progress of a long load or save in a window of its own.
-platform::FileProgress ShowIn(qtplatform::ProgressWindow& window) {
-    return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
-}
-
-}  // namespace
-
-void TRichEditStrings::LoadFromFile(const std::string& fileName) {
-    qtplatform::ProgressWindow progress(
-        QCoreApplication::translate("TRichEdit", "Loading %1").arg(qtplatform::ToQString(fileName)),
-        qtplatform::ProgressWindow::Kind::Uncancellable);
-    platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(progress));
-    try {
-        // The decoded bytes become the editor's text as they are, without a copy.
-        owner_.impl_->editor->SetText(std::move(decoded.text), std::move(decoded.breaks));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(platform::CannotOpenFileText(fileName));
-    }
-    owner_.fileEncoding_ = decoded.encoding;
-}
-
-void TRichEditStrings::SaveToFile(const std::string& fileName) {
-    qtplatform::ProgressWindow progress(
-        QCoreApplication::translate("TRichEdit", "Saving %1").arg(qtplatform::ToQString(fileName)),
-        qtplatform::ProgressWindow::Kind::Uncancellable);
-    if (owner_.fileEncoding_ == platform::TextEncoding::Utf8) {
-        // The text is held in UTF-8 already: it is written from the editor's
-        // pieces as they are, without being joined into one string first. The
-        // snapshot keeps them whatever the progress window lets happen meanwhile.
-        const platform::TextSnapshot text = owner_.impl_->editor->Store().Snapshot();
-        const std::vector<std::string_view> runs = text.Runs(0, text.Length());
-        platform::WriteFileAtomically(fileName, platform::ByteRuns(runs), ShowIn(progress));
-        return;
-    }
-    const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
-    platform::WriteFileAtomically(fileName, bytes, ShowIn(progress));
-}
+}  // namespace qtplatform

@@ -3,30 +3,32 @@
 #include <QStatusBar>
 
 #include "platform/interface/comctrls.h"
-#include "platform/qt/native_qt.h"
+#include "platform/qt/control_peer_qt.h"
+
+namespace qtplatform {
 
 namespace {
-QLabel* SimpleLabel(TStatusBar& bar) {
-    return qtplatform::WidgetOf(bar)->findChild<QLabel*>("simpleText");
-}
+
+class StatusBarQt final : public WidgetPeer<platform::StatusBarPeer> {
+public:
+    StatusBarQt() : WidgetPeer(new QStatusBar()) {
+        auto* bar = static_cast<QStatusBar*>(Widget());
+        bar->setSizeGripEnabled(false);
+        bar->setAccessibleName(QStringLiteral("Status line"));
+        label_ = new QLabel(bar);
+        label_->setObjectName("simpleText");
+        label_->setTextFormat(Qt::PlainText);
+        bar->addWidget(label_, 1);
+    }
+
+    void SetSimpleText(const std::string& text) override { label_->setText(ToQString(text)); }
+
+private:
+    QLabel* label_;
+};
+
 }  // namespace
 
-TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
-    auto* bar = new QStatusBar();
-    bar->setSizeGripEnabled(false);
-    bar->setAccessibleName(QStringLiteral("Status line"));
-    auto* label = new QLabel(bar);
-    label->setObjectName("simpleText");
-    label->setTextFormat(Qt::PlainText);
-    bar->addWidget(label, 1);
-    AttachNative(qtplatform::FromQt(bar));
-    SetAlign(TAlign::alBottom);
-    SetBounds(0, 0, 0, 19);
-}
+std::unique_ptr<platform::StatusBarPeer> CreateStatusBarPeer(TStatusBar&) { return std::make_unique<StatusBarQt>(); }
 
-TStatusBar::~TStatusBar() = default;
-
-void TStatusBar::SetSimpleText(const std::string& text) {
-    simpleText_ = text;
-    SimpleLabel(*this)->setText(qtplatform::ToQString(text));
-}
+}  // namespace qtplatform

@@ -1,5 +1,6 @@
 // Letter case from Windows' own tables, the ones its file systems use to
 // compare names, independent of the user's language.
+#include "platform/win32/file_system_win32.h"
 #include "platform/text/char_case.h"
 #include "platform/win32/native_win32.h"
 
@@ -32,8 +33,8 @@ char32_t MapCase(char32_t c, DWORD flags) {
 
 }  // namespace
 
-char32_t SystemUpperCase(char32_t c) { return MapCase(c, LCMAP_UPPERCASE); }
+char32_t home::SystemUpperCase(char32_t c) { return MapCase(c, LCMAP_UPPERCASE); }
 
-char32_t SystemLowerCase(char32_t c) { return MapCase(c, LCMAP_LOWERCASE); }
+char32_t home::SystemLowerCase(char32_t c) { return MapCase(c, LCMAP_LOWERCASE); }
 
 }  // namespace platform

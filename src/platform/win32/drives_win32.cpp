@@ -1,5 +1,6 @@
 // The drive list on Windows: the system's drive letters, each with its volume
 // label or the name of its network connection.
+#include "platform/win32/file_system_win32.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/win32/native_win32.h"
 
@@ -61,7 +62,7 @@ std::string ConnectionNameOf(const std::wstring& letter) {
 
 }  // namespace
 
-std::vector<DriveEntry> ReadDriveEntries() {
+std::vector<DriveEntry> home::ReadDriveEntries() {
     QuietErrors quiet;
     std::vector<DriveEntry> drives;
     const DWORD needed = GetLogicalDriveStringsW(0, nullptr);

@@ -1,4 +1,5 @@
 // Reading folders and the process's current directory on Windows.
+#include "platform/win32/file_system_win32.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/interface/filectrl.h"
@@ -31,7 +32,7 @@ std::wstring SearchPatternFor(const std::string& directory) {
 
 }  // namespace
 
-std::string CurrentDirectory() {
+std::string home::CurrentDirectory() {
     const DWORD needed = GetCurrentDirectoryW(0, nullptr);
     if (needed == 0) throw EInOutError(InOutErrorCodeFromWindowsError(GetLastError()));
     std::wstring directory(needed, L'\0');
@@ -41,7 +42,7 @@ std::string CurrentDirectory() {
     return win32platform::Narrow(directory);
 }
 
-std::string ChangeDirectory(const std::string& directory) {
+std::string home::ChangeDirectory(const std::string& directory) {
     if (directory.find('\0') != std::string::npos)
         throw EInOutError(InOutErrorCodeFromWindowsError(ERROR_INVALID_NAME));
     // A drive without a medium must fail with its error code, not stop the
@@ -56,7 +57,7 @@ std::string ChangeDirectory(const std::string& directory) {
 
 // On Windows Error holds the system's error code (GetLastError), which
 // InOutErrorCodeFromWindowsError maps.
-DirectoryListing ListDirectory(const std::string& directory, const FileMask& mask, ListingContent content) {
+DirectoryListing home::ListDirectory(const std::string& directory, const FileMask& mask, ListingContent content) {
     DirectoryListing listing;
     const bool wantFiles = content != ListingContent::Subdirectories;
     const bool wantDirectories = content != ListingContent::Files;

@@ -8,6 +8,7 @@
 // written in place, its old bytes kept first and put back if writing fails. A
 // kill in the middle of an in-place write can still damage the file; the
 // replacement stays the normal way for that reason.
+#include "platform/win32/file_system_win32.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_save_rules.h"
 #include "platform/text/text_files.h"
@@ -74,18 +75,29 @@ std::wstring BaseNameOf(const std::wstring& fullPath) {
 
 bool IsDiskFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 
-bool WriteAll(HANDLE file, std::string_view bytes, const FileProgress& progress) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const DWORD chunk = DWORD(std::min<std::size_t>(left, kBlockSize));
-        DWORD written = 0;
-        if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
-        p += written;
-        left -= written;
-        if (progress) progress(bytes.size() - left, bytes.size());
+// Writes the runs in order as one sequence, the progress told of the whole.
+bool WriteAll(HANDLE file, ByteRuns runs, const FileProgress& progress) {
+    std::uint64_t total = 0;
+    for (std::string_view run : runs) total += run.size();
+    std::uint64_t done = 0;
+    for (std::string_view run : runs) {
+        const char* p = run.data();
+        std::size_t left = run.size();
+        while (left > 0) {
+            const DWORD chunk = DWORD(std::min<std::size_t>(left, kBlockSize));
+            DWORD written = 0;
+            if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
+            p += written;
+            left -= written;
+            done += written;
+            if (progress) progress(done, total);
+        }
     }
     return true;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes, const FileProgress& progress) {
+    return WriteAll(file, ByteRuns(&bytes, 1), progress);
 }
 
 bool Rewind(HANDLE file) {
@@ -182,7 +194,7 @@ enum class InPlaceOpening { ExistingOnly, CreateIfMissing };
 
 // Writes over the file itself. The old bytes are read before anything is
 // written; a failure while writing puts them back before the error is raised.
-void SaveInPlace(const std::wstring& target, const std::string& path, std::string_view bytes,
+void SaveInPlace(const std::wstring& target, const std::string& path, ByteRuns bytes,
                  const FileProgress& progress, InPlaceOpening opening) {
     FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 opening == InPlaceOpening::ExistingOnly ? OPEN_EXISTING : OPEN_ALWAYS,
@@ -205,7 +217,7 @@ void SaveInPlace(const std::wstring& target, const std::string& path, std::strin
 // in place; the target is then untouched and no new file remains. A failure to
 // write the new file throws, the target untouched.
 std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::optional<DWORD> targetAttributes,
-                            std::string_view bytes, const FileProgress& progress) {
+                            ByteRuns bytes, const FileProgress& progress) {
     std::wstring temporary;
     FileHandle file;
     for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
@@ -275,7 +287,7 @@ FileHandle OpenForReading(const std::string& path, std::uint64_t& size) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path, const FileProgress& progress) {
+std::string home::ReadFileBytes(const std::string& path, const FileProgress& progress) {
     std::uint64_t expected = 0;
     const FileHandle file = OpenForReading(path, expected);
     std::string bytes;
@@ -289,7 +301,7 @@ std::string ReadFileBytes(const std::string& path, const FileProgress& progress)
     return bytes;
 }
 
-DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) {
+DecodedText home::ReadTextFile(const std::string& path, const FileProgress& progress) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     std::uint64_t expected = 0;
     const FileHandle file = OpenForReading(path, expected);
@@ -321,7 +333,7 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
+void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress& progress, std::uint64_t) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     if (!UsablePath(path)) throw cannotCreate();
     const std::wstring full = FullPathOf(win32platform::Widen(path));

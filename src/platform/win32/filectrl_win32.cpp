@@ -6,6 +6,7 @@
 #include "platform/interface/filectrl.h"
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/control_windows_win32.h"
 #include "platform/win32/filectrl_pictures_win32.h"
 #include "platform/win32/native_win32.h"
@@ -181,74 +182,99 @@ void ShowRows(HWND list, const Texts& texts, int selected) {
 
 }  // namespace
 
-// ---- File list ----------------------------------------------------------------
+namespace win32platform {
 
-struct TFileListBox::Impl {
-    Holder holder;
+namespace {
+
+// A list of the control's rows, drawn by the control's handler.
+class RowListWin32 final : public WindowPeer<platform::RowListPeer> {
+public:
+    using ShowTexts = std::function<void(HWND list, int selected)>;
+    RowListWin32(TWinControl& control, std::unique_ptr<Holder> holder, ShowTexts showTexts)
+        : WindowPeer(holder->host, control), holder_(std::move(holder)), showTexts_(std::move(showTexts)) {}
+    ~RowListWin32() override { Release(*holder_); }
+
+    int ItemIndex() const override { return int(SendMessageW(holder_->inner, LB_GETCURSEL, 0, 0)); }
+    void SetItemIndex(int index) override { SendMessageW(holder_->inner, LB_SETCURSEL, WPARAM(index), 0); }
+    void ShowRows(int selected) override { showTexts_(holder_->inner, selected); }
+    void SetRowHeight(int height) override { SendMessageW(holder_->inner, LB_SETITEMHEIGHT, 0, LPARAM(height)); }
+
+private:
+    std::unique_ptr<Holder> holder_;
+    ShowTexts showTexts_;
 };
 
-TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    directory_ = platform::CurrentDirectory();
-    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+// A drop-down list of the control's entries.
+class ChoiceBoxWin32 final : public WindowPeer<platform::ChoiceBoxPeer> {
+public:
+    using Texts = std::function<std::vector<std::string>()>;
+    ChoiceBoxWin32(TWinControl& control, std::unique_ptr<Holder> holder, Texts texts)
+        : WindowPeer(holder->host, control), holder_(std::move(holder)), texts_(std::move(texts)) {}
+    ~ChoiceBoxWin32() override { Release(*holder_); }
+
+    void ShowEntries(int chosen) override {
+        SendMessageW(holder_->inner, CB_RESETCONTENT, 0, 0);
+        // The texts let the box find an entry by its first letter as it is typed.
+        for (const std::string& text : texts_())
+            SendMessageW(holder_->inner, CB_ADDSTRING, 0, LPARAM(Widen(text).c_str()));
+        ShowChosen(chosen);
+    }
+    void ShowChosen(int chosen) override { SendMessageW(holder_->inner, CB_SETCURSEL, WPARAM(chosen), 0); }
+
+private:
+    std::unique_ptr<Holder> holder_;
+    Texts texts_;
+};
+
+}  // namespace
+
+// ---- File list ----------------------------------------------------------------
+
+std::unique_ptr<platform::RowListPeer> CreateFileListPeer(TFileListBox& list) {
+    auto holder = std::make_unique<Holder>();
+    holder->handler = [&list](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         if (message == WM_DRAWITEM) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item.itemID >= items_.size()) return false;
+            if (item.itemID >= list.Items().size()) return false;
             PaintRowBackground(item);
-            PaintRowText(item, item.rcItem.left + kGap, items_[item.itemID]);
+            PaintRowText(item, item.rcItem.left + kGap, list.Items()[item.itemID]);
             PaintFocus(item);
             result = TRUE;
             return true;
         }
         // Only the mouse double-clicks a list; Enter sends nothing like it.
         if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) {
-            platform::RaiseEvent(OnDblClick, this);
+            platform::RaiseEvent(list.OnDblClick, &list);
             return true;
         }
         return false;
     };
-    CreateList(impl_->holder);
-    ApplyItemHeight();
-    SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+    CreateList(*holder);
+    return std::make_unique<RowListWin32>(list, std::move(holder), [&list](HWND inner, int selected) {
+        ::ShowRows(inner, list.Items(), selected);
+    });
 }
-
-TFileListBox::~TFileListBox() { Release(impl_->holder); }
-
-int TFileListBox::ItemIndex() const { return int(SendMessageW(impl_->holder.inner, LB_GETCURSEL, 0, 0)); }
-
-void TFileListBox::SetItemIndex(int index) { SendMessageW(impl_->holder.inner, LB_SETCURSEL, WPARAM(index), 0); }
-
-void TFileListBox::ShowItems() { ShowRows(impl_->holder.inner, items_, -1); }
-
-void TFileListBox::ApplyItemHeight() { SendMessageW(impl_->holder.inner, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
 
 // ---- Directory list -------------------------------------------------------------
 
-struct TDirectoryListBox::Impl {
-    Holder holder;
-};
-
-TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
-    : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    directory_ = platform::CurrentDirectory();
-    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+std::unique_ptr<platform::RowListPeer> CreateDirectoryListPeer(TDirectoryListBox& list) {
+    auto holder = std::make_unique<Holder>();
+    holder->handler = [&list](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         if (message == WM_DRAWITEM) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item.itemID >= rows_.size()) return false;
-            const platform::DirectoryRow& row = rows_[item.itemID];
+            if (item.itemID >= list.Rows().size()) return false;
+            const platform::DirectoryRow& row = list.Rows()[item.itemID];
             PaintRowBackground(item);
             const int left = int(item.rcItem.left) + kGap + row.Indent * kIndentStep;
             const int height = int(item.rcItem.bottom - item.rcItem.top);
-            win32platform::DrawFolderPicture(item.hDC, left,
-                                             int(item.rcItem.top) + (height - win32platform::kFolderPictureSize.cy) / 2,
-                                             row.Kind);
-            PaintRowText(item, left + win32platform::kFolderPictureSize.cx + kGap, row.Text);
+            DrawFolderPicture(item.hDC, left, int(item.rcItem.top) + (height - kFolderPictureSize.cy) / 2, row.Kind);
+            PaintRowText(item, left + kFolderPictureSize.cx + kGap, row.Text);
             PaintFocus(item);
             result = TRUE;
             return true;
         }
         if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK) {
-            DispatchAction([this] { OpenCurrent(); });
+            DispatchAction([&list] { list.OpenCurrent(); });
             return true;
         }
         // Enter enters the highlighted row; the list asks for the key so
@@ -259,51 +285,35 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner)
             return true;
         }
         if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-            DispatchAction([this] { OpenCurrent(); });
+            DispatchAction([&list] { list.OpenCurrent(); });
             return true;
         }
         return false;
     };
-    CreateList(impl_->holder);
-    ApplyItemHeight();
-    SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+    CreateList(*holder);
+    return std::make_unique<RowListWin32>(list, std::move(holder), [&list](HWND inner, int selected) {
+        std::vector<std::string> texts;
+        texts.reserve(list.Rows().size());
+        for (const platform::DirectoryRow& row : list.Rows()) texts.push_back(row.Text);
+        ::ShowRows(inner, texts, selected);
+    });
 }
-
-TDirectoryListBox::~TDirectoryListBox() { Release(impl_->holder); }
-
-int TDirectoryListBox::ItemIndex() const { return int(SendMessageW(impl_->holder.inner, LB_GETCURSEL, 0, 0)); }
-
-void TDirectoryListBox::SetItemIndex(int index) { SendMessageW(impl_->holder.inner, LB_SETCURSEL, WPARAM(index), 0); }
-
-void TDirectoryListBox::ShowRows() {
-    std::vector<std::string> texts;
-    texts.reserve(rows_.size());
-    for (const platform::DirectoryRow& row : rows_) texts.push_back(row.Text);
-    ::ShowRows(impl_->holder.inner, texts, int(platform::CurrentRowIndex(rows_)));
-}
-
-void TDirectoryListBox::ApplyItemHeight() { SendMessageW(impl_->holder.inner, LB_SETITEMHEIGHT, 0, LPARAM(itemHeight_)); }
 
 // ---- Drive box ----------------------------------------------------------------------
 
-struct TDriveComboBox::Impl {
-    Holder holder;
-};
-
-TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+std::unique_ptr<platform::ChoiceBoxPeer> CreateDriveBoxPeer(TDriveComboBox& box) {
+    auto holder = std::make_unique<Holder>();
+    holder->handler = [&box, inner = &holder->inner](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         if (message == WM_DRAWITEM) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             PaintRowBackground(item);
-            if (item.itemID < drives_.size()) {
-                const platform::DriveEntry& drive = drives_[item.itemID];
+            if (item.itemID < box.Drives().size()) {
+                const platform::DriveEntry& drive = box.Drives()[item.itemID];
                 const int left = int(item.rcItem.left) + kGap;
                 const int height = int(item.rcItem.bottom - item.rcItem.top);
-                win32platform::DrawDrivePicture(
-                    item.hDC, left, int(item.rcItem.top) + (height - win32platform::kDrivePictureSize.cy) / 2,
-                    drive.Type);
-                PaintRowText(item, left + win32platform::kDrivePictureSize.cx + kGap, drive.Text);
+                DrawDrivePicture(item.hDC, left, int(item.rcItem.top) + (height - kDrivePictureSize.cy) / 2,
+                                 drive.Type);
+                PaintRowText(item, left + kDrivePictureSize.cx + kGap, drive.Text);
             }
             PaintFocus(item);
             result = TRUE;
@@ -312,59 +322,41 @@ TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(
         // A choice by mouse or keyboard; the box's own changes of its
         // current entry send nothing.
         if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
-            const int index = int(SendMessageW(impl_->holder.inner, CB_GETCURSEL, 0, 0));
-            DispatchAction([this, index] { SetItemIndex(index); });
+            const int index = int(SendMessageW(*inner, CB_GETCURSEL, 0, 0));
+            DispatchAction([&box, index] { box.SetItemIndex(index); });
             return true;
         }
         return false;
     };
-    CreateDropDownList(impl_->holder, CBS_OWNERDRAWFIXED);
+    CreateDropDownList(*holder, CBS_OWNERDRAWFIXED);
     // Room for the pictures in the list; the box itself takes the control's
     // height (FitClosedBox).
-    SendMessageW(impl_->holder.inner, CB_SETITEMHEIGHT, 0, 16);
-    SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+    SendMessageW(holder->inner, CB_SETITEMHEIGHT, 0, 16);
+    return std::make_unique<ChoiceBoxWin32>(box, std::move(holder), [&box] {
+        std::vector<std::string> texts;
+        for (const platform::DriveEntry& drive : box.Drives()) texts.push_back(drive.Text);
+        return texts;
+    });
 }
-
-TDriveComboBox::~TDriveComboBox() { Release(impl_->holder); }
-
-void TDriveComboBox::ShowDrives() {
-    SendMessageW(impl_->holder.inner, CB_RESETCONTENT, 0, 0);
-    // The texts let the box find an entry by its first letter as it is typed.
-    for (const platform::DriveEntry& drive : drives_)
-        SendMessageW(impl_->holder.inner, CB_ADDSTRING, 0, LPARAM(Widen(drive.Text).c_str()));
-    ShowChosen();
-}
-
-void TDriveComboBox::ShowChosen() { SendMessageW(impl_->holder.inner, CB_SETCURSEL, WPARAM(ItemIndex()), 0); }
 
 // ---- File-type box ----------------------------------------------------------------
 
-struct TFilterComboBox::Impl {
-    Holder holder;
-};
-
-TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->holder.handler = [this](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+std::unique_ptr<platform::ChoiceBoxPeer> CreateFilterBoxPeer(TFilterComboBox& box) {
+    auto holder = std::make_unique<Holder>();
+    holder->handler = [&box, inner = &holder->inner](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
         if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
-            const int index = int(SendMessageW(impl_->holder.inner, CB_GETCURSEL, 0, 0));
-            DispatchAction([this, index] { SetItemIndex(index); });
+            const int index = int(SendMessageW(*inner, CB_GETCURSEL, 0, 0));
+            DispatchAction([&box, index] { box.SetItemIndex(index); });
             return true;
         }
         return false;
     };
-    CreateDropDownList(impl_->holder, 0);
-    SetTabStopDefault(true);
-    AttachNative(win32platform::FromHwnd(impl_->holder.host));
+    CreateDropDownList(*holder, 0);
+    return std::make_unique<ChoiceBoxWin32>(box, std::move(holder), [&box] {
+        std::vector<std::string> texts;
+        for (const platform::FilterEntry& entry : box.Entries()) texts.push_back(entry.Description);
+        return texts;
+    });
 }
 
-TFilterComboBox::~TFilterComboBox() { Release(impl_->holder); }
-
-void TFilterComboBox::ShowEntries() {
-    SendMessageW(impl_->holder.inner, CB_RESETCONTENT, 0, 0);
-    for (const platform::FilterEntry& entry : entries_)
-        SendMessageW(impl_->holder.inner, CB_ADDSTRING, 0, LPARAM(Widen(entry.Description).c_str()));
-    ShowChosen();
-}
-
-void TFilterComboBox::ShowChosen() { SendMessageW(impl_->holder.inner, CB_SETCURSEL, WPARAM(itemIndex_), 0); }
+}  // namespace win32platform

@@ -13,13 +13,14 @@
 #include <optional>
 
 #include "platform/interface/font_dialog.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/text_view_font_win32.h"
 
 namespace {
 
 // What the hook needs while the dialog is open.
 struct FontDialogRun {
-    TFontDialog* dialog;
+    const TFontDialog* dialog;
     std::function<void(HWND)> apply;
 };
 
@@ -90,39 +91,49 @@ HWND OwnerWindow(const TComponent* owner) {
     return nullptr;
 }
 
+class FontDialogWin32 final : public platform::FontDialogPeer {
+public:
+    std::optional<platform::FontChoice> Run(const TFontDialog& owner, bool applyButton,
+                                            const platform::FontApply& apply) override {
+        LOGFONTW logFont = win32platform::LogFontOf(owner.Font());
+        UseDrawnFace(logFont);
+        FontDialogRun run{&owner, [&owner, &apply](HWND dialog) {
+                              LOGFONTW chosen{};
+                              SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&chosen));
+                              apply(ChoiceOf(chosen, SelectedColor(dialog), owner.Font()),
+                                    reinterpret_cast<std::intptr_t>(dialog));
+                          }};
+        const TFontDialogOptions options = owner.Options();
+        CHOOSEFONTW settings{};
+        settings.lStructSize = sizeof settings;
+        settings.hwndOwner = OwnerWindow(owner.Owner());
+        settings.lpLogFont = &logFont;
+        settings.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+        if (HasOption(options, TFontDialogOption::fdEffects)) settings.Flags |= CF_EFFECTS;
+        if (applyButton) settings.Flags |= CF_APPLY;
+        if (HasOption(options, TFontDialogOption::fdLimitSize)) {
+            const platform::FontSizeRange sizes =
+                platform::AcceptedFontSizes(options, owner.MinFontSize(), owner.MaxFontSize());
+            settings.Flags |= CF_LIMITSIZE;
+            settings.nSizeMin = sizes.Min;
+            settings.nSizeMax = sizes.Max;
+        }
+        settings.rgbColors = win32platform::GdiColorOf(owner.Font().Color);
+        settings.lCustData = reinterpret_cast<LPARAM>(&run);
+        settings.lpfnHook = Hook;
+        if (!ChooseFontW(&settings)) return std::nullopt;
+        std::optional<COLORREF> color;
+        if (HasOption(options, TFontDialogOption::fdEffects)) color = settings.rgbColors;
+        return ChoiceOf(logFont, color, owner.Font());
+    }
+};
+
 }  // namespace
 
-TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
-TFontDialog::~TFontDialog() = default;
+namespace win32platform {
 
-bool TFontDialog::Execute() {
-    LOGFONTW logFont = win32platform::LogFontOf(font_);
-    UseDrawnFace(logFont);
-    FontDialogRun run{this, [this](HWND dialog) {
-                          LOGFONTW chosen{};
-                          SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&chosen));
-                          font_ = platform::FontOfChoice(font_, ChoiceOf(chosen, SelectedColor(dialog), font_));
-                          Apply(reinterpret_cast<std::intptr_t>(dialog));
-                      }};
-    CHOOSEFONTW settings{};
-    settings.lStructSize = sizeof settings;
-    settings.hwndOwner = OwnerWindow(Owner());
-    settings.lpLogFont = &logFont;
-    settings.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
-    if (HasOption(options_, TFontDialogOption::fdEffects)) settings.Flags |= CF_EFFECTS;
-    if (ShowsApplyButton()) settings.Flags |= CF_APPLY;
-    if (HasOption(options_, TFontDialogOption::fdLimitSize)) {
-        const platform::FontSizeRange sizes = platform::AcceptedFontSizes(options_, minFontSize_, maxFontSize_);
-        settings.Flags |= CF_LIMITSIZE;
-        settings.nSizeMin = sizes.Min;
-        settings.nSizeMax = sizes.Max;
-    }
-    settings.rgbColors = win32platform::GdiColorOf(font_.Color);
-    settings.lCustData = reinterpret_cast<LPARAM>(&run);
-    settings.lpfnHook = Hook;
-    if (!ChooseFontW(&settings)) return false;
-    std::optional<COLORREF> color;
-    if (HasOption(options_, TFontDialogOption::fdEffects)) color = settings.rgbColors;
-    font_ = platform::FontOfChoice(font_, ChoiceOf(logFont, color, font_));
-    return true;
+std::unique_ptr<platform::FontDialogPeer> CreateFontDialogPeer(TFontDialog&) {
+    return std::make_unique<FontDialogWin32>();
 }
+
+}  // namespace win32platform

@@ -7,6 +7,7 @@
 #include "platform/interface/menus.h"
 #include "platform/interface/resources.h"
 #include "platform/win32/application_window_win32.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/control_windows_win32.h"
 #include "platform/win32/form_frame_win32.h"
 #include "platform/win32/menu_impl_win32.h"
@@ -14,12 +15,6 @@
 #undef FindResource  // the system's macro would rename the class library's function
 
 using win32platform::ControlOf;
-
-struct TForm::Impl {
-    HWND window = nullptr;
-    HICON bigIcon = nullptr, smallIcon = nullptr;
-    bool shownOnce = false;
-};
 
 namespace {
 
@@ -116,95 +111,111 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    const wchar_t* windowClass = win32platform::RegisterWindowClass(win32platform::ProgramNamed(L"Form"), FormProc);
-    win32platform::FrameStyle frame = win32platform::FrameStyleOf(BorderStyle());
-    impl_->window = CreateWindowExW(frame.exStyle, windowClass, L"", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, win32platform::ApplicationWindow(), nullptr,
-                                    win32platform::Instance(), nullptr);
-    if (!impl_->window) throw EOutOfResources("Cannot create a form's window");
-    AttachNative(win32platform::FromHwnd(impl_->window));
+namespace win32platform {
+
+namespace {
+
+HWND NewFormWindow(TBorderStyle borderStyle) {
+    const wchar_t* windowClass = RegisterWindowClass(ProgramNamed(L"Form"), FormProc);
+    FrameStyle frame = FrameStyleOf(borderStyle);
+    HWND window = CreateWindowExW(frame.exStyle, windowClass, L"", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, ApplicationWindow(), nullptr, Instance(), nullptr);
+    if (!window) throw EOutOfResources("Cannot create a form's window");
+    return window;
 }
 
-TForm::~TForm() {
-    // The menu bar and the icons are the form's components' and the form's
-    // own; the window must not destroy them along with itself.
-    if (impl_->window && IsWindow(impl_->window)) SetMenu(impl_->window, nullptr);
-    if (menu_) menu_->Native().window = nullptr;
-    if (impl_->bigIcon) DestroyIcon(impl_->bigIcon);
-    if (impl_->smallIcon) DestroyIcon(impl_->smallIcon);
-}
+class FormWin32 final : public WindowPeer<platform::FormPeer> {
+public:
+    explicit FormWin32(TForm& form) : WindowPeer(NewFormWindow(form.BorderStyle()), form), form_(form) {}
 
-NativeWidget* TForm::ClientNative() const { return win32platform::FromHwnd(impl_->window); }
-
-void TForm::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    SetWindowTextW(impl_->window, win32platform::Widen(caption).c_str());
-}
-
-void TForm::Loaded() {
-    HWND window = impl_->window;
-    win32platform::FrameStyle frame = win32platform::FrameStyleOf(borderStyle_);
-    SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
-    SetWindowLongPtrW(window, GWL_EXSTYLE, LONG_PTR(frame.exStyle));
-    if (menu_) {
-        SetMenu(window, menu_->Native().bar);
-        menu_->Native().window = window;
-    }
-    if (!iconResource_.empty()) {
-        std::string_view bytes = platform::FindResource(iconResource_);
-        impl_->bigIcon = IconFromFile(bytes, GetSystemMetrics(SM_CXICON));
-        impl_->smallIcon = IconFromFile(bytes, GetSystemMetrics(SM_CXSMICON));
-        if (!impl_->bigIcon || !impl_->smallIcon) throw EReadError("Icon " + iconResource_ + " is not a readable icon");
-        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(impl_->bigIcon));
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(impl_->smallIcon));
+    ~FormWin32() override {
+        // The menu bar and the icons are the form's components' and the form's
+        // own; the window must not destroy them along with itself.
+        HWND window = Window();
+        if (window && IsWindow(window)) SetMenu(window, nullptr);
+        if (menuShown_) ForgetMenuWindow(*menuShown_);
+        if (bigIcon_) DestroyIcon(bigIcon_);
+        if (smallIcon_) DestroyIcon(smallIcon_);
     }
 
-    SIZE outer{Width(), Height()};
-    if (clientWidth_ > 0 && clientHeight_ > 0)
-        outer = win32platform::OuterSizeFor({clientWidth_, clientHeight_}, frame, menu_ != nullptr);
-    SetWindowPos(window, nullptr, Left(), Top(), outer.cx, outer.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    // A menu bar that wraps onto a second row takes more than the estimate:
-    // the window grows by what the client area lacks.
-    RECT client{};
-    GetClientRect(window, &client);
-    if (clientWidth_ > 0 && clientHeight_ > 0 &&
-        (client.right != clientWidth_ || client.bottom != clientHeight_)) {
-        outer.cx += clientWidth_ - client.right;
-        outer.cy += clientHeight_ - client.bottom;
-        SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    void SetCaption(const std::string& caption) override { SetWindowTextW(Window(), Widen(caption).c_str()); }
+
+    void Loaded() override {
+        HWND window = Window();
+        const int clientWidth = form_.ClientWidth(), clientHeight = form_.ClientHeight();
+        TMainMenu* menu = form_.Menu();
+        FrameStyle frame = FrameStyleOf(form_.BorderStyle());
+        SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
+        SetWindowLongPtrW(window, GWL_EXSTYLE, LONG_PTR(frame.exStyle));
+        if (menu) {
+            SetMenu(window, MenuBarOf(*menu, window));
+            menuShown_ = menu;
+        }
+        const std::string& iconResource = form_.IconResource();
+        if (!iconResource.empty()) {
+            std::string_view bytes = platform::FindResource(iconResource);
+            bigIcon_ = IconFromFile(bytes, GetSystemMetrics(SM_CXICON));
+            smallIcon_ = IconFromFile(bytes, GetSystemMetrics(SM_CXSMICON));
+            if (!bigIcon_ || !smallIcon_) throw EReadError("Icon " + iconResource + " is not a readable icon");
+            SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+            SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+        }
+
+        SIZE outer{form_.Width(), form_.Height()};
+        if (clientWidth > 0 && clientHeight > 0)
+            outer = OuterSizeFor({clientWidth, clientHeight}, frame, menu != nullptr);
+        SetWindowPos(window, nullptr, form_.Left(), form_.Top(), outer.cx, outer.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        // A menu bar that wraps onto a second row takes more than the estimate:
+        // the window grows by what the client area lacks.
+        RECT client{};
+        GetClientRect(window, &client);
+        if (clientWidth > 0 && clientHeight > 0 && (client.right != clientWidth || client.bottom != clientHeight)) {
+            outer.cx += clientWidth - client.right;
+            outer.cy += clientHeight - client.bottom;
+            SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
+        form_.Realign();
+
+        // The tab stops are marked for the system too (WS_TABSTOP); the message
+        // loop moves the focus along the tab order.
+        for (TControl* control : form_.TabOrderList())
+            if (HWND child = HwndOf(*control))
+                SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | WS_TABSTOP);
+        // Focus follows the tab order: the first tab stop has it when the form
+        // first becomes active.
+        if (HWND first = FirstTabStop(form_)) SetPropW(window, kFocusProperty, first);
     }
-    Realign();
 
-    // The tab stops are marked for the system too (WS_TABSTOP); the message
-    // loop moves the focus along the tab order.
-    for (TControl* control : TabOrderList())
-        if (HWND child = win32platform::HwndOf(*control))
-            SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | WS_TABSTOP);
-    // Focus follows the tab order: the first tab stop has it when the form
-    // first becomes active.
-    if (HWND first = FirstTabStop(*this)) SetPropW(window, kFocusProperty, first);
-    if (visibleAtLoad_) Show();
-}
-
-void TForm::Show() {
-    HWND window = impl_->window;
-    if (!impl_->shownOnce && position_ == TPosition::poScreenCenter) {
-        RECT outer{};
-        GetWindowRect(window, &outer);
-        POINT place = win32platform::CentredPosition(
-            {outer.right - outer.left, outer.bottom - outer.top},
-            {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-        SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    void Show() override {
+        HWND window = Window();
+        if (!shownOnce_ && form_.Position() == TPosition::poScreenCenter) {
+            RECT outer{};
+            GetWindowRect(window, &outer);
+            POINT place = CentredPosition({outer.right - outer.left, outer.bottom - outer.top},
+                                          {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+            SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        shownOnce_ = true;
+        ShowApplicationWindow();
+        ShowWindow(window, SW_SHOWNORMAL);
+        SetForegroundWindow(window);
+        RestoreFocus(window);
     }
-    impl_->shownOnce = true;
-    win32platform::ShowApplicationWindow();
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    RestoreFocus(window);
-}
 
-void TForm::Close() { SendMessageW(impl_->window, WM_CLOSE, 0, 0); }
+    void Close() override { SendMessageW(Window(), WM_CLOSE, 0, 0); }
 
-bool TForm::Showing() const { return IsWindowVisible(impl_->window) != FALSE; }
+    bool Showing() const override { return IsWindowVisible(Window()) != FALSE; }
+
+private:
+    TForm& form_;
+    TMainMenu* menuShown_ = nullptr;  // the menu whose bar the window shows
+    HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::FormPeer> CreateFormPeer(TForm& form) { return std::make_unique<FormWin32>(form); }
+
+}  // namespace win32platform

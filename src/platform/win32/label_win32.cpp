@@ -1,32 +1,40 @@
 // The label: a static control of the system, in its font and colour.
 #include "platform/interface/stdctrls.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/control_windows_win32.h"
 #include "platform/win32/graphics_win32.h"
 
-TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
-    AttachNative(win32platform::FromHwnd(win32platform::CreateControlWindow(L"STATIC", SS_LEFT)));
-}
+namespace win32platform {
 
-void TLabel::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    SetWindowTextW(win32platform::HwndOf(*this), win32platform::Widen(caption).c_str());
-    AdjustSize();
-}
+namespace {
 
-TRect TLabel::CaptionExtent() const {
-    HWND window = win32platform::HwndOf(*this);
-    HDC dc = GetDC(window);
-    HGDIOBJ previous = SelectObject(dc, win32platform::FontOfWindow(window) ? win32platform::FontOfWindow(window)
-                                                                            : GetStockObject(DEFAULT_GUI_FONT));
-    std::wstring text = win32platform::Widen(caption_);
-    RECT needed{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), int(text.size()), &needed, DT_CALCRECT | DT_EXPANDTABS);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    return {0, 0, int(needed.right), int(needed.bottom)};
-}
+class LabelWin32 final : public WindowPeer<platform::LabelPeer> {
+public:
+    explicit LabelWin32(TLabel& label) : WindowPeer(CreateControlWindow(L"STATIC", SS_LEFT), label), label_(label) {}
 
-void TLabel::FontChanged() {
-    win32platform::SetChildColors(win32platform::HwndOf(*this), win32platform::ColorRefOf(Font().Color), CLR_INVALID);
-    AdjustSize();
-}
+    void SetCaption(const std::string& caption) override { SetWindowTextW(Window(), Widen(caption).c_str()); }
+
+    TRect CaptionExtent() const override {
+        HWND window = Window();
+        HDC dc = GetDC(window);
+        HGDIOBJ previous =
+            SelectObject(dc, FontOfWindow(window) ? FontOfWindow(window) : GetStockObject(DEFAULT_GUI_FONT));
+        std::wstring text = Widen(label_.Caption());
+        RECT needed{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), int(text.size()), &needed, DT_CALCRECT | DT_EXPANDTABS);
+        SelectObject(dc, previous);
+        ReleaseDC(window, dc);
+        return {0, 0, int(needed.right), int(needed.bottom)};
+    }
+
+    void FontChanged(const TFont& font) override { SetChildColors(Window(), ColorRefOf(font.Color), CLR_INVALID); }
+
+private:
+    const TLabel& label_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::LabelPeer> CreateLabelPeer(TLabel& label) { return std::make_unique<LabelWin32>(label); }
+
+}  // namespace win32platform

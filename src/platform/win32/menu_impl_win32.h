@@ -1,24 +1,15 @@
 #pragma once
-// The menus' state on Win32: each item is an entry of its parent's menu,
-// known by a command number of its own; an item with items has a popup menu.
+// What the rest of the Win32 home asks of the menus (menus_win32.cpp).
 #include "platform/interface/menus.h"
 #include "platform/win32/native_win32.h"
-
-struct TMenuItem::Impl {
-    UINT command = 0;
-    HMENU submenu = nullptr;
-    HMENU container = nullptr;      // the menu that holds the entry, once added
-    TMainMenu* bar = nullptr;       // set for the items of the menu bar
-};
-
-struct TMainMenu::Impl {
-    HMENU bar = nullptr;
-    HWND window = nullptr;  // the form that shows the bar, once it does
-};
 
 namespace win32platform {
 
 // The item that a WM_COMMAND of the menu names, or null.
 TMenuItem* MenuItemForCommand(UINT command);
+
+// The menu's bar, which the window now shows; ForgetMenuWindow when it no longer does.
+HMENU MenuBarOf(TMainMenu& menu, HWND window);
+void ForgetMenuWindow(TMainMenu& menu);
 
 }  // namespace win32platform

@@ -3,6 +3,7 @@
 // the form, so the text after the tab only shows them.
 #include <map>
 
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/menu_impl_win32.h"
 
 namespace {
@@ -30,74 +31,122 @@ TMenuItem* MenuItemForCommand(UINT command) {
 
 }  // namespace win32platform
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->command = NextCommand();
-    ItemsByCommand()[impl_->command] = this;
-}
+namespace {
 
-TMenuItem::~TMenuItem() {
-    ItemsByCommand().erase(impl_->command);
-    // Taken out first, so that the menu that held the entry keeps no handle
-    // of a destroyed popup.
-    if (impl_->container && IsMenu(impl_->container)) RemoveMenu(impl_->container, impl_->command, MF_BYCOMMAND);
-    if (impl_->submenu && IsMenu(impl_->submenu)) DestroyMenu(impl_->submenu);
-}
+class MainMenuWin32;
 
-void TMenuItem::Update() {
-    HMENU container = impl_->container;
+// Each item is an entry of its parent's menu, known by a command number of its
+// own; an item with items has a popup menu.
+class MenuItemWin32 final : public platform::MenuItemPeer {
+public:
+    explicit MenuItemWin32(TMenuItem& item) : item_(item), command_(NextCommand()) { ItemsByCommand()[command_] = &item; }
+
+    ~MenuItemWin32() override {
+        ItemsByCommand().erase(command_);
+        // Taken out first, so that the menu that held the entry keeps no handle
+        // of a destroyed popup.
+        if (container_ && IsMenu(container_)) RemoveMenu(container_, command_, MF_BYCOMMAND);
+        if (submenu_ && IsMenu(submenu_)) DestroyMenu(submenu_);
+    }
+    MenuItemWin32(const MenuItemWin32&) = delete;
+    MenuItemWin32& operator=(const MenuItemWin32&) = delete;
+
+    void Update() override;
+
+    void Add(platform::MenuItemPeer& child) override {
+        if (!submenu_) {
+            submenu_ = CreatePopupMenu();
+            Update();  // the entry now opens the popup
+        }
+        auto& added = static_cast<MenuItemWin32&>(child);
+        added.container_ = submenu_;
+        added.Update();
+    }
+
+    // The item becomes a menu of the bar, which opens a popup even while it has no items.
+    void AddToBar(TMainMenu& bar, HMENU barMenu) {
+        if (!submenu_) submenu_ = CreatePopupMenu();
+        bar_ = &bar;
+        container_ = barMenu;
+        Update();
+    }
+
+private:
+    TMenuItem& item_;
+    UINT command_;
+    HMENU submenu_ = nullptr;
+    HMENU container_ = nullptr;  // the menu that holds the entry, once added
+    TMainMenu* bar_ = nullptr;   // set for the items of the menu bar
+};
+
+class MainMenuWin32 final : public platform::MainMenuPeer {
+public:
+    explicit MainMenuWin32(TMainMenu& menu) : menu_(menu), bar_(CreateMenu()) {}
+    ~MainMenuWin32() override {
+        // A form takes its bar away before its window goes (see the form), so
+        // the bar is still this menu's to destroy.
+        if (bar_ && IsMenu(bar_)) DestroyMenu(bar_);
+    }
+    MainMenuWin32(const MainMenuWin32&) = delete;
+    MainMenuWin32& operator=(const MainMenuWin32&) = delete;
+
+    void Add(platform::MenuItemPeer& item) override { static_cast<MenuItemWin32&>(item).AddToBar(menu_, bar_); }
+
+    TMainMenu& menu_;
+    HMENU bar_;
+    HWND window = nullptr;  // the form that shows the bar, once it does
+};
+
+void MenuItemWin32::Update() {
+    HMENU container = container_;
     if (!container) return;
     // A hidden item has no entry; the entry comes back at its place among
     // the visible ones.
-    RemoveMenu(container, impl_->command, MF_BYCOMMAND);
-    if (visible_) {
-        std::wstring text = win32platform::Widen(DisplayText());
+    RemoveMenu(container, command_, MF_BYCOMMAND);
+    if (item_.Visible()) {
+        std::wstring text = win32platform::Widen(item_.DisplayText());
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
-        info.fType = caption_ == "-" ? MFT_SEPARATOR : MFT_STRING;
-        info.fState = enabled_ ? MFS_ENABLED : MFS_DISABLED;
-        info.wID = impl_->command;
-        info.hSubMenu = impl_->submenu;
+        info.fType = item_.Caption() == "-" ? MFT_SEPARATOR : MFT_STRING;
+        info.fState = item_.Enabled() ? MFS_ENABLED : MFS_DISABLED;
+        info.wID = command_;
+        info.hSubMenu = submenu_;
         info.dwTypeData = text.data();
         // The entry's place: after every visible item before it.
-        const std::vector<TMenuItem*>& siblings = parent_ ? parent_->items_ : impl_->bar->items_;
+        const int count = item_.Parent() ? item_.Parent()->Count() : bar_->Count();
         UINT place = 0;
-        for (TMenuItem* sibling : siblings) {
-            if (sibling == this) break;
+        for (int i = 0; i < count; ++i) {
+            TMenuItem* sibling = item_.Parent() ? item_.Parent()->Items(i) : bar_->Items(i);
+            if (sibling == &item_) break;
             if (sibling->Visible()) ++place;
         }
         InsertMenuItemW(container, place, TRUE, &info);
-        CheckMenuItem(container, impl_->command, MF_BYCOMMAND | (checked_ ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(container, command_, MF_BYCOMMAND | (item_.Checked() ? MF_CHECKED : MF_UNCHECKED));
     }
-    if (impl_->bar && impl_->bar->Native().window) DrawMenuBar(impl_->bar->Native().window);
-}
-
-void TMenuItem::Add(TMenuItem* item) {
-    item->parent_ = this;
-    items_.push_back(item);
-    if (!impl_->submenu) {
-        impl_->submenu = CreatePopupMenu();
-        Update();  // the entry now opens the popup
+    if (bar_) {
+        if (HWND window = static_cast<MainMenuWin32&>(bar_->Peer()).window) DrawMenuBar(window);
     }
-    item->impl_->container = impl_->submenu;
-    item->Update();
 }
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->bar = CreateMenu();
+}  // namespace
+
+namespace win32platform {
+
+HMENU MenuBarOf(TMainMenu& menu, HWND window) {
+    auto& peer = static_cast<MainMenuWin32&>(menu.Peer());
+    peer.window = window;
+    return peer.bar_;
 }
 
-TMainMenu::~TMainMenu() {
-    // A form takes its bar away before its window goes (see TForm), so the bar
-    // is still this menu's to destroy.
-    if (impl_->bar && IsMenu(impl_->bar)) DestroyMenu(impl_->bar);
+void ForgetMenuWindow(TMainMenu& menu) { static_cast<MainMenuWin32&>(menu.Peer()).window = nullptr; }
+
+std::unique_ptr<platform::MenuItemPeer> CreateMenuItemPeer(TMenuItem& item) {
+    return std::make_unique<MenuItemWin32>(item);
 }
 
-void TMainMenu::Add(TMenuItem* item) {
-    items_.push_back(item);
-    // A menu of the bar opens a popup even while it has no items.
-    if (!item->impl_->submenu) item->impl_->submenu = CreatePopupMenu();
-    item->impl_->bar = this;
-    item->impl_->container = impl_->bar;
-    item->Update();
+std::unique_ptr<platform::MainMenuPeer> CreateMainMenuPeer(TMainMenu& menu) {
+    return std::make_unique<MainMenuWin32>(menu);
 }
+
+}  // namespace win32platform

@@ -2,6 +2,7 @@
 
 #include "platform/interface/dialogs.h"
 #include "platform/interface/exceptions.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/native_win32.h"
 
 namespace win32platform {
@@ -14,9 +15,7 @@ void ShowStopBox(const std::string& caption, const std::string& text) {
     if (active && IsWindow(active)) SetForegroundWindow(active);
 }
 
-}  // namespace win32platform
-
-int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+int ShowMessageDialog(const std::string& message, TMsgDlgType type, std::uint32_t buttons) {
     UINT icon = 0;
     const char* caption = "";
     switch (type) {
@@ -48,3 +47,5 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
     default: return mrNone;
     }
 }
+
+}  // namespace win32platform

@@ -1,6 +1,7 @@
 // The panel: a container window of its own class that draws its bevel and
 // its caption centred, beneath the controls it holds.
 #include "platform/interface/extctrls.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/control_windows_win32.h"
 
 namespace {
@@ -39,22 +40,28 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
-    const wchar_t* windowClass = win32platform::RegisterWindowClass(win32platform::ProgramNamed(L"Panel"), PanelProc);
-    AttachNative(win32platform::FromHwnd(
-        win32platform::CreateControlWindow(windowClass, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT)));
-}
+namespace win32platform {
 
-TPanel::~TPanel() = default;
+namespace {
 
-void TPanel::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    HWND window = win32platform::HwndOf(*this);
-    SetWindowTextW(window, win32platform::Widen(caption).c_str());
-    InvalidateRect(window, nullptr, TRUE);
-}
+class PanelWin32 final : public WindowPeer<platform::PanelPeer> {
+public:
+    explicit PanelWin32(TPanel& panel)
+        : WindowPeer(CreateControlWindow(RegisterWindowClass(ProgramNamed(L"Panel"), PanelProc), WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                         WS_EX_CONTROLPARENT),
+                     panel) {}
 
-void TPanel::Loaded() {
-    TWinControl::Loaded();
-    InvalidateRect(win32platform::HwndOf(*this), nullptr, TRUE);
-}
+    void SetCaption(const std::string& caption) override {
+        SetWindowTextW(Window(), Widen(caption).c_str());
+        InvalidateRect(Window(), nullptr, TRUE);
+    }
+
+    // The panel paints its bevel from the control's own value.
+    void SetBevel(TBevelCut) override { InvalidateRect(Window(), nullptr, TRUE); }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::PanelPeer> CreatePanelPeer(TPanel& panel) { return std::make_unique<PanelWin32>(panel); }
+
+}  // namespace win32platform

@@ -1,5 +1,4 @@
-// TRichEdit on Windows: our own text view on GDI (text_view_win32.h), loading and
-// saving through the shared text-file layer.
+// The editor's peer on Windows: our own text view on GDI (text_view_win32.h).
 #include <memory>
 #include <new>
 #include <string>
@@ -8,30 +7,19 @@
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
 #include "platform/text/text_files.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/native_win32.h"
 #include "platform/win32/printer_win32.h"
 #include "platform/win32/progress_win32.h"
 #include "platform/win32/text_view_win32.h"
 #include "platform/win32/text_view_font_win32.h"
 
-struct TRichEdit::Impl {
-    std::unique_ptr<win32platform::TextView> view;
-    win32platform::FontHandle font;
-};
+namespace win32platform {
 
 namespace {
 
-platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
-    switch (alignment) {
-    case TAlignment::taLeftJustify: return platform::RowAlignment::Left;
-    case TAlignment::taRightJustify: return platform::RowAlignment::Right;
-    case TAlignment::taCenter: return platform::RowAlignment::Centre;
-    }
-    return platform::RowAlignment::Left;
-}
-
-win32platform::TextView::ScrollBars BarsOf(TScrollStyle style) {
-    using Bars = win32platform::TextView::ScrollBars;
+TextView::ScrollBars BarsOf(TScrollStyle style) {
+    using Bars = TextView::ScrollBars;
     switch (style) {
     case TScrollStyle::ssNone: return Bars::None;
     case TScrollStyle::ssHorizontal: return Bars::Horizontal;
@@ -41,89 +29,71 @@ win32platform::TextView::ScrollBars BarsOf(TScrollStyle style) {
     return Bars::Both;
 }
 
-}  // namespace
+class ProgressWin32 final : public platform::ProgressPeer {
+public:
+    explicit ProgressWin32(const std::string& label) : window_(label, ProgressWindow::Kind::Uncancellable) {}
+    void Report(std::uint64_t done, std::uint64_t total) override { window_.Report(done, total); }
 
-TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
-    impl_->view = std::make_unique<win32platform::TextView>(win32platform::ParkingWindow());
-    SetTabStopDefault(true);
-    impl_->view->onChange = [this] { platform::RaiseEvent(OnChange, this); };
-    AttachNative(win32platform::FromHwnd(impl_->view->Window()));
-}
+private:
+    ProgressWindow window_;
+};
 
-TRichEdit::~TRichEdit() = default;
-
-void TRichEdit::Loaded() {
-    TWinControl::Loaded();
-    ApplySettings();
-}
-
-void TRichEdit::ApplySettings() {
-    win32platform::TextView& view = *impl_->view;
-    view.SetScrollBars(BarsOf(scrollBars_));
-    view.SetWantTabs(wantTabs_);
-    view.SetWordWrap(wordWrap_);
-    view.SetAlignment(RowAlignmentOf(alignment_));
-}
-
-void TRichEdit::FontChanged() {
-    // The view takes the new font before the old one is deleted.
-    win32platform::FontHandle font(Font());
-    impl_->view->SetFont(font.Get(), win32platform::GdiColorOf(Font().Color));
-    impl_->font = std::move(font);
-    TWinControl::FontChanged();
-}
-
-std::string TRichEdit::Text() const { return impl_->view->Text(); }
-
-void TRichEdit::SetText(const std::string& text) { impl_->view->SetText(text); }
-
-void TRichEdit::Clear() {
-    // Emptying an empty editor changes nothing, so it raises no change either.
-    if (impl_->view->Store().Length() == 0) return;
-    // The document keeps its encoding: undo may bring the text back, and it is
-    // then saved as it was opened. Only a new document (Lines()->Clear())
-    // forgets it.
-    impl_->view->Clear();
-}
-
-void TRichEdit::CutToClipboard() { impl_->view->Cut(); }
-void TRichEdit::CopyToClipboard() { impl_->view->Copy(); }
-void TRichEdit::PasteFromClipboard() { impl_->view->Paste(); }
-
-void TRichEdit::SetWordWrap(bool wordWrap) {
-    if (wordWrap == wordWrap_) return;
-    wordWrap_ = wordWrap;
-    ApplySettings();
-}
-
-void TRichEdit::Print(const std::string& title) {
-    // The page shows the lines as the editor does: aligned the same way.
-    win32platform::PrintPlainText(Text(), Font(), title, alignment_);
-}
-
-namespace {
-
-// Shows the progress of a long load or save in a window of its own.
-platform::FileProgress ShowIn(win32platform::ProgressWindow& window) {
-    return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
-}
-
-}  // namespace
-
-void TRichEditStrings::LoadFromFile(const std::string& fileName) {
-    win32platform::ProgressWindow progress("Loading " + fileName, win32platform::ProgressWindow::Kind::Uncancellable);
-    platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(progress));
-    try {
-        // The decoded bytes become the editor's text as they are, without a copy.
-        owner_.impl_->view->SetText(std::move(decoded.text), std::move(decoded.breaks));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(platform::CannotOpenFileText(fileName));
+// The view is made in the parking window and owns its window; the peer keeps
+// the window's handle for the control and lets the view destroy it.
+class RichEditWin32 final : public WindowPeer<platform::RichEditPeer> {
+public:
+    explicit RichEditWin32(TRichEdit& edit, std::unique_ptr<TextView> view = NewView())
+        : WindowPeer(view->Window(), edit), view_(std::move(view)) {
+        view_->onChange = [&edit] { platform::RaiseEvent(edit.OnChange, &edit); };
     }
-    owner_.fileEncoding_ = decoded.encoding;
+    // The view destroys its window itself; what the control put on the window
+    // goes first, its font included.
+    ~RichEditWin32() override { ReleaseControlWindow(Window()); }
+
+    const platform::TextStore& Store() const override { return view_->Store(); }
+    std::string Text() const override { return view_->Text(); }
+    void SetText(const std::string& text) override { view_->SetText(text); }
+    void SetText(std::string&& text, std::optional<std::vector<std::uint32_t>>&& breaks) override {
+        view_->SetText(std::move(text), std::move(breaks));
+    }
+    void Clear() override { view_->Clear(); }
+    void CutToClipboard() override { view_->Cut(); }
+    void CopyToClipboard() override { view_->Copy(); }
+    void PasteFromClipboard() override { view_->Paste(); }
+
+    void ApplySettings(const platform::RichEditSettings& settings) override {
+        view_->SetScrollBars(BarsOf(settings.scrollBars));
+        view_->SetWantTabs(settings.wantTabs);
+        view_->SetWordWrap(settings.wordWrap);
+        view_->SetAlignment(settings.alignment);
+    }
+
+    void FontChanged(const TFont& font) override {
+        // The view takes the new font before the old one is deleted.
+        FontHandle handle(font);
+        view_->SetFont(handle.Get(), GdiColorOf(font.Color));
+        font_ = std::move(handle);
+    }
+
+    void Print(const std::string& title, const TFont& font, TAlignment alignment) override {
+        PrintPlainText(view_->Text(), font, title, alignment);
+    }
+
+    std::unique_ptr<platform::ProgressPeer> ShowProgress(platform::FileTask task, const std::string& fileName) override {
+        return std::make_unique<ProgressWin32>((task == platform::FileTask::Loading ? "Loading " : "Saving ") + fileName);
+    }
+
+private:
+    static std::unique_ptr<TextView> NewView() { return std::make_unique<TextView>(ParkingWindow()); }
+
+    std::unique_ptr<TextView> view_;
+    FontHandle font_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::RichEditPeer> CreateRichEditPeer(TRichEdit& edit) {
+    return std::make_unique<RichEditWin32>(edit);
 }
 
-void TRichEditStrings::SaveToFile(const std::string& fileName) {
-    win32platform::ProgressWindow progress("Saving " + fileName, win32platform::ProgressWindow::Kind::Uncancellable);
-    const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
-    platform::WriteFileAtomically(fileName, bytes, ShowIn(progress));
-}
+}  // namespace win32platform

@@ -9,6 +9,7 @@
 #include "platform/interface/exceptions.h"
 #include "platform/reader/form_reader.h"
 #include "platform/interface/forms.h"
+#include "platform/win32/control_peer_win32.h"
 #include "platform/win32/control_windows_win32.h"
 #include "platform/win32/message_loop_win32.h"
 #include "platform/win32/native_win32.h"
@@ -17,6 +18,11 @@
 
 namespace {
 
+class EditPeer final : public win32platform::WindowPeer<platform::ControlPeer> {
+public:
+    using WindowPeer::WindowPeer;
+};
+
 // An edit box of the system as a control of the class library; a multi-line
 // one wants Tab for itself, as the system's edit box says through
 // WM_GETDLGCODE.
@@ -24,7 +30,7 @@ class TTestEdit : public TWinControl {
 public:
     explicit TTestEdit(TComponent* owner, DWORD style = 0) : TWinControl(owner) {
         SetTabStopDefault(true);
-        AttachNative(win32platform::FromHwnd(win32platform::CreateControlWindow(L"EDIT", style | WS_BORDER)));
+        AttachPeer(std::make_unique<EditPeer>(win32platform::CreateControlWindow(L"EDIT", style | WS_BORDER), *this));
     }
 };
 
