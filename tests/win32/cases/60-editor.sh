@@ -87,6 +87,9 @@ editor_drawn() { settled_shot editor_shot "$1" && shows_text "$1"; }
 # The Options menu by the keyboard: it has no mnemonic, so F10 takes the menu
 # bar and the arrows go to it.
 open_options_menu() {
+    # F10 goes to the window with the keyboard focus: after a dialog, the main
+    # window takes it back a moment after the dialog has gone.
+    poll_until 3000 window_has_focus "$KELVRA_WIN" || xdotool windowactivate --sync "$KELVRA_WIN" 2>/dev/null
     key_press F10 Right Right Down
     wait_for_popup || fail "F10, Right, Right, Down opened no menu"
 }
