@@ -58,7 +58,13 @@ bool TOpenDialog::Run(Purpose purpose) {
 
     QStringList filters = NameFilters(filter_);
     dialog.setNameFilters(filters);
-    if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
+    const auto entries = platform::ParseFilter(filter_);
+    const bool typeChosen = filterIndex_ >= 1 && filterIndex_ <= filters.size();
+    if (typeChosen) dialog.selectNameFilter(filters[filterIndex_ - 1]);
+    // The type shown at the start: the remembered one, else the first.
+    const platform::FileMask shownMask =
+        entries.empty() ? platform::FileMask("*")
+                        : platform::FileMask(entries[typeChosen ? std::size_t(filterIndex_ - 1) : 0].Mask);
 
     // The dialog starts where its last chosen file was, else in the given
     // folder, else in the process's current directory.
@@ -66,7 +72,10 @@ bool TOpenDialog::Run(Purpose purpose) {
     if (!fileName_.empty()) {
         QFileInfo last(qtplatform::PathToQString(fileName_));
         dialog.setDirectory(last.absolutePath());
-        dialog.selectFile(last.fileName());
+        const QByteArray name = QFile::encodeName(last.fileName());
+        dialog.OfferName(last.fileName(), shownMask.Matches(std::string_view(name.constData(), std::size_t(name.size())))
+                                              ? qtplatform::FileDialogWindow::Listing::Listed
+                                              : qtplatform::FileDialogWindow::Listing::NotListed);
     } else {
         dialog.setDirectory(start);
     }
@@ -84,7 +93,6 @@ bool TOpenDialog::Run(Purpose purpose) {
     fileName_.assign(path.constData(), std::size_t(path.size()));
     // With the details hidden the dialog may report the description alone.
     QString selected = dialog.selectedNameFilter();
-    auto entries = platform::ParseFilter(filter_);
     for (int i = 0; i < int(filters.size()); ++i) {
         if (selected == filters[i] || selected == qtplatform::ToQString(entries[std::size_t(i)].Description)) {
             filterIndex_ = i + 1;
