@@ -117,6 +117,9 @@ void TDirectoryListBox::SetItemIndex(int index) { impl_->view->SelectRow(index);
 
 void TDirectoryListBox::ShowRows() {
     impl_->model->RowsReplaced();
+    // New rows show from the top, the root first, whatever the old ones were
+    // scrolled to; the current row is then scrolled into view if it lies lower.
+    impl_->view->scrollToTop();
     impl_->view->SelectRow(int(platform::CurrentRowIndex(rows_)));
 }
 
