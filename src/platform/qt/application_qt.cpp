@@ -155,7 +155,8 @@ void TApplication::ShowException(const std::exception& error) {
     QMessageBox box(QMessageBox::Critical, qtplatform::ToQString(title_),
                     qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
-    qtplatform::FitCaption(box);
+    // Centred on the screen by its frame, as the save prompt is.
+    qtplatform::PrepareMessageBox(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
     if (active) active->activateWindow();
 }
@@ -170,6 +171,7 @@ void ShowStartupError(const char* className, const std::string& message, const v
     QMessageBox box(QMessageBox::Critical, kApplicationErrorCaption,
                     qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),
                     QMessageBox::Ok);
+    qtplatform::PrepareMessageBox(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::StartupError);
 }
 

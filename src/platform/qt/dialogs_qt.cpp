@@ -11,7 +11,6 @@
 #include "platform/interface/dialogs.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/qt/file_dialog_window_qt.h"
-#include "platform/qt/frame_centring_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/native_qt.h"
@@ -135,10 +134,8 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
         added.push_back({button, choice.result});
     }
     if (escape) box.setEscapeButton(escape);
-    qtplatform::FitCaption(box);
     // Centred on the screen by its frame, not on the window behind it.
-    box.adjustSize();
-    qtplatform::CentreByFrameWhenShown(box);
+    qtplatform::PrepareMessageBox(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Message);
     for (const auto& [button, result] : added)
         if (box.clickedButton() == button) return result;

@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes as wide as their caption needs.
+// Message boxes as wide as their caption needs, centred by their frame.
 class QMessageBox;
 
 namespace qtplatform {
@@ -8,5 +8,10 @@ namespace qtplatform {
 // window manager can show its whole caption beside the title bar's icon and
 // buttons, as the system's message boxes do. Call it once the caption is set.
 void FitCaption(QMessageBox& box);
+
+// Readies a box to be shown as the system shows its message boxes: as wide as
+// its caption needs (FitCaption) and centred on the screen by its frame,
+// title bar included. Call it once the box's caption, text and buttons are set.
+void PrepareMessageBox(QMessageBox& box);
 
 }  // namespace qtplatform
