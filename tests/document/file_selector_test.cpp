@@ -2,6 +2,7 @@
 // double-clicking it there.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "platform/automation/form_driver.h"
 #include "platform/qt/native_qt.h"
 #include "support/dialog_script.h"
+#include "support/files.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
@@ -280,6 +282,25 @@ private slots:
 
     // The dialogs of the file commands do not move the selector, and a file
     // saved into the shown directory appears only after the next change.
+    // Started in a folder deeper than PATH_MAX, the program used to stop with
+    // "Invalid filename"; it starts there and its lists show the folder.
+    void StartsInAWorkingDirectoryDeeperThanPathMax() {
+        const QByteArray deep = testsupport::MakeDeepFolder(dir);
+        QVERIFY(deep.size() > 4096);
+        const auto removal = qScopeGuard([&] {
+            form.reset();
+            (void)::chdir("/");
+            testsupport::RemoveDeepFolder(dir + "/" + deep.mid(dir.size() + 1, 200));
+        });
+        form.reset();
+        QCOMPARE(Array(platform::ChangeDirectory(Text(deep))), deep);
+        form = TForm1Probe::CreateForm();
+        QCOMPARE(Array(form->DirectoryListBox1->Directory()), deep);
+        QCOMPARE(form->FileListBox1->Items(), std::vector<std::string>{"in.txt"});
+        QCOMPARE(Array(form->FileListBox1->FileName()), QByteArray());
+        QCOMPARE(Status(), std::string("Untitled"));
+    }
+
     // A folder entered from a list scrolled down shows its rows from the top,
     // the root first; the new list was left scrolled as far as the old one.
     void EnteringAFolderShowsTheNewRowsFromTheTop() {
