@@ -8,12 +8,23 @@ FrameStyle FrameStyleOf(TBorderStyle borderStyle) {
     constexpr DWORD icons = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     switch (borderStyle) {
     case TBorderStyle::bsNone: return {WS_POPUP | WS_CLIPCHILDREN, 0};
-    case TBorderStyle::bsSingle: return {WS_OVERLAPPED | WS_CAPTION | icons | WS_CLIPCHILDREN, 0};
+    case TBorderStyle::bsSingle:
+        return {WS_OVERLAPPED | WS_CAPTION | icons | WS_CLIPCHILDREN | (RunningUnderWine() ? WS_THICKFRAME : 0), 0};
     case TBorderStyle::bsDialog: return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME};
     case TBorderStyle::bsSizeable: break;
     }
     return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0};
 }
+
+bool RunningUnderWine() {
+    static const bool underWine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return underWine;
+}
+
+bool HasFixedSize(TBorderStyle borderStyle) { return borderStyle != TBorderStyle::bsSizeable; }
 
 SIZE OuterSizeFor(SIZE client, FrameStyle frame, bool hasMenu) {
     RECT rect{0, 0, client.cx, client.cy};

@@ -12,8 +12,19 @@ struct FrameStyle {
 };
 
 // The default border icons (system menu, minimise and maximise boxes) with
-// the frame of the border style; only bsSizeable has a sizing border.
+// the frame of the border style; only bsSizeable has a sizing border, but
+// under Wine a single frame has one too (see below).
 FrameStyle FrameStyleOf(TBorderStyle borderStyle);
+
+// Wine hands a window without a sizing border to the X window manager with
+// equal least and greatest sizes, and the manager (Openbox among them) then
+// offers no maximise. A single frame is made sizeable there, and kept at its
+// size in the normal state by the form itself (FixedFrameSize).
+bool RunningUnderWine();
+
+// True when the border style's window keeps the size it was given while it is
+// neither maximised nor minimised.
+bool HasFixedSize(TBorderStyle borderStyle);
 
 // The window's outer size for a client area of the given size, below a menu
 // bar when the window has one.
