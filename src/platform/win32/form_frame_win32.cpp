@@ -8,8 +8,7 @@ FrameStyle FrameStyleOf(TBorderStyle borderStyle) {
     constexpr DWORD icons = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     switch (borderStyle) {
     case TBorderStyle::bsNone: return {WS_POPUP | WS_CLIPCHILDREN, 0};
-    case TBorderStyle::bsSingle:
-        return {WS_OVERLAPPED | WS_CAPTION | icons | WS_CLIPCHILDREN | (RunningUnderWine() ? WS_THICKFRAME : 0), 0};
+    case TBorderStyle::bsSingle: return {WS_OVERLAPPED | WS_CAPTION | icons | WS_CLIPCHILDREN, 0};
     case TBorderStyle::bsDialog: return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME};
     case TBorderStyle::bsSizeable: break;
     }
@@ -22,6 +21,12 @@ bool RunningUnderWine() {
         return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
     }();
     return underWine;
+}
+
+FrameStyle WindowFrameOf(TBorderStyle borderStyle) {
+    FrameStyle frame = FrameStyleOf(borderStyle);
+    if (RunningUnderWine() && HasFixedSize(borderStyle) && (frame.style & WS_MAXIMIZEBOX)) frame.style |= WS_THICKFRAME;
+    return frame;
 }
 
 bool HasFixedSize(TBorderStyle borderStyle) { return borderStyle != TBorderStyle::bsSizeable; }

@@ -12,14 +12,15 @@ struct FrameStyle {
 };
 
 // The default border icons (system menu, minimise and maximise boxes) with
-// the frame of the border style; only bsSizeable has a sizing border, but
-// under Wine a single frame has one too (see below).
+// the frame of the border style; only bsSizeable has a sizing border.
 FrameStyle FrameStyleOf(TBorderStyle borderStyle);
 
 // Wine hands a window without a sizing border to the X window manager with
 // equal least and greatest sizes, and the manager (Openbox among them) then
-// offers no maximise. A single frame is made sizeable there, and kept at its
-// size in the normal state by the form itself (FixedFrameSize).
+// offers no maximise. So under Wine the window of a fixed frame with a
+// maximise box gets a sizing border too, and the form itself keeps it at its
+// size in the normal state (HasFixedSize). Elsewhere this is FrameStyleOf.
+FrameStyle WindowFrameOf(TBorderStyle borderStyle);
 bool RunningUnderWine();
 
 // True when the border style's window keeps the size it was given while it is

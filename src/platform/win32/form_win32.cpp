@@ -156,7 +156,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
     const wchar_t* windowClass = win32platform::RegisterWindowClass(L"KelvraForm", FormProc);
-    win32platform::FrameStyle frame = win32platform::FrameStyleOf(BorderStyle());
+    win32platform::FrameStyle frame = win32platform::WindowFrameOf(BorderStyle());
     impl_->window = CreateWindowExW(frame.exStyle, windowClass, L"", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, win32platform::ApplicationWindow(), nullptr,
                                     win32platform::Instance(), nullptr);
@@ -182,7 +182,7 @@ void TForm::SetCaption(const std::string& caption) {
 
 void TForm::Loaded() {
     HWND window = impl_->window;
-    win32platform::FrameStyle frame = win32platform::FrameStyleOf(borderStyle_);
+    win32platform::FrameStyle frame = win32platform::WindowFrameOf(borderStyle_);
     SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
     SetWindowLongPtrW(window, GWL_EXSTYLE, LONG_PTR(frame.exStyle));
     if (menu_) {
