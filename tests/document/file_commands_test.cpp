@@ -33,6 +33,30 @@ private slots:
     void init() { QVERIFY(StartForm1()); }
     void cleanup() { StopForm1(); }
 
+    // The status line is one line: a name's control characters show as
+    // their pictures, where a line break used to cut the name off after it.
+    void theStatusLineShowsControlCharactersOfANameVisibly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line break") << QString("two\nlines.txt") << QString::fromUtf16(u"two\u240Alines.txt");
+        QTest::newRow("carriage return") << QString("a\rb.txt") << QString::fromUtf16(u"a\u240Db.txt");
+        QTest::newRow("tab and escape") << QString("a\tb\x1b.txt") << QString::fromUtf16(u"a\u2409b\u241B.txt");
+        QTest::newRow("delete") << QString("a\x7f.txt") << QString::fromUtf16(u"a\u2421.txt");
+        QTest::newRow("plain") << QString("plain.txt") << QString("plain.txt");
+    }
+    void theStatusLineShowsControlCharactersOfANameVisibly() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        {
+            QFile file(dir->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("text");
+        }
+        OpenThroughDialog(Path(name));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), Path(name));
+        QCOMPARE(QString::fromStdString(Status()), QDir(dir->path()).filePath(shown));
+    }
+
     void startsUntitledAndSaveWritesNothing() {
         QCOMPARE(Status(), std::string("Untitled"));
         Type("text");

@@ -2,6 +2,7 @@
 // double-clicking it there.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,15 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QListView>
+#include <QScrollBar>
+
 #include "platform/automation/form_driver.h"
+#include "platform/qt/native_qt.h"
 #include "support/dialog_script.h"
+#include "support/files.h"
 #include "support/form1_probe.h"
 
 namespace automation = platform::automation;
 
 namespace {
 
-std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), std::size_t(bytes.size())); }
 QByteArray Array(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
 void WriteBytes(const QByteArray& path, const QByteArray& bytes) {
@@ -277,6 +282,83 @@ private slots:
 
     // The dialogs of the file commands do not move the selector, and a file
     // saved into the shown directory appears only after the next change.
+    // Started in a folder deeper than PATH_MAX, the program used to stop with
+    // "Invalid filename"; it starts there and its lists show the folder.
+    void StartsInAWorkingDirectoryDeeperThanPathMax() {
+        const QByteArray deep = testsupport::MakeDeepFolder(dir);
+        QVERIFY(deep.size() > 4096);
+        const auto removal = qScopeGuard([&] {
+            form.reset();
+            (void)::chdir("/");
+            testsupport::RemoveDeepFolder(dir + "/" + deep.mid(dir.size() + 1, 200));
+        });
+        form.reset();
+        QCOMPARE(Array(platform::ChangeDirectory(Text(deep))), deep);
+        form = TForm1Probe::CreateForm();
+        QCOMPARE(Array(form->DirectoryListBox1->Directory()), deep);
+        QCOMPARE(form->FileListBox1->Items(), std::vector<std::string>{"in.txt"});
+        QCOMPARE(Array(form->FileListBox1->FileName()), QByteArray());
+        QCOMPARE(Status(), std::string("Untitled"));
+    }
+
+    // A folder entered from a list scrolled down shows its rows from the top,
+    // the root first; the new list was left scrolled as far as the old one.
+    void EnteringAFolderShowsTheNewRowsFromTheTop() {
+        QVERIFY(::mkdir(Path("deep").constData(), 0755) == 0);
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(::mkdir(Path("deep/s" + QByteArray::number(i + 10)).constData(), 0755) == 0);
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(::mkdir(Path("deep/s39/t" + QByteArray::number(i + 10)).constData(), 0755) == 0);
+        QVERIFY(::chdir(Path("deep").constData()) == 0);
+        form.reset();
+        form = TForm1Probe::CreateForm();
+        auto* view = qobject_cast<QListView*>(qtplatform::WidgetOf(*form->DirectoryListBox1));
+        QVERIFY(view);
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
+        form->DirectoryListBox1->SetFocus();
+        automation::PressKey(*form->DirectoryListBox1, vk::End);
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+        automation::PressKey(*form->DirectoryListBox1, vk::Return);
+        QCOMPARE(Array(form->DirectoryListBox1->Directory()), Path("deep/s39"));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QCOMPARE(view->indexAt(QPoint(2, 2)).row(), 0);
+        const QRect current = view->visualRect(view->model()->index(form->DirectoryListBox1->ItemIndex(), 0));
+        QVERIFY(view->viewport()->rect().contains(current));
+    }
+
+    // The list with the keyboard focus frames its current row, highlighted
+    // or not, in a colour that stands out from the row; a frame in the
+    // highlight's own colour did not show on a highlighted row.
+    void TheListWithTheFocusFramesItsRow() {
+        QVERIFY(automation::WaitUntil([this] { return automation::IsActive(*form); }));
+        QVERIFY(automation::ClickRow(*form->FileListBox1, 1));
+        for (TWinControl* list : {static_cast<TWinControl*>(form->DirectoryListBox1),
+                                  static_cast<TWinControl*>(form->FileListBox1)}) {
+            auto* view = qobject_cast<QListView*>(qtplatform::WidgetOf(*list));
+            QRect row = view->visualRect(view->currentIndex());
+            QVERIFY2(row.isValid(), list->Name().c_str());
+            row.setLeft(0);
+            const QColor highlight = view->palette().color(QPalette::Highlight);
+            auto grab = [view] { return view->viewport()->grab().toImage(); };
+            list->SetFocus();
+            QVERIFY(automation::WaitUntil([list] { return list->Focused(); }));
+            const QImage focused = grab();
+            form->RichEdit1->SetFocus();
+            QVERIFY(automation::WaitUntil([this] { return form->RichEdit1->Focused(); }));
+            const QImage unfocused = grab();
+            // Pixels of the row's top edge that the focus changed to a colour
+            // that stands out from the highlight.
+            int framed = 0;
+            for (int x = row.left(); x < row.right(); ++x) {
+                const QColor pixel = focused.pixelColor(x, row.top());
+                framed += pixel != unfocused.pixelColor(x, row.top()) &&
+                          qAbs(pixel.red() - highlight.red()) + qAbs(pixel.green() - highlight.green()) +
+                                  qAbs(pixel.blue() - highlight.blue()) > 150;
+            }
+            QVERIFY2(framed > row.width() / 4, list->Name().c_str());
+        }
+    }
+
     void SaveAsLeavesTheSelectorAlone() {
         QVERIFY(::mkdir(Path("elsewhere").constData(), 0755) == 0);
         TypeIntoEditor("new");

@@ -1,6 +1,11 @@
 #include "support/files.h"
 
 #include <QFile>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -12,6 +17,36 @@ QByteArray ReadAll(const QString& path) {
 bool WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+QByteArray MakeDeepFolder(const QByteArray& base) {
+    constexpr int kDepth = 24;
+    int folder = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QByteArray path = base;
+    for (int step = 0; folder >= 0 && step < kDepth; ++step) {
+        const QByteArray name = QByteArray(197, 'd') + QByteArray::number(100 + step);
+        const int inner = ::mkdirat(folder, name.constData(), 0755) == 0
+                              ? ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(folder);
+        folder = inner;
+        path += "/" + name;
+    }
+    if (folder < 0) return {};
+    const int file = ::openat(folder, "in.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = file >= 0 && ::write(file, "deep\r\n", 6) == 6;
+    if (file >= 0) ::close(file);
+    ::close(folder);
+    return written ? path : QByteArray();
+}
+
+void RemoveDeepFolder(const QByteArray& base) {
+    // rm walks a tree of any depth relative to each folder.
+    QProcess::execute("rm", {"-rf", QFile::decodeName(base)});
 }
 
 }  // namespace testsupport

@@ -10,4 +10,11 @@ QByteArray ReadAll(const QString& path);
 // Writes the bytes as the whole file; false when it cannot be written.
 bool WriteAll(const QString& path, const QByteArray& bytes);
 
+// Makes a chain of folders inside `base`, each named by 200 bytes, whose path
+// is longer than the system takes in one call (PATH_MAX, 4,096 bytes), and a
+// file "in.txt" in the innermost; returns the innermost folder's path, or
+// empty when it cannot be made. RemoveDeepFolder removes `base` with all in it.
+QByteArray MakeDeepFolder(const QByteArray& base);
+void RemoveDeepFolder(const QByteArray& base);
+
 }  // namespace testsupport

@@ -8,28 +8,132 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+// A descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            fd_ = other.Release();
+        }
+        return *this;
+    }
+    ~Descriptor() { Reset(); }
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    void Reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_;
+};
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The system takes a path of at most PATH_MAX bytes in one call (ENAMETOOLONG
+// beyond), while a folder may lie deeper. Such a path is opened one name at a
+// time, each relative to the folder before it. Returns -1 with errno set.
+int OpenDirectory(const std::string& path) {
+    const int direct = ::open(path.c_str(), kDirectoryFlags);
+    if (direct >= 0 || errno != ENAMETOOLONG) return direct;
+    Descriptor folder(::open(path.starts_with('/') ? "/" : ".", kDirectoryFlags));
+    std::size_t start = 0;
+    while (folder.Get() >= 0 && start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) folder = Descriptor(::openat(folder.Get(), path.substr(start, end - start).c_str(), kDirectoryFlags));
+        start = end + 1;
+    }
+    return folder.Release();
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The current directory's path found name by name, from the directory up to
+// the root, for a path too long for getcwd.
+std::string CurrentDirectoryFromItsParents() {
+    struct stat root;
+    if (::stat("/", &root) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
+    Descriptor folder(::open(".", kDirectoryFlags));
+    struct stat here;
+    if (folder.Get() < 0 || ::fstat(folder.Get(), &here) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
+    std::vector<std::string> names;
+    while (!SameFile(here, root)) {
+        Descriptor parent(::openat(folder.Get(), "..", kDirectoryFlags));
+        struct stat above;
+        if (parent.Get() < 0 || ::fstat(parent.Get(), &above) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
+        const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(::dup(parent.Get())), closedir);
+        if (!entries) throw EInOutError(InOutErrorCodeFromErrno(errno));
+        bool found = false;
+        while (const dirent* entry = ::readdir(entries.get())) {
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..") continue;
+            struct stat candidate;
+            if (::fstatat(parent.Get(), entry->d_name, &candidate, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(candidate, here)) {
+                names.emplace_back(name);
+                found = true;
+                break;
+            }
+        }
+        // The directory was removed from its parent while we looked.
+        if (!found) throw EInOutError(InOutErrorCodeFromErrno(ENOENT));
+        folder = std::move(parent);
+        here = above;
+    }
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) path += "/" + *name;
+    return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
 std::string home::CurrentDirectory() {
     const std::unique_ptr<char, decltype(&std::free)> path(getcwd(nullptr, 0), std::free);
+    if (!path && errno == ENAMETOOLONG) return CurrentDirectoryFromItsParents();
     if (!path) throw EInOutError(InOutErrorCodeFromErrno(errno));
     return path.get();
 }
 
 std::string home::ChangeDirectory(const std::string& directory) {
-    if (chdir(directory.c_str()) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
+    if (chdir(directory.c_str()) != 0) {
+        if (errno != ENAMETOOLONG) throw EInOutError(InOutErrorCodeFromErrno(errno));
+        // Opened whole first, so that a refusal half-way leaves the process
+        // where it was.
+        const Descriptor folder(OpenDirectory(directory));
+        if (folder.Get() < 0 || ::fchdir(folder.Get()) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
+    }
     return CurrentDirectory();
 }
 
 DirectoryListing home::ListDirectory(const std::string& directory, const FileMask& mask,
                                ListingContent content) {
     DirectoryListing listing;
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
+    DIR* opened = opendir(directory.c_str());
+    if (!opened && errno == ENAMETOOLONG) {
+        Descriptor folder(OpenDirectory(directory));
+        if (folder.Get() >= 0 && (opened = fdopendir(folder.Get()))) folder.Release();
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(opened, closedir);
     if (!stream) {
         listing.Error = errno;
         return listing;

@@ -148,7 +148,8 @@ public:
         QWidget* active = QApplication::activeWindow();
         QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, active);
         box.setWindowModality(Qt::ApplicationModal);
-        FitCaption(box);
+        // Centred on the screen by its frame, as the save prompt is.
+        PrepareMessageBox(box);
         ExecModal(box, ModalKind::Error);
         if (active) active->activateWindow();
     }
@@ -171,6 +172,7 @@ std::string ProgramFileName() {
 void ShowStartupBox(const std::string& caption, const std::string& text) {
     EnsureQApplication();
     QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok);
+    PrepareMessageBox(box);
     ExecModal(box, ModalKind::StartupError);
 }
 

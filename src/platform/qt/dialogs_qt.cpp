@@ -11,7 +11,6 @@
 #include "platform/interface/dialogs.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/qt/file_dialog_window_qt.h"
-#include "platform/qt/frame_centring_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/control_peer_qt.h"
@@ -75,7 +74,13 @@ bool FileDialogQt::Run(TOpenDialog& owner, platform::FileDialogPurpose purpose) 
 
     QStringList filters = NameFilters(filter);
     dialog.setNameFilters(filters);
-    if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
+    const auto entries = platform::ParseFilter(filter);
+    const bool typeChosen = filterIndex >= 1 && filterIndex <= filters.size();
+    if (typeChosen) dialog.selectNameFilter(filters[filterIndex - 1]);
+    // The type shown at the start: the remembered one, else the first.
+    const platform::FileMask shownMask =
+        entries.empty() ? platform::FileMask("*")
+                        : platform::FileMask(entries[typeChosen ? std::size_t(filterIndex - 1) : 0].Mask);
 
     // The dialog starts where its last chosen file was, else in the given
     // folder, else in the process's current directory.
@@ -83,7 +88,10 @@ bool FileDialogQt::Run(TOpenDialog& owner, platform::FileDialogPurpose purpose) 
     if (!fileName.empty()) {
         QFileInfo last(qtplatform::PathToQString(fileName));
         dialog.setDirectory(last.absolutePath());
-        dialog.selectFile(last.fileName());
+        const QByteArray name = QFile::encodeName(last.fileName());
+        dialog.OfferName(last.fileName(), shownMask.Matches(std::string_view(name.constData(), std::size_t(name.size())))
+                                              ? qtplatform::FileDialogWindow::Listing::Listed
+                                              : qtplatform::FileDialogWindow::Listing::NotListed);
     } else {
         dialog.setDirectory(start);
     }
@@ -101,7 +109,6 @@ bool FileDialogQt::Run(TOpenDialog& owner, platform::FileDialogPurpose purpose) 
     owner.SetFileName(std::string(path.constData(), std::size_t(path.size())));
     // With the details hidden the dialog may report the description alone.
     QString selected = dialog.selectedNameFilter();
-    auto entries = platform::ParseFilter(filter);
     for (int i = 0; i < int(filters.size()); ++i) {
         if (selected == filters[i] || selected == qtplatform::ToQString(entries[std::size_t(i)].Description)) {
             owner.SetFilterIndex(i + 1);
@@ -148,10 +155,8 @@ int ShowMessageDialog(const std::string& message, TMsgDlgType type, std::uint32_
         added.push_back({button, choice.result});
     }
     if (escape) box.setEscapeButton(escape);
-    qtplatform::FitCaption(box);
     // Centred on the screen by its frame, not on the window behind it.
-    box.adjustSize();
-    qtplatform::CentreByFrameWhenShown(box);
+    qtplatform::PrepareMessageBox(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Message);
     for (const auto& [button, result] : added)
         if (box.clickedButton() == button) return result;

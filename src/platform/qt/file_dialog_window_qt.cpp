@@ -1,7 +1,6 @@
 #include "platform/qt/file_dialog_window_qt.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -9,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace qtplatform {
 
@@ -29,14 +29,40 @@ FileDialogWindow::FileDialogWindow(QWidget* parent) : QFileDialog(parent) {
     name_ = findChild<QLineEdit*>("fileNameEdit");
     if (!name_) return;
     // Qt disables the button for names it would not take itself, such as the
-    // folder shown or, while its completer catches up, the path of a file;
+    // folder shown or the path of a file in another folder;
     // whatever is typed is taken here, so the button stays enabled.
     connect(name_, &QLineEdit::textChanged, this, &FileDialogWindow::KeepAcceptButtonEnabled);
-    // Enter goes to the completer's list while it is up, which then completes
-    // the name instead of confirming it; both the box and the list hand Enter
-    // to accept() here first.
+    // The name box is a plain edit box: no list of completions pops up while
+    // the user types, and Enter confirms the name as it stands.
+    name_->setCompleter(nullptr);
     name_->installEventFilter(this);
-    if (QCompleter* completer = name_->completer()) completer->popup()->installEventFilter(this);
+    // Qt's dialog, on a change of file type, rewrites the extension of the
+    // name typed for a save ("notes.txt" becomes "notes.rtf", or "notes.*"
+    // under "*.*"); the type is to filter what is listed and nothing else.
+    if (auto* types = findChild<QComboBox*>("fileTypeCombo")) {
+        disconnect(types, &QComboBox::activated, this, nullptr);
+        connect(types, &QComboBox::activated, this, &FileDialogWindow::ChooseFileType);
+    }
+}
+
+void FileDialogWindow::ChooseFileType(int index) {
+    const QStringList filters = nameFilters();
+    if (index < 0 || index >= filters.size()) return;
+    const QString typed = name_->text();
+    selectNameFilter(filters[index]);
+    if (name_->text() != typed) name_->setText(typed);
+}
+
+void FileDialogWindow::OfferName(const QString& name, Listing listing) {
+    if (listing == Listing::Listed) {
+        selectFile(name);
+    } else if (name_) {
+        // Qt's dialog looks up each name that appears in the box, and a file
+        // so looked up is listed whatever the type; the offered name is put
+        // there without Qt noticing.
+        const QSignalBlocker quiet(name_);
+        name_->setText(name);
+    }
 }
 
 QPushButton* FileDialogWindow::AcceptButton() {
@@ -69,9 +95,7 @@ bool FileDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         KeepAcceptButtonEnabled();
         return false;
     }
-    if (name_ && IsEnterKey(event) && !name_->text().isEmpty() &&
-        (watched == name_ || (name_->completer() && watched == name_->completer()->popup()))) {
-        if (QCompleter* completer = name_->completer()) completer->popup()->hide();
+    if (name_ && watched == name_ && IsEnterKey(event) && !name_->text().isEmpty()) {
         accept();
         return true;
     }

@@ -26,6 +26,12 @@ public:
     // left to Qt's dialog.
     void accept() override;
 
+    // Puts a name into the name box. A name that the chosen file type lists is
+    // also selected in the list; any other stays out of the list, which shows
+    // only what the type lets through.
+    enum class Listing { Listed, NotListed };
+    void OfferName(const QString& name, Listing listing);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -36,6 +42,9 @@ private:
     // changes, so it is looked up each time and watched once found.
     QPushButton* AcceptButton();
     void KeepAcceptButtonEnabled();
+    // Applies the file type chosen in the file-type box to the list, and only
+    // to the list: the typed name stays as it is.
+    void ChooseFileType(int index);
 
     QLineEdit* name_ = nullptr;
     QPointer<QPushButton> acceptButton_;

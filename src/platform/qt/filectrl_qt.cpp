@@ -50,8 +50,10 @@ public:
     void SetItemIndex(int index) override { view_->SelectRow(index); }
     void ShowRows(int selected) override {
         model_->RowsReplaced();
-        if (selected < 0) view_->scrollToTop();
-        else view_->SelectRow(selected);
+        // New rows show from the top, the root first, whatever the old ones were
+        // scrolled to; a selected row is then scrolled into view if it lies lower.
+        view_->scrollToTop();
+        if (selected >= 0) view_->SelectRow(selected);
     }
     void SetRowHeight(int height) override { view_->SetRowHeight(height); }
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace qtplatform {
 
@@ -22,6 +23,8 @@ void RowsModel::RowsReplaced() {
 
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem indented = option;
+    // The view draws the focus frame itself (FileControlView::paintEvent).
+    indented.state &= ~QStyle::State_HasFocus;
     indented.rect.setLeft(option.rect.left() + index.data(RowsModel::IndentRole).toInt() * kIndentStep);
     QStyledItemDelegate::paint(painter, indented, index);
 }
@@ -78,6 +81,34 @@ void FileControlView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void FileControlView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus()) return;
+    const QModelIndex current = currentIndex();
+    QRect row = current.isValid() ? visualRect(current) : QRect(0, 0, viewport()->width(), delegate_->RowHeight());
+    row.setLeft(0);
+    row.setRight(viewport()->width() - 1);
+    // A dotted frame in the colour of the row's text, so that it shows on a
+    // highlighted row too, where a frame in the highlight's colour vanishes.
+    const bool highlighted = current.isValid() && selectionModel()->isSelected(current);
+    QPainter painter(viewport());
+    QPen pen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+    pen.setStyle(Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.drawRect(row.adjusted(0, 0, -1, -1));
+}
+
+void FileControlView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileControlView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace qtplatform

@@ -37,6 +37,7 @@ public:
 
     explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
     void SetRowHeight(int height) { rowHeight_ = height; }
+    int RowHeight() const { return rowHeight_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -68,6 +69,12 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The list with the keyboard focus frames its current row, or its first
+    // when no row is current, as the system's lists do, however the focus
+    // came and whether or not the row is highlighted.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     RowDelegate* delegate_;

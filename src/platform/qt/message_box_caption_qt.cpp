@@ -1,5 +1,7 @@
 #include "platform/qt/message_box_caption_qt.h"
 
+#include "platform/qt/frame_centring_qt.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -43,6 +45,14 @@ void FitCaption(QMessageBox& box) {
     // shown; a fixed spacer under its contents raises that minimum.
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
+}
+
+void PrepareMessageBox(QMessageBox& box) {
+    FitCaption(box);
+    // The box's size is known only once its layout has been measured; the
+    // window manager's frame around it only once it is mapped.
+    box.adjustSize();
+    CentreByFrameWhenShown(box);
 }
 
 }  // namespace qtplatform

@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes and other small windows as wide as their caption needs.
+// Message boxes and other small windows as wide as their caption needs; message
+// boxes centred by their frame.
 class QMessageBox;
 class QString;
 
@@ -13,5 +14,10 @@ void FitCaption(QMessageBox& box);
 // The width a window needs for the window manager to show `caption` whole
 // beside the title bar's icon and buttons.
 int CaptionWidth(const QString& caption);
+
+// Readies a box to be shown as the system shows its message boxes: as wide as
+// its caption needs (FitCaption) and centred on the screen by its frame,
+// title bar included. Call it once the box's caption, text and buttons are set.
+void PrepareMessageBox(QMessageBox& box);
 
 }  // namespace qtplatform

@@ -216,6 +216,26 @@ void TextView::OnScrollAction(int action) {
 
 // Painting
 
+namespace {
+
+// A selection shows in the highlight colour while the view has the focus; once
+// another control has it, the selection stays but is painted in a quiet grey
+// with the ordinary text colour, as the system's controls show one that is
+// not theirs to act on now.
+QBrush SelectionBackground(const QWidget& view) {
+    if (view.hasFocus()) return view.palette().brush(QPalette::Active, QPalette::Highlight);
+    const QColor inactive = view.palette().color(QPalette::Inactive, QPalette::Highlight);
+    if (inactive != view.palette().color(QPalette::Active, QPalette::Highlight)) return inactive;
+    return view.palette().color(QPalette::Inactive, QPalette::Midlight);
+}
+
+QBrush SelectionForeground(const QWidget& view) {
+    return view.hasFocus() ? view.palette().brush(QPalette::Active, QPalette::HighlightedText)
+                           : view.palette().brush(QPalette::Inactive, QPalette::Text);
+}
+
+}  // namespace
+
 QList<QTextLayout::FormatRange> TextView::SelectionFormats(const TextPiece& piece, const PieceLayout& layout) const {
     const std::size_t start = std::max(model_.SelectionStart(), piece.start);
     const std::size_t end = std::min(model_.SelectionEnd(), piece.end);
@@ -224,8 +244,8 @@ QList<QTextLayout::FormatRange> TextView::SelectionFormats(const TextPiece& piec
     QTextLayout::FormatRange range;
     range.start = layout.UnitAt(start - piece.start);
     range.length = layout.UnitAt(end - piece.start) - range.start;
-    range.format.setBackground(palette().brush(QPalette::Highlight));
-    range.format.setForeground(palette().brush(QPalette::HighlightedText));
+    range.format.setBackground(SelectionBackground(*this));
+    range.format.setForeground(SelectionForeground(*this));
     formats.append(range);
     return formats;
 }
@@ -237,7 +257,7 @@ void TextView::PaintBreakMark(QPainter& painter, const TextRow& row, int y) {
     if (row.end < start || row.end >= end) return;
     const qreal x = TextLeft() + layout_.XOf(row, row.end);
     const qreal blank = layout_.Advances().Ascii()[' '];
-    painter.fillRect(QRectF(x, y, std::max<qreal>(blank, 1), layout_.RowHeight()), palette().brush(QPalette::Highlight));
+    painter.fillRect(QRectF(x, y, std::max<qreal>(blank, 1), layout_.RowHeight()), SelectionBackground(*this));
 }
 
 void TextView::PaintPieces(QPainter& painter, const QRect& area) {
@@ -326,6 +346,7 @@ std::size_t TextView::OffsetAt(QPoint point) { return model_.OffsetAt(point.x(),
 
 void TextView::focusInEvent(QFocusEvent* event) {
     RestartBlink();
+    if (HasSelection()) viewport()->update();
     QAbstractScrollArea::focusInEvent(event);
 }
 
@@ -333,6 +354,7 @@ void TextView::focusOutEvent(QFocusEvent* event) {
     blinkTimer_.stop();
     caretOn_ = false;
     UpdateCaretArea();
+    if (HasSelection()) viewport()->update();
     QAbstractScrollArea::focusOutEvent(event);
 }
 

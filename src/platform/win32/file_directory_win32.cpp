@@ -42,13 +42,34 @@ std::string home::CurrentDirectory() {
     return win32platform::Narrow(directory);
 }
 
+namespace {
+
+// The system's calls take a current directory of at most MAX_PATH - 1
+// characters with its closing backslash. Wine lets a program enter a longer
+// one, and its own file dialogs then end the program; such a folder is
+// refused as Windows refuses it.
+bool TooLongForCurrentDirectory(const std::wstring& directory) {
+    const DWORD needed = GetFullPathNameW(directory.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return false;  // the change itself reports what is wrong
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(directory.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return false;
+    full.resize(length);
+    const std::size_t withBackslash = full.size() + (full.back() == L'\\' ? 0 : 1);
+    return withBackslash > MAX_PATH - 1;
+}
+
+}  // namespace
+
 std::string home::ChangeDirectory(const std::string& directory) {
     if (directory.find('\0') != std::string::npos)
         throw EInOutError(InOutErrorCodeFromWindowsError(ERROR_INVALID_NAME));
+    const std::wstring wide = win32platform::Widen(directory);
+    if (TooLongForCurrentDirectory(wide)) throw EInOutError(InOutErrorCodeFromWindowsError(ERROR_FILENAME_EXCED_RANGE));
     // A drive without a medium must fail with its error code, not stop the
     // program with the system's "insert a disk" prompt.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    const BOOL changed = SetCurrentDirectoryW(win32platform::Widen(directory).c_str());
+    const BOOL changed = SetCurrentDirectoryW(wide.c_str());
     const DWORD error = GetLastError();
     SetErrorMode(previousMode);
     if (!changed) throw EInOutError(InOutErrorCodeFromWindowsError(error));

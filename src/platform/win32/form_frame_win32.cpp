@@ -15,6 +15,22 @@ FrameStyle FrameStyleOf(TBorderStyle borderStyle) {
     return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0};
 }
 
+bool RunningUnderWine() {
+    static const bool underWine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return underWine;
+}
+
+FrameStyle WindowFrameOf(TBorderStyle borderStyle) {
+    FrameStyle frame = FrameStyleOf(borderStyle);
+    if (RunningUnderWine() && HasFixedSize(borderStyle) && (frame.style & WS_MAXIMIZEBOX)) frame.style |= WS_THICKFRAME;
+    return frame;
+}
+
+bool HasFixedSize(TBorderStyle borderStyle) { return borderStyle != TBorderStyle::bsSizeable; }
+
 SIZE OuterSizeFor(SIZE client, FrameStyle frame, bool hasMenu) {
     RECT rect{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&rect, frame.style, hasMenu, frame.exStyle);

@@ -15,6 +15,18 @@ struct FrameStyle {
 // the frame of the border style; only bsSizeable has a sizing border.
 FrameStyle FrameStyleOf(TBorderStyle borderStyle);
 
+// Wine hands a window without a sizing border to the X window manager with
+// equal least and greatest sizes, and the manager (Openbox among them) then
+// offers no maximise. So under Wine the window of a fixed frame with a
+// maximise box gets a sizing border too, and the form itself keeps it at its
+// size in the normal state (HasFixedSize). Elsewhere this is FrameStyleOf.
+FrameStyle WindowFrameOf(TBorderStyle borderStyle);
+bool RunningUnderWine();
+
+// True when the border style's window keeps the size it was given while it is
+// neither maximised nor minimised.
+bool HasFixedSize(TBorderStyle borderStyle);
+
 // The window's outer size for a client area of the given size, below a menu
 // bar when the window has one.
 SIZE OuterSizeFor(SIZE client, FrameStyle frame, bool hasMenu);

@@ -21,6 +21,15 @@ namespace {
 // The control that had the focus when the form was last active; the form
 // gives it back when it becomes active again.
 const wchar_t* const kFocusProperty = win32platform::ProgramNamed(L".Focus");
+const wchar_t* const kFixedWidthProperty = win32platform::ProgramNamed(L".FixedWidth");
+const wchar_t* const kFixedHeightProperty = win32platform::ProgramNamed(L".FixedHeight");
+// Set while the form sizes its X window back under Wine (FormProc).
+const wchar_t* const kResizingBackProperty = win32platform::ProgramNamed(L".ResizingBack");
+
+UINT ResizeBackMessage() {
+    static const UINT message = RegisterWindowMessageW(win32platform::ProgramNamed(L".ResizeBack"));
+    return message;
+}
 
 void RestoreFocus(HWND window) {
     auto focus = static_cast<HWND>(GetPropW(window, kFocusProperty));
@@ -82,6 +91,24 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_WINDOWPOSCHANGING: {
+        // A form of fixed size keeps it in the normal state, whatever asks:
+        // a drag on a sizing border (which the frame has under Wine) or
+        // another program. Maximised and minimised windows take the system's.
+        auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
+        const auto width = LONG(reinterpret_cast<INT_PTR>(GetPropW(window, kFixedWidthProperty)));
+        const auto height = LONG(reinterpret_cast<INT_PTR>(GetPropW(window, kFixedHeightProperty)));
+        if (width > 0 && height > 0 && !(place->flags & SWP_NOSIZE) && !IsZoomed(window) && !IsIconic(window) &&
+            !GetPropW(window, kResizingBackProperty) && (place->cx != width || place->cy != height)) {
+            place->cx = width;
+            place->cy = height;
+            // Wine takes a size that the window manager gave the X window as
+            // done there, and sizes the X window back only on a change of
+            // the window's own size; it is made once the drag is handled.
+            if (win32platform::RunningUnderWine()) PostMessageW(window, ResizeBackMessage(), 0, 0);
+        }
+        break;
+    }
     case WM_SYSCOMMAND:
         // The main form's task-bar button is the application window's, so the
         // program is minimised as a whole through it.
@@ -102,6 +129,17 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         RestoreFocus(window);
         return 0;
     default:
+        if (message == ResizeBackMessage() && !IsZoomed(window) && !IsIconic(window)) {
+            RECT outer{};
+            GetWindowRect(window, &outer);
+            const LONG width = outer.right - outer.left, height = outer.bottom - outer.top;
+            constexpr UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+            SetPropW(window, kResizingBackProperty, reinterpret_cast<HANDLE>(INT_PTR(1)));
+            SetWindowPos(window, nullptr, 0, 0, width + 1, height, flags);
+            RemovePropW(window, kResizingBackProperty);
+            SetWindowPos(window, nullptr, 0, 0, width, height, flags);
+            return 0;
+        }
         break;
     }
     LRESULT result = 0;
@@ -117,7 +155,7 @@ namespace {
 
 HWND NewFormWindow(TBorderStyle borderStyle) {
     const wchar_t* windowClass = RegisterWindowClass(ProgramNamed(L"Form"), FormProc);
-    FrameStyle frame = FrameStyleOf(borderStyle);
+    FrameStyle frame = WindowFrameOf(borderStyle);
     HWND window = CreateWindowExW(frame.exStyle, windowClass, L"", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, ApplicationWindow(), nullptr, Instance(), nullptr);
     if (!window) throw EOutOfResources("Cannot create a form's window");
@@ -144,7 +182,7 @@ public:
         HWND window = Window();
         const int clientWidth = form_.ClientWidth(), clientHeight = form_.ClientHeight();
         TMainMenu* menu = form_.Menu();
-        FrameStyle frame = FrameStyleOf(form_.BorderStyle());
+        FrameStyle frame = WindowFrameOf(form_.BorderStyle());
         SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
         SetWindowLongPtrW(window, GWL_EXSTYLE, LONG_PTR(frame.exStyle));
         if (menu) {
@@ -174,6 +212,10 @@ public:
             outer.cx += clientWidth - client.right;
             outer.cy += clientHeight - client.bottom;
             SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
+        if (HasFixedSize(form_.BorderStyle())) {
+            SetPropW(window, kFixedWidthProperty, reinterpret_cast<HANDLE>(INT_PTR(outer.cx)));
+            SetPropW(window, kFixedHeightProperty, reinterpret_cast<HANDLE>(INT_PTR(outer.cy)));
         }
         form_.Realign();
 

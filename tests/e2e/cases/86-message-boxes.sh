@@ -2,25 +2,69 @@
 # prompt centred on the screen by its frame, the error box wide enough for its
 # whole caption.
 
-# The regression: the prompt's client area was centred, which put its frame
-# 10 px below the screen's centre.
-case_save_prompt_is_centred_by_its_frame() {
-    start_kelvra
-    wait_for_window
+# expect_centred_by_frame WIN WHAT: the window's frame, title bar included,
+# stands in the middle of the screen.
+expect_centred_by_frame() {
+    wait_until_still "$1" || fail "the $2 kept moving"
+    read_screen_size
+    read_outer_geometry "$1" || fail "cannot read the $2's geometry"
+    local want_x=$(((SCREEN_W - OUTER_W) / 2)) want_y=$(((SCREEN_H - OUTER_H) / 2))
+    expect_range "$2 frame left (outer ${OUTER_W}x$OUTER_H)" "$OUTER_X" $((want_x - 1)) $((want_x + 1))
+    expect_range "$2 frame top (outer ${OUTER_W}x$OUTER_H)" "$OUTER_Y" $((want_y - 1)) $((want_y + 1))
+}
+
+# The save prompt, from File > New on a changed text; answered No.
+check_save_prompt_is_centred() {
     type_text "changed"
     key_press alt+f
     wait_for_popup || fail "the File menu did not open"
     key_press n
     wait_for_dialog
     expect_eq "prompt caption" "$(xdotool getwindowname "$OTHER_WIN")" "Warning"
-    wait_until_still "$OTHER_WIN" || fail "the prompt kept moving"
-    read_screen_size
-    read_outer_geometry "$OTHER_WIN" || fail "cannot read the prompt's geometry"
-    local want_x=$(((SCREEN_W - OUTER_W) / 2)) want_y=$(((SCREEN_H - OUTER_H) / 2))
-    expect_range "prompt frame left (outer ${OUTER_W}x$OUTER_H)" "$OUTER_X" $((want_x - 1)) $((want_x + 1))
-    expect_range "prompt frame top (outer ${OUTER_W}x$OUTER_H)" "$OUTER_Y" $((want_y - 1)) $((want_y + 1))
+    expect_centred_by_frame "$OTHER_WIN" prompt
     key_press n
     poll_until 3000 dialog_gone || fail "the prompt stayed open"
+}
+
+# The error box, from File > Open of a file that does not exist; answered OK.
+check_error_box_is_centred() {
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press o
+    wait_for_dialog
+    [[ -e /no-file ]] && fail "/no-file exists on this machine"
+    type_text "/no-file"
+    key_press Return
+    poll_until 5000 find_error_box || fail "no error box appeared"
+    expect_centred_by_frame "$OTHER_WIN" "error box"
+    key_press Return
+    poll_until 3000 dialog_gone || fail "the error box stayed open"
+}
+
+# The regression: the prompt's client area was centred, which put its frame
+# 10 px below the screen's centre.
+case_save_prompt_is_centred_by_its_frame() {
+    start_kelvra
+    wait_for_window
+    check_save_prompt_is_centred
+}
+
+# The regression: the error box was placed by the window manager, about a
+# title bar's height above the centre.
+case_error_box_is_centred_by_its_frame() {
+    start_kelvra
+    wait_for_window
+    check_error_box_is_centred
+}
+
+# Xfwm frames and places boxes otherwise (it put the error box 29 px high and
+# 5 px left); both boxes are centred by their frame there too.
+case_under_xfwm_the_boxes_are_centred_by_their_frames() {
+    use_private_window_manager xfwm4
+    start_kelvra
+    wait_for_window
+    check_save_prompt_is_centred
+    check_error_box_is_centred
 }
 
 # The window of the title bar's label in the window manager's frame of WIN:

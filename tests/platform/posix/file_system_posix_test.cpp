@@ -1,7 +1,9 @@
 // The file-system rules as a POSIX system answers them: reading real
 // directories (links, hidden entries, permissions) and the drive facts of
 // sysfs and udev's links, and this system's own drive list.
+#include "support/files.h"
 #include "support/privileges.h"
+#include "platform/interface/filectrl.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/posix/drives_posix.h"
@@ -9,6 +11,7 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -206,6 +209,38 @@ private slots:
         const DeviceFacts facts = SystemDeviceFacts({Bytes(sys), Bytes(dev)});
         QCOMPARE(facts.IsRemovable(Bytes(source)), removable);
         QCOMPARE(Array(facts.VolumeLabel(Bytes(source))), label);
+    }
+
+    // A folder deeper than PATH_MAX: getcwd, chdir and opendir refuse its
+    // path in one piece (the program could not start there: "Invalid
+    // filename"); it is entered, read and named all the same.
+    void AFolderDeeperThanPathMaxIsEnteredReadAndNamed() {
+        QTemporaryDir temporary;
+        const QByteArray base = QFile::encodeName(QDir(temporary.path()).canonicalPath());
+        const QByteArray start = QFile::encodeName(QDir::currentPath());
+        const auto removal = qScopeGuard([&] {
+            (void)::chdir(start.constData());
+            testsupport::RemoveDeepFolder(base);
+        });
+        const QByteArray deep = testsupport::MakeDeepFolder(base);
+        QVERIFY(deep.size() > 4096);
+        QCOMPARE(Array(ChangeDirectory(Bytes(deep))), deep);
+        QCOMPARE(Array(CurrentDirectory()), deep);
+        const DirectoryListing listing = ListDirectory(Bytes(deep), FileMask("*.txt"), ListingContent::Files);
+        QCOMPARE(listing.Error, 0);
+        QCOMPARE(QtList(listing.Files), QByteArrayList{"in.txt"});
+        const DirectoryListing above =
+            ListDirectory(Bytes(deep.left(deep.lastIndexOf('/'))), FileMask(), ListingContent::Subdirectories);
+        QCOMPARE(QtList(above.Subdirectories), QByteArrayList{deep.mid(deep.lastIndexOf('/') + 1)});
+        // A missing folder as deep is refused, and the process stays.
+        try {
+            ChangeDirectory(Bytes(deep + "/missing/more"));
+            QFAIL("entered a missing folder");
+        } catch (const EInOutError& error) {
+            QCOMPARE(error.ErrorCode(), 2);
+        }
+        QCOMPARE(Array(CurrentDirectory()), deep);
+        QCOMPARE(Array(ChangeDirectory(Bytes(start))), start);
     }
 
     void ThisSystemHasARootDrive() {

@@ -573,6 +573,40 @@ private slots:
         QTRY_VERIFY(next->hasFocus());
     }
 
+    // The selection stays when the view loses the focus, painted no longer in
+    // the highlight colour of the control that acts on it; it comes back with
+    // the focus.
+    void aSelectionWithoutTheFocusIsPaintedInactive() {
+        QWidget window;
+        auto* inside = new TextView(&window);
+        auto* other = new TextView(&window);
+        inside->resize(kViewWidth, kViewHeight);
+        other->move(0, kViewHeight);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        inside->SetText("mmmmmmmm mmmmmmmm");
+        inside->SetSelection(0, 17);
+        const QColor highlight = inside->palette().color(QPalette::Active, QPalette::Highlight);
+        auto highlighted = [&] {
+            const QImage image = inside->viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == highlight;
+            return count;
+        };
+        inside->setFocus();
+        QTRY_VERIFY(inside->hasFocus());
+        QVERIFY(highlighted() > 100);
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(highlighted(), 0);
+        QVERIFY(inside->HasSelection());
+        inside->setFocus();
+        QTRY_VERIFY(inside->hasFocus());
+        QVERIFY(highlighted() > 100);
+    }
+
     // Tab is the text's, so Ctrl+Tab and Ctrl+Shift+Tab take the focus along
     // the tab order: the keyboard alone can leave the view.
     void ctrlTabMovesTheFocusAlongTheTabOrder() {

@@ -11,8 +11,11 @@ case_caption_frame_and_client_size() {
 
     expect_eq "caption" "$(probe_value caption)" "$KELVRA_CAPTION"
     expect_eq "_NET_WM_NAME bytes" "$(window_property "$KELVRA_WIN" _NET_WM_NAME 8x)" "$(utf8_hex "$KELVRA_CAPTION")"
-    # bsSingle: caption, system menu, minimise and maximise boxes, no sizing border.
-    expect_eq "frame" "$(probe_value frame)" "caption sysmenu minimize maximize"
+    # bsSingle: caption, system menu, minimise and maximise boxes. Under Wine
+    # its window has a sizing border too, without which Wine's hints leave the
+    # window manager no maximise; the size stays fixed all the same
+    # (case_frame_cannot_be_sized).
+    expect_eq "frame" "$(probe_value frame)" "caption sysmenu minimize maximize sizing"
     expect_eq "client area" "$(probe_value client)" "685x492"
     expect_eq "menu bar" "$(probe_value menubar)" yes
     # Wine draws the menu bar inside the X window, below the window manager's frame.

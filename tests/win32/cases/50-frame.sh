@@ -15,9 +15,8 @@ probed_layout_is() {
 case_maximize_and_restore_lay_the_regions_out_again() {
     start_kelvra
     wait_for_window
-    # Through the window's system menu, which Wine keeps: for a frame that
-    # cannot be sized Wine gives the window manager equal minimum and maximum
-    # sizes, so the manager's own maximise button does nothing under Wine.
+    # Through the window's system menu, which Wine keeps (the manager's own
+    # button has a case of its own below).
     key_press alt+space
     wait_for_popup || fail "Alt+Space opened no system menu"
     key_press x
@@ -33,6 +32,30 @@ case_maximize_and_restore_lay_the_regions_out_again() {
     key_press alt+space
     wait_for_popup || fail "Alt+Space opened no system menu"
     key_press r
+    poll_until 5000 probed_layout_is 685x492 161x473 "0,473 685x19" "161,0 524x473" ||
+        check_failed "restored layout: $(probe_value state) $(probe_value client), $(probe_lines child | grep 'in=top')"
+}
+
+# The window manager's own maximise: Wine used to hand it equal least and
+# greatest sizes for the fixed frame, and Openbox then greyed out maximise in
+# its window menu and its button did nothing. The button now maximises and
+# restores, and the frame keeps its size in the normal state.
+case_maximize_button_of_the_window_manager_maximizes_and_restores() {
+    start_kelvra
+    wait_for_window
+    local actions
+    actions=$(window_property "$KELVRA_WIN" _NET_WM_ALLOWED_ACTIONS 32a)
+    [[ $actions == *_NET_WM_ACTION_MAXIMIZE_HORZ*_NET_WM_ACTION_MAXIMIZE_VERT* ]] ||
+        check_failed "the window manager offers no maximise: $actions"
+    click_titlebar_button "$KELVRA_WIN" maximize || fail "found no maximise button on the window's frame"
+    poll_until 5000 eval 'probe_window "$KELVRA_CAPTION" && [[ $(probe_value state) == maximized ]]' ||
+        fail "the button did not maximise the window (state $(probe_value state), X state $(window_state "$KELVRA_WIN"))"
+    local w h
+    poll_until 3000 eval 'read -r w h < <(probe_value client | tr x " "); ((w > 685 && h > 492))' ||
+        fail "the client area did not grow: $(probe_value client)"
+    probed_layout_is "${w}x$h" "161x$((h - 19))" "0,$((h - 19)) ${w}x19" "161,0 $((w - 161))x$((h - 19))" ||
+        check_failed "maximised layout: $(probe_value client), $(probe_lines child | grep 'in=top')"
+    click_titlebar_button "$KELVRA_WIN" maximize || fail "found no restore button on the window's frame"
     poll_until 5000 probed_layout_is 685x492 161x473 "0,473 685x19" "161,0 524x473" ||
         check_failed "restored layout: $(probe_value state) $(probe_value client), $(probe_lines child | grep 'in=top')"
 }

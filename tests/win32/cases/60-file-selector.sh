@@ -233,3 +233,36 @@ case_enter_enters_a_directory_and_opens_no_file() {
     probe_window "$KELVRA_TITLE" && fail "Enter in the file list opened something: $(report_text)"
     status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
 }
+
+# A folder whose path is longer than the system's calls take (MAX_PATH) is
+# refused as Windows refuses it, with the text for its code; the lists and
+# the process's directory stay as they were. Under Wine it used to be entered,
+# and the next File > Open ended the program inside the system's dialog.
+case_a_folder_too_long_for_the_system_is_refused() {
+    make_selector_files
+    local prefix name
+    prefix=$(windows_path "$WORK_DIR")
+    name=$(printf 'l%.0s' $(seq $((262 - ${#prefix}))))
+    mkdir "$WORK_DIR/$name"
+    start_selector
+    local directories
+    directories=$(rows_at $SELECTOR_DIRS_Y)
+    double_click_directory_row "$(directory_row "$name")"
+    wait_for_top_window "$KELVRA_TITLE" 5000 || fail "entering the long folder reported nothing"
+    expect_eq "report" "$(report_text)" "Invalid filename."
+    key_press Return
+    poll_until 5000 eval '! probe_window "$KELVRA_TITLE"' || fail "OK did not close the report"
+    probe_lists || fail "no main window after the report"
+    expect_eq "directory rows" "$(rows_at $SELECTOR_DIRS_Y)" "$directories"
+    expect_eq "files" "$(rows_at $SELECTOR_FILES_Y | paste -sd ' ')" "A.txt b.txt"
+    program_directory_is "$WORK_DIR" || check_failed "the program's directory is $(program_directory)"
+    for command in o:Open a:"Save As"; do
+        key_press alt+f
+        wait_for_popup || fail "Alt+F opened no menu"
+        key_press "${command%%:*}"
+        wait_for_top_window "${command#*:}" 5000 || fail "no '${command#*:}' dialog"
+        key_press Escape
+        poll_until 5000 eval '! probe_window "${command#*:}"' || fail "the '${command#*:}' dialog stayed open"
+        if kelvra_ended; then fail "the program ended after '${command#*:}'"; fi
+    done
+}

@@ -10,6 +10,7 @@
 #include "platform/interface/forms.h"
 #include "platform/interface/menus.h"
 #include "platform/interface/resources.h"
+#include "platform/win32/form_frame_win32.h"
 #include "platform/win32/menu_impl_win32.h"
 #include "platform/win32/message_loop_win32.h"
 #include "platform/win32/native_win32.h"
@@ -154,7 +155,16 @@ TEST_CASE("the form's client area has the definition's size and the window is ce
     CHECK(outer.left == (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
     CHECK(outer.top == (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
     LONG style = GetWindowLongW(window, GWL_STYLE);
-    CHECK((style & WS_THICKFRAME) == 0);
+    // A sizing border only under Wine, where the window manager would
+    // otherwise offer no maximise (WindowFrameOf).
+    CHECK(((style & WS_THICKFRAME) != 0) == win32platform::RunningUnderWine());
     CHECK((style & WS_MAXIMIZEBOX) != 0);
     CHECK((style & WS_MINIMIZEBOX) != 0);
+    // Whatever asks for another size, the fixed frame keeps its own.
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 120, outer.bottom - outer.top + 80,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT after{};
+    GetWindowRect(window, &after);
+    CHECK(after.right - after.left == outer.right - outer.left);
+    CHECK(after.bottom - after.top == outer.bottom - outer.top);
 }
