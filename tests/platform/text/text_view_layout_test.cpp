@@ -37,10 +37,13 @@ public:
     }
 };
 
-// Rows break after the last blank that fits, else where the width ends.
+// Rows break after the last blank that fits, else where the width ends. With
+// hanging blanks a row that wrapping ended leaves out the blanks it ends with,
+// as the systems' text engines do; the last row keeps them.
 class FixedPiece : public platform::ShapedPiece {
 public:
-    FixedPiece(std::string_view bytes, bool wrap, double width) : ShapedPiece(bytes.size()) {
+    FixedPiece(std::string_view bytes, bool wrap, double width, bool hangBlanks = false)
+        : ShapedPiece(bytes.size()) {
         const std::size_t perRow = std::max<std::size_t>(1, std::size_t(width / kAdvance));
         for (std::size_t start = 0; start < bytes.size() || rows_.empty();) {
             std::size_t end = bytes.size();
@@ -49,7 +52,10 @@ public:
                 const std::size_t blank = bytes.substr(start, perRow).rfind(' ');
                 if (blank != std::string_view::npos && blank > 0) end = start + blank + 1;
             }
-            rows_.push_back({start, end, 0});
+            std::size_t shown = end;
+            if (hangBlanks && end < bytes.size())
+                while (shown > start && bytes[shown - 1] == ' ') --shown;
+            rows_.push_back({start, end, 0, shown});
             if (end == start) break;
             start = end;
         }
@@ -63,7 +69,7 @@ public:
         return -1;
     }
     double RowWidth(int row) const override {
-        return double(rows_[std::size_t(row)].end - rows_[std::size_t(row)].start) * kAdvance;
+        return double(rows_[std::size_t(row)].shown - rows_[std::size_t(row)].start) * kAdvance;
     }
     void PlaceRow(int row, double left) override { rows_[std::size_t(row)].left = left; }
     double RowLeft(int row) const override { return rows_[std::size_t(row)].left; }
@@ -82,6 +88,7 @@ private:
     struct Row {
         std::size_t start, end;
         double left;
+        std::size_t shown;  // the end of what the row's width counts
     };
     std::vector<Row> rows_;
 };
@@ -90,7 +97,7 @@ class FixedShaper : public platform::TextShaper {
 public:
     std::unique_ptr<platform::ShapedPiece> Shape(const Request& request) override {
         ++shaped;
-        return std::make_unique<FixedPiece>(request.bytes, request.wrap, request.wrapWidth);
+        return std::make_unique<FixedPiece>(request.bytes, request.wrap, request.wrapWidth, hangBlanks);
     }
     platform::CharacterAdvances& Advances() override { return advances_; }
     int RowHeight() const override { return 12; }
@@ -127,6 +134,7 @@ public:
         if (task) task();
     }
     int shaped = 0;
+    bool hangBlanks = false;
     Helper helper = Helper::None;
     Work* deferred = nullptr;
     int helped = 0;
@@ -325,7 +333,7 @@ std::string LongWrappedLine() {
 void CheckRowsOfWholeLine(Fixture& fixture, double width, RowAlignment alignment) {
     const std::size_t length = fixture.store.LineLength(0);
     const std::string text = fixture.store.Text(0, length);
-    const FixedPiece whole(text, true, width);
+    const FixedPiece whole(text, true, width, fixture.shaper->hangBlanks);
     const std::size_t perRow = std::size_t(width / kAdvance);
     std::vector<TextRow> walked{fixture.layout.FirstRow(0)};
     for (int i = 1; i < whole.Rows(); ++i) {
@@ -358,11 +366,21 @@ void CheckRowsOfWholeLine(Fixture& fixture, double width, RowAlignment alignment
 
 // Each piece of a long line used to be wrapped on its own, so that a row ended
 // at every piece's end, about every 2,048 characters, however wide the view.
+// A piece's last row, which its own layout takes for the end of the text,
+// is placed as the row that wrapping ended that it is.
 TEST_CASE("WrappedRowsOfALongLineBreakAtTheWidthAcrossItsPieces") {
-    const RowAlignment alignments[] = {RowAlignment::Left, RowAlignment::Centre, RowAlignment::Right};
-    for (const RowAlignment alignment : alignments) {
+    const struct {
+        RowAlignment alignment;
+        bool hangBlanks;
+    } rows[] = {
+        {RowAlignment::Left, false},  {RowAlignment::Centre, false}, {RowAlignment::Right, false},
+        {RowAlignment::Centre, true}, {RowAlignment::Right, true},
+    };
+    for (const auto& [alignment, hangBlanks] : rows) {
         CAPTURE(int(alignment));
+        CAPTURE(hangBlanks);
         Fixture fixture(LongWrappedLine() + "\r\nend", 200, alignment);
+        fixture.shaper->hangBlanks = hangBlanks;
         fixture.layout.SetWrap(true);
         REQUIRE(fixture.layout.Pieces(0).size() > 3);
         CheckRowsOfWholeLine(fixture, 200, alignment);
@@ -390,6 +408,7 @@ TEST_CASE("AnEditNearAPieceEndRewrapsTheRowsAcrossThePieces") {
             CAPTURE(edit.what);
             CAPTURE(int(alignment));
             Fixture fixture(LongWrappedLine() + "\r\nend", 200, alignment);
+            fixture.shaper->hangBlanks = alignment == RowAlignment::Centre;
             fixture.layout.SetWrap(true);
             CheckRowsOfWholeLine(fixture, 200, alignment);
             const std::size_t at = std::size_t(std::ptrdiff_t(fixture.layout.Pieces(0)[1].end) + edit.fromEnd);
