@@ -96,13 +96,16 @@ void TextViewLayout::SetWrap(bool wrap) {
     if (wrap == wrap_) return;
     wrap_ = wrap;
     Flush();
+    Unchain();
 }
 
 void TextViewLayout::SetAvailableWidth(double width) {
     width = std::max<double>(1, width);
     if (width == width_) return;
     width_ = width;
-    if (wrap_) Flush();
+    if (!wrap_) return;
+    Flush();
+    Unchain();
 }
 
 void TextViewLayout::SetAlignment(RowAlignment alignment) {
@@ -142,6 +145,14 @@ void TextViewLayout::Flush() {
     layouts_.clear();
     layoutBytes_ = 0;
     preeditLayout_.reset();
+}
+
+void TextViewLayout::Unchain() {
+    for (auto& [start, partition] : partitions_)
+        for (Span& span : partition.spans) {
+            span.chained = false;
+            span.lastRowWidth = -1;
+        }
 }
 
 void TextViewLayout::Reset() {
@@ -230,6 +241,15 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
     // A layout shows its bytes and nothing else, so any layout whose bytes the
     // edit left alone stays right, only moved.
     const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    std::optional<std::pair<std::size_t, std::size_t>> keptRows;
+    if (wrap_) {
+        auto at = layouts_.upper_bound({offset, std::size_t(-1)});
+        if (at != layouts_.begin()) {
+            --at;
+            if (at->first.first <= offset && offset <= at->first.second && at->second->Rows() > 1)
+                keptRows = std::make_pair(at->first.first, at->first.first + at->second->RowStart(1));
+        }
+    }
     decltype(layouts_) kept;
     while (!layouts_.empty()) {
         auto node = layouts_.extract(layouts_.begin());
@@ -244,7 +264,7 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
         }
     }
     layouts_ = std::move(kept);
-    UpdatePartitions(offset, removed, inserted, linesChanged);
+    UpdatePartitions(offset, removed, inserted, linesChanged, keptRows);
     // The widest line taken apart leaves the widest line unknown: the text is
     // measured again, and until that is done the range stays as it was.
     auto takenApart = [&](std::size_t lineStart) {
@@ -270,7 +290,8 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
 }
 
 void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted,
-                                      bool linesChanged) {
+                                      bool linesChanged,
+                                      std::optional<std::pair<std::size_t, std::size_t>> keptRows) {
     const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
     std::map<std::size_t, Partition> updated;
     for (auto& [start, partition] : partitions_) {
@@ -313,7 +334,13 @@ void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, s
         for (std::size_t i = first; i <= last; ++i) merged += spans[i].length;
         merged = merged + inserted - removed;
         spans.erase(spans.begin() + std::ptrdiff_t(first) + 1, spans.begin() + std::ptrdiff_t(last) + 1);
-        spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false};
+        // Wrapped rows: the rows before the edited one stay, and so does the
+        // piece's start unless the edit lies in its first row, which the
+        // piece before it may now take in part; the piece's end is settled anew.
+        const bool startKept = spans[first].chained && keptRows && keptRows->first == start + firstStart &&
+                               offset >= keptRows->second;
+        spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false, startKept};
+        if (first + 1 < spans.size()) spans[first + 1].chained = false;
         if (std::size_t(std::ptrdiff_t(length) + delta) <= kWholeLineBytes) continue;
         ReshapeSpans(spans, start, first);
         updated.emplace(start, std::move(partition));
@@ -331,7 +358,8 @@ void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStar
         const std::size_t keep = index + 1 < spans.size() ? index : index - 1;
         const std::uint32_t length = spans[keep].length + spans[keep + 1].length;
         spans.erase(spans.begin() + std::ptrdiff_t(keep) + 1);
-        spans[keep] = {length, SpanEstimate(startOf(keep), length), false};
+        spans[keep] = {length, SpanEstimate(startOf(keep), length), false, spans[keep].chained};
+        if (keep + 1 < spans.size()) spans[keep + 1].chained = false;
         index = keep;
     }
     if (spans[index].length > kLargestPieceBytes) {
@@ -343,6 +371,7 @@ void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStar
             pieces.push_back({end - from, SpanEstimate(start + from, end - from), false});
             from = end;
         }
+        pieces.front().chained = spans[index].chained;
         spans.erase(spans.begin() + std::ptrdiff_t(index));
         spans.insert(spans.begin() + std::ptrdiff_t(index), pieces.begin(), pieces.end());
     }
@@ -521,11 +550,100 @@ std::vector<TextPiece> TextViewLayout::Pieces(std::size_t line) {
 }
 
 TextPiece TextViewLayout::PieceAt(std::size_t offset) {
+    if (wrap_) return WrappedPieceAt(offset);
     offset = std::min(offset, store_.Length());
     const std::vector<TextPiece> pieces = Pieces(store_.LineOfOffset(offset));
     for (const TextPiece& piece : pieces)
         if (offset < piece.end) return piece;
     return pieces.back();
+}
+
+TextPiece TextViewLayout::WrappedPieceAt(std::size_t offset) {
+    offset = std::min(offset, store_.Length());
+    const std::size_t line = store_.LineOfOffset(offset);
+    const std::size_t lineStart = store_.LineStart(line), length = store_.LineLength(line);
+    Partition* partition = PartitionOf(line, lineStart, length);
+    if (!partition) return {lineStart, lineStart + length, lineStart, 0};
+    // Each settling moves only the end of the span it settles and the start of
+    // the one after, so the piece that holds offset is found in a step or two.
+    for (;;) {
+        const std::vector<Span>& spans = partition->spans;
+        std::size_t index = 0, start = lineStart;
+        while (index + 1 < spans.size() && offset >= start + spans[index].length) start += spans[index++].length;
+        if (index > 0 && !spans[index].chained && (index == 1 || spans[index - 1].chained)) {
+            SettleEnd(*partition, lineStart, index - 1);
+            continue;
+        }
+        if (index + 1 < spans.size() && !spans[index + 1].chained) {
+            SettleEnd(*partition, lineStart, index);
+            continue;
+        }
+        return {start, start + spans[index].length, lineStart, index};
+    }
+}
+
+void TextViewLayout::SettleEnd(Partition& partition, std::size_t lineStart, std::size_t index) {
+    std::vector<Span>& spans = partition.spans;
+    if (index + 1 >= spans.size() || spans[index + 1].chained) return;
+    std::size_t start = lineStart, lineEnd = lineStart;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (i < index) start += spans[i].length;
+        lineEnd += spans[i].length;
+    }
+    const std::size_t end = start + spans[index].length;
+    // Every row of the piece but its last is one of the line's; where the last
+    // one ends, the text after the piece tells. The piece's own layout is the
+    // one shown when its end holds, as it does after most edits.
+    const TextPiece piece{start, end, lineStart, index};
+    ShapedPiece& layout = StoredLayout(piece);
+    const std::size_t lastRow = start + layout.RowStart(layout.Rows() - 1);
+    std::size_t rowEnd = lineEnd;
+    double rowWidth = -1;
+    for (std::size_t reach = std::max<std::size_t>(end - lastRow, 64) + kPieceCutWindow;; reach *= 2) {
+        const std::size_t to = std::min(lineEnd, end + reach);
+        TextShaper::Request request;
+        const std::string bytes = store_.Text(lastRow, to - lastRow);
+        request.bytes = bytes;
+        request.wrap = true;
+        request.wrapWidth = width_;
+        const std::unique_ptr<ShapedPiece> rows = shaper_->Shape(request);
+        if (rows->Rows() >= 2 && rows->RowStart(1) > 0) {
+            rowEnd = lastRow + rows->RowStart(1);
+            rowWidth = rows->RowWidth(0);
+            break;
+        }
+        if (to == lineEnd) break;
+    }
+    if (rowEnd == end) {
+        spans[index].lastRowWidth = float(rowWidth);
+        layout.PlaceRow(layout.Rows() - 1, AlignedLeft(alignment_, width_, rowWidth));
+        spans[index + 1].chained = true;
+        return;
+    }
+    // The piece ends elsewhere: its layout goes, and the bytes between its old
+    // end and its new one change pieces. The piece after it then runs to the
+    // end of the span that holds its new start, or of the one after its own
+    // remainder, so that no piece is left a sliver.
+    layoutBytes_ -= layout.Bytes();
+    layouts_.erase({start, end});
+    std::size_t next = index + 1, nextEnd = end;
+    while (next < spans.size() && nextEnd <= rowEnd) nextEnd += spans[next++].length;
+    if (rowEnd < end && next < spans.size()) nextEnd += spans[next++].length;
+    // Spans index + 1 up to next are replaced by one from rowEnd to nextEnd.
+    spans.erase(spans.begin() + std::ptrdiff_t(index) + 1, spans.begin() + std::ptrdiff_t(next));
+    spans[index] = {std::uint32_t(rowEnd - start), SpanEstimate(start, rowEnd - start), false, spans[index].chained,
+                    rowEnd == lineEnd ? -1.0f : float(rowWidth)};
+    if (rowEnd == lineEnd) return;
+    Span following{std::uint32_t(nextEnd - rowEnd), SpanEstimate(rowEnd, nextEnd - rowEnd), false, true};
+    const auto at = spans.begin() + std::ptrdiff_t(index) + 1;
+    if (following.length < kSmallestPieceBytes && at != spans.end()) {
+        following.length += at->length;
+        following.width = SpanEstimate(rowEnd, following.length);
+        *at = following;
+    } else {
+        spans.insert(at, following);
+    }
+    if (index + 2 < spans.size()) spans[index + 2].chained = false;
 }
 
 ShapedPiece& TextViewLayout::LayoutOf(const TextPiece& piece) {
@@ -537,24 +655,32 @@ ShapedPiece& TextViewLayout::LayoutOf(const TextPiece& piece) {
         }
         if (piece == preeditPiece_) return *preeditLayout_;
     }
+    return StoredLayout(piece);
+}
+
+ShapedPiece& TextViewLayout::StoredLayout(const TextPiece& piece) {
     const auto key = std::make_pair(piece.start, piece.end);
     auto found = layouts_.find(key);
     if (found == layouts_.end()) {
         auto layout = Shape(store_.Text(piece.start, piece.end - piece.start), nullptr);
         layoutBytes_ += layout->Bytes();
         found = layouts_.emplace(key, std::move(layout)).first;
-        if (!wrap_) {
-            const double width = found->second->Width();
-            auto partition = partitions_.find(piece.lineStart);
-            if (partition != partitions_.end() && piece.index < partition->second.spans.size() &&
-                partition->second.spans[piece.index].length == piece.end - piece.start) {
-                Span& span = partition->second.spans[piece.index];
-                span.width = float(width);
-                span.exact = true;
-                NoteWidth(partition->second.Width(), piece.lineStart);
-            } else {
-                NoteWidth(width, piece.lineStart);
-            }
+        ShapedPiece& shaped = *found->second;
+        auto partition = partitions_.find(piece.lineStart);
+        Span* span = nullptr;
+        if (partition != partitions_.end() && piece.index < partition->second.spans.size() &&
+            partition->second.spans[piece.index].length == piece.end - piece.start)
+            span = &partition->second.spans[piece.index];
+        if (wrap_) {
+            // A settled piece's last row is one that wrapping ended, aligned as such.
+            if (span && span->lastRowWidth >= 0)
+                shaped.PlaceRow(shaped.Rows() - 1, AlignedLeft(alignment_, width_, span->lastRowWidth));
+        } else if (span) {
+            span->width = float(shaped.Width());
+            span->exact = true;
+            NoteWidth(partition->second.Width(), piece.lineStart);
+        } else {
+            NoteWidth(shaped.Width(), piece.lineStart);
         }
     }
     found->second->lastUse = ++useClock_;
@@ -578,7 +704,7 @@ TextRow TextViewLayout::RowAt(std::size_t offset) {
         const std::size_t start = store_.LineStart(line), end = start + store_.LineLength(line);
         return {line, start, end, {start, end, start, 0}, 0};
     }
-    const TextPiece piece = PieceAt(offset);
+    const TextPiece piece = WrappedPieceAt(offset);
     ShapedPiece& layout = LayoutOf(piece);
     const int found = layout.RowOfByte(offset - piece.start);
     const int index = found >= 0 ? found : layout.Rows() - 1;
@@ -587,13 +713,13 @@ TextRow TextViewLayout::RowAt(std::size_t offset) {
 
 TextRow TextViewLayout::FirstRow(std::size_t line) {
     if (!wrap_) return RowAt(store_.LineStart(line));
-    const TextPiece piece = Pieces(line).front();
+    const TextPiece piece = WrappedPieceAt(store_.LineStart(line));
     return MakeRow(line, piece, LayoutOf(piece), 0);
 }
 
 TextRow TextViewLayout::LastRow(std::size_t line) {
     if (!wrap_) return RowAt(store_.LineStart(line));
-    const TextPiece piece = Pieces(line).back();
+    const TextPiece piece = WrappedPieceAt(store_.LineStart(line) + store_.LineLength(line));
     ShapedPiece& layout = LayoutOf(piece);
     return MakeRow(line, piece, layout, layout.Rows() - 1);
 }
@@ -610,27 +736,18 @@ std::optional<TextRow> TextViewLayout::NextRow(const TextRow& row) {
 
 std::optional<TextRow> TextViewLayout::NextPieceRow(const TextRow& row) {
     const std::size_t lineEnd = store_.LineStart(row.line) + store_.LineLength(row.line);
-    if (row.piece.end < lineEnd) {
-        const std::vector<TextPiece> pieces = Pieces(row.line);
-        if (row.piece.index + 1 < pieces.size()) {
-            const TextPiece& next = pieces[row.piece.index + 1];
-            return MakeRow(row.line, next, LayoutOf(next), 0);
-        }
-    }
+    // The row that holds the piece's end: the first of the next piece, settled.
+    if (row.piece.end < lineEnd) return RowAt(row.piece.end);
     if (row.line + 1 >= store_.LineCount()) return std::nullopt;
     return FirstRow(row.line + 1);
 }
 
 std::optional<TextRow> TextViewLayout::PreviousRow(const TextRow& row) {
     if (wrap_ && row.lineInPiece > 0) return MakeRow(row.line, row.piece, LayoutOf(row.piece), row.lineInPiece - 1);
-    if (wrap_ && row.piece.index > 0) {
-        const std::vector<TextPiece> pieces = Pieces(row.line);
-        if (row.piece.index <= pieces.size()) {
-            const TextPiece& previous = pieces[row.piece.index - 1];
-            ShapedPiece& layout = LayoutOf(previous);
-            return MakeRow(row.line, previous, layout, layout.Rows() - 1);
-        }
-    }
+    // The row that holds the character before: the last of the piece before,
+    // whose end is settled on the way, which may move this row's start.
+    if (wrap_ && row.piece.index > 0 && row.start > row.piece.lineStart)
+        return RowAt(store_.PreviousCharBoundary(row.start));
     if (row.line == 0) return std::nullopt;
     return LastRow(row.line - 1);
 }

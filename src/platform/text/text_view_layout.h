@@ -12,6 +12,14 @@
 // that a piece in the middle of a line of millions of characters is placed
 // without shaping the pieces before it, and an edit changes only its piece.
 //
+// With word wrap a piece of a long line ends where one of the line's rows
+// starts, so that no row ends early at a piece's end: each piece's end is
+// settled against the text after it before its rows are handed out, which
+// moves the start of the piece after it. Pieces are settled one after the
+// other as rows are walked, so the rows from the line's start on are the
+// line's own; a row reached by a jump into a line starts at a piece's start
+// until the pieces before it are settled.
+//
 // Coordinates: x counts pixels from the left edge of the text area as it would
 // be without horizontal scrolling; every row is RowHeight() pixels high. Offsets
 // are byte offsets into the store.
@@ -147,6 +155,12 @@ private:
         std::uint32_t length = 0;
         float width = 0;
         bool exact = false;
+        // With word wrap: the span starts where a row starts in the rows that
+        // the span before it wraps into from its own start.
+        bool chained = false;
+        // With word wrap, once the span's end is settled: the width its last
+        // row takes as a row that wrapping ended, for its alignment.
+        float lastRowWidth = -1;
     };
     struct Partition {
         std::vector<Span> spans;
@@ -159,11 +173,24 @@ private:
     };
 
     void Flush();
+    // Forgets where wrapped rows start, as a new width or the switch of word wrap must.
+    void Unchain();
     std::unique_ptr<ShapedPiece> Shape(std::string_view bytes, const PreeditText* preedit);
+    // The piece's own layout, whatever an input method composes in it.
+    ShapedPiece& StoredLayout(const TextPiece& piece);
+    // With word wrap: the piece that holds offset, its end settled, and its
+    // start too where the piece before it is chained already.
+    TextPiece WrappedPieceAt(std::size_t offset);
+    // Makes the end of span `index` a row start of the rows it wraps into.
+    void SettleEnd(Partition& partition, std::size_t lineStart, std::size_t index);
     Partition* PartitionOf(std::size_t line, std::size_t lineStart, std::size_t lineLength);
     Partition MakePartition(std::size_t lineStart, std::size_t lineLength);
     float SpanEstimate(std::size_t start, std::size_t length);
-    void UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
+    // keptRows: with word wrap, the piece the edit lay in and the end of that
+    // piece's first row, or none; an edit past that first row leaves the
+    // piece's start where it was.
+    void UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged,
+                          std::optional<std::pair<std::size_t, std::size_t>> keptRows);
     void ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t first);
     void UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
     TextRow MakeRow(std::size_t line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece);

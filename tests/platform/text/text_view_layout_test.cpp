@@ -37,10 +37,13 @@ public:
     }
 };
 
-// Rows break after the last blank that fits, else where the width ends.
+// Rows break after the last blank that fits, else where the width ends. With
+// hanging blanks a row that wrapping ended leaves out the blanks it ends with,
+// as the systems' text engines do; the last row keeps them.
 class FixedPiece : public platform::ShapedPiece {
 public:
-    FixedPiece(std::string_view bytes, bool wrap, double width) : ShapedPiece(bytes.size()) {
+    FixedPiece(std::string_view bytes, bool wrap, double width, bool hangBlanks = false)
+        : ShapedPiece(bytes.size()) {
         const std::size_t perRow = std::max<std::size_t>(1, std::size_t(width / kAdvance));
         for (std::size_t start = 0; start < bytes.size() || rows_.empty();) {
             std::size_t end = bytes.size();
@@ -49,7 +52,10 @@ public:
                 const std::size_t blank = bytes.substr(start, perRow).rfind(' ');
                 if (blank != std::string_view::npos && blank > 0) end = start + blank + 1;
             }
-            rows_.push_back({start, end, 0});
+            std::size_t shown = end;
+            if (hangBlanks && end < bytes.size())
+                while (shown > start && bytes[shown - 1] == ' ') --shown;
+            rows_.push_back({start, end, 0, shown});
             if (end == start) break;
             start = end;
         }
@@ -63,7 +69,7 @@ public:
         return -1;
     }
     double RowWidth(int row) const override {
-        return double(rows_[std::size_t(row)].end - rows_[std::size_t(row)].start) * kAdvance;
+        return double(rows_[std::size_t(row)].shown - rows_[std::size_t(row)].start) * kAdvance;
     }
     void PlaceRow(int row, double left) override { rows_[std::size_t(row)].left = left; }
     double RowLeft(int row) const override { return rows_[std::size_t(row)].left; }
@@ -82,6 +88,7 @@ private:
     struct Row {
         std::size_t start, end;
         double left;
+        std::size_t shown;  // the end of what the row's width counts
     };
     std::vector<Row> rows_;
 };
@@ -90,7 +97,7 @@ class FixedShaper : public platform::TextShaper {
 public:
     std::unique_ptr<platform::ShapedPiece> Shape(const Request& request) override {
         ++shaped;
-        return std::make_unique<FixedPiece>(request.bytes, request.wrap, request.wrapWidth);
+        return std::make_unique<FixedPiece>(request.bytes, request.wrap, request.wrapWidth, hangBlanks);
     }
     platform::CharacterAdvances& Advances() override { return advances_; }
     int RowHeight() const override { return 12; }
@@ -127,6 +134,7 @@ public:
         if (task) task();
     }
     int shaped = 0;
+    bool hangBlanks = false;
     Helper helper = Helper::None;
     Work* deferred = nullptr;
     int helped = 0;
@@ -302,4 +310,115 @@ TEST_CASE("WrappedRowsBreakAfterBlanksAndAreWalkedBothWays") {
     // With two rows on screen the lowest top row is the second row.
     CHECK(fixture.layout.MaxTopRow(2).start == std::size_t(10));
     CHECK(fixture.layout.RowAt(12) == *second);
+}
+
+namespace {
+
+// One line of several pieces' length: words of many lengths, so that the
+// pieces' first cuts fall anywhere in a row, and now and then one wider than
+// the view, which breaks where the width ends.
+std::string LongWrappedLine() {
+    static constexpr std::size_t kLengths[] = {1, 2, 3, 5, 8, 13, 4, 7, 6};
+    std::string line;
+    for (std::size_t word = 0; line.size() < 12'000; ++word) {
+        const std::size_t length = word % 97 == 50 ? 47 : kLengths[word % std::size(kLengths)];
+        line += std::string(length, char('a' + word % 26)) + ' ';
+    }
+    return line;
+}
+
+// The rows of the text's first line, walked down and up, are the rows that the
+// whole line wraps into when shaped at once, each placed by the alignment, and
+// every one but the last is full: the next row's first word does not fit in it.
+void CheckRowsOfWholeLine(Fixture& fixture, double width, RowAlignment alignment) {
+    const std::size_t length = fixture.store.LineLength(0);
+    const std::string text = fixture.store.Text(0, length);
+    const FixedPiece whole(text, true, width, fixture.shaper->hangBlanks);
+    const std::size_t perRow = std::size_t(width / kAdvance);
+    std::vector<TextRow> walked{fixture.layout.FirstRow(0)};
+    for (int i = 1; i < whole.Rows(); ++i) {
+        const std::optional<TextRow> next = fixture.layout.NextRow(walked.back());
+        REQUIRE(next);
+        walked.push_back(*next);
+    }
+    CHECK(fixture.layout.IsLastRowOfLine(walked.back()));
+    for (int i = 0; i < whole.Rows(); ++i) {
+        CAPTURE(i);
+        const TextRow& row = walked[std::size_t(i)];
+        const std::size_t end = i + 1 < whole.Rows() ? whole.RowStart(i + 1) : length;
+        CHECK(row.start == whole.RowStart(i));
+        CHECK(row.end == end);
+        CHECK(fixture.layout.RowLeft(row) == platform::AlignedLeft(alignment, width, whole.RowWidth(i)));
+        if (end < length) {
+            const std::size_t blank = text.find(' ', end);
+            const std::size_t word = (blank == std::string::npos ? length : blank + 1) - end;
+            CHECK(row.end - row.start + word > perRow);
+        }
+    }
+    for (int i = whole.Rows() - 1; i > 0; --i) {
+        const std::optional<TextRow> previous = fixture.layout.PreviousRow(walked[std::size_t(i)]);
+        REQUIRE(previous);
+        CHECK(previous->start == walked[std::size_t(i) - 1].start);
+    }
+}
+
+}  // namespace
+
+// Each piece of a long line used to be wrapped on its own, so that a row ended
+// at every piece's end, about every 2,048 characters, however wide the view.
+// A piece's last row, which its own layout takes for the end of the text,
+// is placed as the row that wrapping ended that it is.
+TEST_CASE("WrappedRowsOfALongLineBreakAtTheWidthAcrossItsPieces") {
+    const struct {
+        RowAlignment alignment;
+        bool hangBlanks;
+    } rows[] = {
+        {RowAlignment::Left, false},  {RowAlignment::Centre, false}, {RowAlignment::Right, false},
+        {RowAlignment::Centre, true}, {RowAlignment::Right, true},
+    };
+    for (const auto& [alignment, hangBlanks] : rows) {
+        CAPTURE(int(alignment));
+        CAPTURE(hangBlanks);
+        Fixture fixture(LongWrappedLine() + "\r\nend", 200, alignment);
+        fixture.shaper->hangBlanks = hangBlanks;
+        fixture.layout.SetWrap(true);
+        REQUIRE(fixture.layout.Pieces(0).size() > 3);
+        CheckRowsOfWholeLine(fixture, 200, alignment);
+        // A new width wraps the line anew, across its pieces too.
+        fixture.layout.SetAvailableWidth(330);
+        CheckRowsOfWholeLine(fixture, 330, alignment);
+    }
+}
+
+TEST_CASE("AnEditNearAPieceEndRewrapsTheRowsAcrossThePieces") {
+    const struct {
+        std::string_view what;
+        std::ptrdiff_t fromEnd;  // where the edit lies from the second piece's end
+        std::size_t removed;
+        std::string inserted;
+    } edits[] = {
+        {"a word typed just before the piece's end", -3, 0, "zzzzzzz "},
+        {"a blank typed just before it, splitting a word", -2, 0, " "},
+        {"a word deleted across the piece's end", -4, 9, ""},
+        {"a long word typed at the next piece's start", 0, 0, "yyyyyyyyyyyyyyyyyy"},
+        {"a blank deleted at the next piece's start", 0, 1, ""},
+    };
+    for (const RowAlignment alignment : {RowAlignment::Left, RowAlignment::Centre}) {
+        for (const auto& edit : edits) {
+            CAPTURE(edit.what);
+            CAPTURE(int(alignment));
+            Fixture fixture(LongWrappedLine() + "\r\nend", 200, alignment);
+            fixture.shaper->hangBlanks = alignment == RowAlignment::Centre;
+            fixture.layout.SetWrap(true);
+            CheckRowsOfWholeLine(fixture, 200, alignment);
+            const std::size_t at = std::size_t(std::ptrdiff_t(fixture.layout.Pieces(0)[1].end) + edit.fromEnd);
+            fixture.store.Replace(at, edit.removed, edit.inserted, platform::UndoGrouping::NewStep);
+            fixture.layout.TextReplaced(at, edit.removed, edit.inserted.size(), false);
+            // The caret's row is settled without wrapping the whole line again.
+            const int shapedBefore = fixture.shaper->shaped;
+            fixture.layout.RowAt(at + edit.inserted.size());
+            CHECK(fixture.shaper->shaped - shapedBefore <= 4);
+            CheckRowsOfWholeLine(fixture, 200, alignment);
+        }
+    }
 }
