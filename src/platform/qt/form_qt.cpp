@@ -11,6 +11,7 @@
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
 #include "platform/qt/realign_filter_qt.h"
+#include "platform/qt/window_name_x11_qt.h"
 #include "platform/interface/resources.h"
 
 struct TForm::Impl {
@@ -23,6 +24,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<I
     impl_->client = new QWidget(impl_->window);
     impl_->window->setCentralWidget(impl_->client);
     qtplatform::WatchForRealign(impl_->client, *this);
+    qtplatform::KeepWindowNameDeclared(*impl_->window);
     AttachNative(qtplatform::FromQt(impl_->window));
 }
 

@@ -7,6 +7,8 @@
 #include <QSpacerItem>
 #include <QWindow>
 
+#include "platform/qt/window_name_x11_qt.h"
+
 namespace qtplatform {
 
 namespace {
@@ -28,6 +30,7 @@ int TitleBarHeight() {
 }  // namespace
 
 void FitCaption(QMessageBox& box) {
+    KeepWindowNameDeclared(box);
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
     // The window manager's title font is its own; a bold form of the font Qt
