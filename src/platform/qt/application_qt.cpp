@@ -17,6 +17,7 @@
 #include "platform/qt/icon_name_x11_qt.h"
 #include "platform/qt/key_events_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
+#include "platform/qt/message_box_icon_qt.h"
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/native_qt.h"
 
@@ -216,6 +217,7 @@ void TApplication::ShowException(const std::exception& error) {
                     qtplatform::ToQString(platform::ErrorBoxText(error.what())), QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
     qtplatform::FitCaption(box);
+    qtplatform::DrawIconAtDeviceScale(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Error);
     if (active) active->activateWindow();
 }
@@ -230,6 +232,7 @@ void ShowStartupError(const char* className, const std::string& message, const v
     QMessageBox box(QMessageBox::Critical, kApplicationErrorCaption,
                     qtplatform::ToQString(ApplicationErrorText(className, message, address, module)),
                     QMessageBox::Ok);
+    qtplatform::DrawIconAtDeviceScale(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::StartupError);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/qt/file_dialog_window_qt.h"
 #include "platform/qt/frame_centring_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
+#include "platform/qt/message_box_icon_qt.h"
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/native_qt.h"
 
@@ -128,6 +129,7 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
     }
     if (escape) box.setEscapeButton(escape);
     qtplatform::FitCaption(box);
+    qtplatform::DrawIconAtDeviceScale(box);
     // Centred on the screen by its frame, not on the window behind it.
     box.adjustSize();
     qtplatform::CentreByFrameWhenShown(box);

@@ -53,3 +53,76 @@ case_window_names_are_in_the_encoding_their_type_declares() {
     key_press Return
     poll_until 3000 dialog_gone || fail "the error box stayed open"
 }
+
+# icon_sharpness WIN: takes a picture of the message box WIN and finds its
+# icon, the leftmost thing on the box's background; sets ICON_W, ICON_H and
+# ICON_DETAIL, the root mean square difference (in thousandths) between the
+# icon and the icon halved and doubled again. A picture drawn at 1x and
+# smoothed up holds nothing that halving loses, so it comes back nearly
+# unchanged; one drawn at 2x has edges a device pixel wide, which halving
+# blurs.
+icon_sharpness() {
+    local image="$CASE_DIR/box-$1.png" crop="$CASE_DIR/icon-$1.png"
+    timeout 10 import -display "$DISPLAY" -window "$1" "$image" 2>/dev/null || return 1
+    local box
+    box=$(convert "$image" -depth 8 txt:- 2>/dev/null | awk -F'[,: ]+' '
+        NR == 1 { next }
+        { x = $1; y = $2; c = $0; sub(/^[^#]*#/, "", c); c = substr(c, 1, 6); px[x, y] = c
+          if (x > w) w = x; if (y > h) h = y }
+        END {
+            bg = px[2, 2]
+            for (x = 0; x <= w; x++) for (y = 0; y <= h; y++) if (px[x, y] != bg) { used[x] = 1; break }
+            for (x = 0; x <= w && !used[x]; x++); x0 = x
+            for (; x <= w && used[x]; x++); x1 = x - 1
+            y0 = h; y1 = -1
+            for (x = x0; x <= x1; x++) for (y = 0; y <= h; y++) if (px[x, y] != bg) { if (y < y0) y0 = y; if (y > y1) y1 = y }
+            if (x1 < x0 || y1 < y0) exit 1
+            print x1 - x0 + 1 "x" y1 - y0 + 1 "+" x0 "+" y0 }') || return 1
+    [[ -n $box ]] || return 1
+    ICON_W=${box%%x*} ICON_H=${box#*x} ICON_H=${ICON_H%%+*}
+    convert "$image" -crop "$box" +repage "$crop" || return 1
+    local rmse
+    rmse=$(convert "$crop" -scale 50% -resize 200% png:- | compare -metric RMSE "$crop" - null: 2>&1)
+    rmse=${rmse##*(} rmse=${rmse%)*}
+    ICON_DETAIL=$(awk -v r="$rmse" 'BEGIN { printf "%d", r * 1000 }')
+}
+
+# expect_sharp_icon WIN WHAT: the box's icon is 32 logical pixels at 2x and
+# drawn at that scale.
+expect_sharp_icon() {
+    wait_until_still "$1" || fail "$2 kept moving"
+    poll_until 3000 icon_sharpness "$1" || fail "cannot find the icon of $2"
+    expect_range "$2: icon width at 2x" "$ICON_W" 56 64
+    expect_range "$2: icon height at 2x" "$ICON_H" 56 64
+    expect_range "$2: icon detail at 2x (thousandths)" "$ICON_DETAIL" 55 1000
+}
+
+# The regression: the stop and warning icons were Qt's 32-pixel pictures
+# smoothed up at 1.5x and 2x (detail about 30 and 41 thousandths), blurred
+# beside the sharp text; drawn at the device scale they measure about 68.
+case_message_box_icons_are_drawn_at_the_device_scale() {
+    use_private_screen 2560x1600x24
+    start_kelvra QT_SCALE_FACTOR=2
+    wait_for_window
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press o
+    wait_for_dialog
+    [[ -e /no-file ]] && fail "/no-file exists on this machine"
+    type_text "/no-file"
+    key_press Return
+    poll_until 5000 find_error_box || fail "no error box appeared"
+    expect_sharp_icon "$OTHER_WIN" "the error box"
+    key_press Return
+    poll_until 3000 dialog_gone || fail "the error box stayed open"
+
+    poll_until 3000 window_has_focus "$KELVRA_WIN" || fail "the main window did not get the focus back"
+    type_text "changed"
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press n
+    wait_for_dialog
+    expect_sharp_icon "$OTHER_WIN" "the save prompt"
+    key_press n
+    poll_until 3000 dialog_gone || fail "the prompt stayed open"
+}
