@@ -57,8 +57,28 @@ void FileControlView::SelectRow(int row) {
         return;
     }
     const QModelIndex index = model()->index(row, 0);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (hasFocus()) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        currentWhileAway_ = index;
+    }
     scrollTo(index);
+}
+
+void FileControlView::focusInEvent(QFocusEvent* event) {
+    // Before Qt's own handling, which would make the first row current.
+    if (currentWhileAway_.isValid() && selectionModel())
+        selectionModel()->setCurrentIndex(currentWhileAway_, QItemSelectionModel::NoUpdate);
+    currentWhileAway_ = QPersistentModelIndex();
+    QListView::focusInEvent(event);
+}
+
+void FileControlView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    if (!selectionModel()) return;
+    currentWhileAway_ = selectionModel()->currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void FileControlView::Detach() {

@@ -68,9 +68,15 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     RowDelegate* delegate_;
+    // Qt tells assistive technology that the view's current row has the
+    // keyboard focus, whether or not the view has it; so the view has a
+    // current row only while it has the focus, and keeps it here meanwhile.
+    QPersistentModelIndex currentWhileAway_;
 };
 
 }  // namespace qtplatform

@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/native_qt.h"
 
 namespace qtplatform {
@@ -107,9 +108,28 @@ QStringList SizeNames(platform::FontSizeRange range) {
     return names;
 }
 
+// The label as read aloud, and so the name of what it labels: without the "&"
+// of its mnemonic and the colon at its end.
+QString SpokenLabel(const QString& text) {
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        spoken += text[i];
+    }
+    if (spoken.endsWith(u':')) spoken.chop(1);
+    return spoken;
+}
+
+// The label also names a field's text box and list for assistive
+// technology: Qt names a control by the label whose buddy it is, but the text
+// box is the field's focus proxy, not the buddy.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
+    if (auto* field = qobject_cast<ListField*>(buddy)) {
+        field->Edit()->setAccessibleName(SpokenLabel(text));
+        field->List()->setAccessibleName(SpokenLabel(text));
+    }
     return label;
 }
 
@@ -143,6 +163,8 @@ FontDialogWindow::FontDialogWindow(const TFont& font, const Settings& settings, 
     strikeOut_ = new QCheckBox("Stri&keout", effects);
     underline_ = new QCheckBox("&Underline", effects);
     color_ = new QComboBox(effects);
+    // Named before it has entries, whose arrival makes Qt's own interface.
+    NameDropDownList(*color_, SpokenLabel("&Colour:"));
     strikeOut_->setObjectName("strikeOut");
     underline_->setObjectName("underline");
     color_->setObjectName("color");

@@ -7,6 +7,7 @@
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
 #include "platform/interface/menus.h"
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/form_window_qt.h"
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
@@ -20,6 +21,7 @@ struct TForm::Impl {
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
+    qtplatform::InstallAccessibleNames();
     impl_->window = new qtplatform::FormWindow(*this);
     impl_->client = new QWidget(impl_->window);
     impl_->window->setCentralWidget(impl_->client);

@@ -1,3 +1,4 @@
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
 
@@ -18,7 +19,11 @@ QString AccessibleCaption(const std::string& caption) {
 }  // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), impl_(std::make_unique<Impl>()) {
+    qtplatform::InstallAccessibleNames();
     impl_->action = new QAction();
+    // Only the class library's own items are told through the accessible
+    // interface of accessible_names_qt.cpp, which knows their text's layout.
+    qtplatform::SetCheckItem(*impl_->action, false);
     QObject::connect(impl_->action, &QAction::triggered, [this] {
         // Qt flips a checkable action by itself; the check mark is the item's own.
         Update();
@@ -39,6 +44,7 @@ void TMenuItem::Update() {
     action->setText(qtplatform::ToQString(DisplayText()));
     action->setCheckable(checked_);
     action->setChecked(checked_);
+    qtplatform::SetCheckItem(*action, IsCheckItem());
     action->setEnabled(enabled_);
     action->setVisible(visible_);
     if (impl_->submenu) impl_->submenu->setAccessibleName(AccessibleCaption(caption_));
