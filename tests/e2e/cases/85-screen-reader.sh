@@ -145,9 +145,10 @@ case_only_the_focused_control_says_it_has_the_focus() {
         check_failed "back in the editor these say they have the focus:"$'\n'"$ALL_FOCUSED"
 }
 
-# The regression: the font dialog's three text boxes and three lists had no
-# names, and its colour box was named by its colour. Each is named by its
-# label, as read aloud.
+# The regressions: the font dialog's three text boxes and three lists had no
+# names, its colour box was named by its colour, and the lists' chosen rows
+# said they had the focus beside the text box that has it. Each is named by
+# its label, as read aloud.
 case_font_dialog_fields_are_named_by_their_labels() {
     start_with_screen_reader
     key_press ctrl+f || fail "cannot press Ctrl+F"
@@ -158,7 +159,13 @@ case_font_dialog_fields_are_named_by_their_labels() {
         "combo box|Colour|"; do
         grep -qxF -- "$expected" <<<"$TREE" || check_failed "no '$expected' in the font dialog:"$'\n'"$TREE"
     done
-    poll_until 3000 focus_is "text|Font" || check_failed "the font dialog's focus is on '$FOCUS'"
+    # The lists' chosen rows do not say they have the focus, which the text
+    # box keeps, whether the row was chosen by typing or with the arrow keys.
+    poll_until 3000 focused_objects_are "text|Font" ||
+        check_failed "in the font dialog these say they have the focus:"$'\n'"$ALL_FOCUSED"
+    key_press Tab Down || fail "cannot press Tab and Down"
+    poll_until 3000 focused_objects_are "text|Font style" ||
+        check_failed "after Down in the style box these say they have the focus:"$'\n'"$ALL_FOCUSED"
     key_press Escape
     poll_until 3000 dialog_gone || fail "the font dialog stayed open"
 }
