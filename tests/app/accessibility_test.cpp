@@ -2,6 +2,7 @@
 // accessibility interface: every control says what it is (its role) and what
 // it is for (its name), the menus name their commands, and the editor's text,
 // caret and selection read back in the units assistive technology counts in.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QMenuBar>
@@ -74,15 +75,16 @@ private slots:
         QVERIFY(parent->indexOfChild(accessible) >= 0);
     }
 
-    // Qt on Linux names a combo box by its current entry; what the box is for
-    // is its description.
-    void theSelectorBoxesTellTheirEntryAndTheirPurpose_data() {
+    // A drop-down list is named by what it is for and tells its entry as its
+    // value (the regression: Qt on Linux named it by its entry, and what it is
+    // for was only its description).
+    void theSelectorBoxesTellTheirPurposeAndTheirEntry_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("purpose");
         QTest::newRow("drive box") << "DriveComboBox1" << "Drive";
         QTest::newRow("file-type box") << "FilterComboBox1" << "File type";
     }
-    void theSelectorBoxesTellTheirEntryAndTheirPurpose() {
+    void theSelectorBoxesTellTheirPurposeAndTheirEntry() {
         QFETCH(QString, control);
         QFETCH(QString, purpose);
         auto* box = qobject_cast<QComboBox*>(Control(qPrintable(control)));
@@ -90,8 +92,14 @@ private slots:
         QAccessibleInterface* accessible = AccessibleOf(box);
         QCOMPARE(accessible->role(), QAccessible::ComboBox);
         QVERIFY(!box->currentText().isEmpty());
-        QCOMPARE(accessible->text(QAccessible::Name), box->currentText());
-        QCOMPARE(accessible->text(QAccessible::Description), purpose);
+        QCOMPARE(accessible->text(QAccessible::Name), purpose);
+        QCOMPARE(accessible->text(QAccessible::Value), box->currentText());
+        QVERIFY(accessible->text(QAccessible::Description).isEmpty());
+        // Its list of entries is its one child, as a screen reader walks it.
+        QCOMPARE(accessible->childCount(), 1);
+        QCOMPARE(accessible->child(0)->object(), static_cast<QObject*>(box->view()));
+        QCOMPARE(accessible->indexOfChild(accessible->child(0)), 0);
+        QVERIFY(accessible->actionInterface());
     }
 
     void theStatusLineReadsTheCurrentFile() {
@@ -125,10 +133,17 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), QString("Menu bar"));
         QCOMPARE(ChildNames(accessible), (QStringList{"File", "Edit", "Options"}));
 
+        // An item is named by its caption alone; its accelerator is its key
+        // binding (the regression: "Cut\tCtrl+X" with no binding).
         const QList<QStringList> items = {
             {"New", "Open", "Save", "Save As", "Print", "Exit"},
-            {"Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Clear\tDel", "Font\tCtrl+F"},
+            {"Cut", "Copy", "Paste", "Clear", "Font"},
             {"Word wrap"},
+        };
+        const QList<QStringList> bindings = {
+            {"Alt+N", "Alt+O", "Alt+S", "Alt+A", "Alt+P", "Alt+E"},
+            {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+F"},
+            {""},
         };
         const QList<QAction*> menus = bar->actions();
         QCOMPARE(menus.size(), 3);
@@ -139,15 +154,35 @@ private slots:
             QCOMPARE(popup->role(), QAccessible::PopupMenu);
             QCOMPARE(popup->text(QAccessible::Name), entry->text(QAccessible::Name));
             QCOMPARE(ChildNames(popup), items[i]);
-            for (int j = 0; j < popup->childCount(); ++j) QCOMPARE(popup->child(j)->role(), QAccessible::MenuItem);
+            for (int j = 0; j < popup->childCount(); ++j) {
+                QAccessibleInterface* item = popup->child(j);
+                QCOMPARE(item->role(), QAccessible::MenuItem);
+                QCOMPARE(popup->indexOfChild(item), j);
+                QCOMPARE(item->parent()->object(), popup->object());
+                QCOMPARE(item->text(QAccessible::Accelerator), bindings[i][j]);
+                QAccessibleActionInterface* action = item->actionInterface();
+                QVERIFY(action);
+                QCOMPARE(action->keyBindingsForAction(action->pressAction()),
+                         bindings[i][j].isEmpty() ? QStringList() : QStringList{bindings[i][j]});
+            }
         }
     }
 
+    // Word wrap is a switch whether it is on or off (the regression: off, it
+    // told no checkable state); the commands are not.
     void wordWrapTellsItsCheckMark() {
-        QAccessibleInterface* options = AccessibleOf(Window()->findChild<QMenuBar*>()->actions()[2]->menu());
+        QMenuBar* bar = Window()->findChild<QMenuBar*>();
+        QAccessibleInterface* options = AccessibleOf(bar->actions()[2]->menu());
+        QVERIFY(options->child(0)->state().checkable);
         QVERIFY(!options->child(0)->state().checked);
         form->WordWrap1->Click();
+        QVERIFY(options->child(0)->state().checkable);
         QVERIFY(options->child(0)->state().checked);
+        form->WordWrap1->Click();
+        QVERIFY(options->child(0)->state().checkable);
+        QVERIFY(!options->child(0)->state().checked);
+        QAccessibleInterface* edit = AccessibleOf(bar->actions()[1]->menu());
+        for (int j = 0; j < edit->childCount(); ++j) QVERIFY(!edit->child(j)->state().checkable);
     }
 
     // The view counts in UTF-8 bytes, assistive technology in UTF-16 units:

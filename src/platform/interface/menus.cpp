@@ -36,6 +36,7 @@ void TMenuItem::SetShortCut(TShortCut shortCut) {
 
 void TMenuItem::SetChecked(bool checked) {
     checked_ = checked;
+    checkItem_ = true;
     Update();
 }
 

@@ -19,6 +19,10 @@ public:
     void SetShortCut(TShortCut shortCut);
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
+    // A check item is one that carries a check mark, shown or not: its mark
+    // has been set, or its definition gives Checked, even as False. Assistive
+    // technology is told that such an item can be checked while it is not.
+    bool IsCheckItem() const { return checkItem_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool Visible() const { return visible_; }
@@ -47,7 +51,7 @@ private:
     std::unique_ptr<platform::MenuItemPeer> peer_;
     std::string caption_;
     TShortCut shortCut_ = scNone;
-    bool checked_ = false, enabled_ = true, visible_ = true;
+    bool checked_ = false, enabled_ = true, visible_ = true, checkItem_ = false;
     TMenuItem* parent_ = nullptr;
     std::vector<TMenuItem*> items_;
 };

@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
 #include "platform/interface/menus.h"
@@ -13,6 +17,7 @@
 #include "platform/qt/icon_name_x11_qt.h"
 #include "platform/qt/key_events_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
+#include "platform/qt/message_box_icon_qt.h"
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/control_peer_qt.h"
 
@@ -71,12 +76,68 @@ std::string ExecutableName() {
     return std::string(file.substr(file.rfind('/') + 1));
 }
 
+// Qt ends a program that finds no window system to open with an abort and a
+// page of advice about reinstalling it. A program started without a display
+// has not failed to install: it says so in one line and exits with 1, as for
+// any other failure to start. What Qt reports while it opens the display is
+// kept back until it is known whether the display opened.
+class DisplayOpening {
+public:
+    explicit DisplayOpening(const char* program) {
+        program_ = program;
+        held_.clear();
+        previous_ = qInstallMessageHandler(&DisplayOpening::Hold);
+    }
+    ~DisplayOpening() {
+        qInstallMessageHandler(previous_);
+        for (const Held& message : held_) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            qt_message_output(message.type, context, message.text);
+        }
+        held_.clear();
+    }
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtFatalMsg) {
+            held_.push_back({type, QByteArray(context.category ? context.category : "default"), text});
+            return;
+        }
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        QByteArray line = QByteArray(program_) + ": cannot start: ";
+        if (!platform.isEmpty() && !platform.startsWith("xcb"))
+            line += "cannot open the window system \"" + platform + "\"";
+        else if (display.isEmpty())
+            line += "no display to show the window on (DISPLAY is not set)";
+        else
+            line += "cannot open the display \"" + display + "\"";
+        line += '\n';
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+
+    static inline const char* program_ = "";
+    static inline std::vector<Held> held_;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 QApplication* EnsureQApplication() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
     // The program reads no command line: Qt is given the program's name alone.
     static std::string name = ExecutableName();
     static int argc = 1;
     static char* argv[] = {name.data(), nullptr};
+    DisplayOpening opening(name.c_str());
     return new QApplication(argc, argv);
 }
 
@@ -148,6 +209,7 @@ public:
         QWidget* active = QApplication::activeWindow();
         QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, active);
         box.setWindowModality(Qt::ApplicationModal);
+        DrawIconAtDeviceScale(box);
         // Centred on the screen by its frame, as the save prompt is.
         PrepareMessageBox(box);
         ExecModal(box, ModalKind::Error);
@@ -172,6 +234,7 @@ std::string ProgramFileName() {
 void ShowStartupBox(const std::string& caption, const std::string& text) {
     EnsureQApplication();
     QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok);
+    DrawIconAtDeviceScale(box);
     PrepareMessageBox(box);
     ExecModal(box, ModalKind::StartupError);
 }

@@ -12,6 +12,7 @@
 #include "platform/files/file_system_rules.h"
 #include "platform/qt/file_dialog_window_qt.h"
 #include "platform/qt/message_box_caption_qt.h"
+#include "platform/qt/message_box_icon_qt.h"
 #include "platform/qt/modal_qt.h"
 #include "platform/qt/control_peer_qt.h"
 
@@ -155,6 +156,7 @@ int ShowMessageDialog(const std::string& message, TMsgDlgType type, std::uint32_
         added.push_back({button, choice.result});
     }
     if (escape) box.setEscapeButton(escape);
+    qtplatform::DrawIconAtDeviceScale(box);
     // Centred on the screen by its frame, not on the window behind it.
     qtplatform::PrepareMessageBox(box);
     qtplatform::ExecModal(box, qtplatform::ModalKind::Message);

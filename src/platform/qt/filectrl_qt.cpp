@@ -6,6 +6,7 @@
 
 #include "platform/interface/filectrl.h"
 #include "platform/interface/forms.h"
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/filectrl_pictures_qt.h"
 #include "platform/qt/filectrl_views_qt.h"
 #include "platform/qt/control_peer_qt.h"
@@ -17,12 +18,9 @@ namespace {
 
 void DispatchAction(const std::function<void()>& action) { Application->Dispatch(action); }
 
-// On Linux Qt names a combo box by its current entry, so what the box is for
-// goes into its description as well.
 QComboBox* NewDropDownList(const QSize& iconSize, const QString& purpose) {
     auto* box = new QComboBox();
-    box->setAccessibleName(purpose);
-    box->setAccessibleDescription(purpose);
+    qtplatform::NameDropDownList(*box, purpose);
     box->setEditable(false);
     box->setIconSize(iconSize);
     box->setFocusPolicy(Qt::StrongFocus);

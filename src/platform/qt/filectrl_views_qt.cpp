@@ -60,8 +60,31 @@ void FileControlView::SelectRow(int row) {
         return;
     }
     const QModelIndex index = model()->index(row, 0);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (hasFocus()) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        currentWhileAway_ = index;
+    }
     scrollTo(index);
+}
+
+void FileControlView::focusInEvent(QFocusEvent* event) {
+    // Before Qt's own handling, which would make the first row current.
+    if (currentWhileAway_.isValid() && selectionModel())
+        selectionModel()->setCurrentIndex(currentWhileAway_, QItemSelectionModel::NoUpdate);
+    currentWhileAway_ = QPersistentModelIndex();
+    QListView::focusInEvent(event);
+    // The focus frame (paintEvent) comes and goes with the focus.
+    viewport()->update();
+}
+
+void FileControlView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    if (!selectionModel()) return;
+    currentWhileAway_ = selectionModel()->currentIndex();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    viewport()->update();
 }
 
 void FileControlView::Detach() {
@@ -99,16 +122,6 @@ void FileControlView::paintEvent(QPaintEvent* event) {
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.drawRect(row.adjusted(0, 0, -1, -1));
-}
-
-void FileControlView::focusInEvent(QFocusEvent* event) {
-    QListView::focusInEvent(event);
-    viewport()->update();
-}
-
-void FileControlView::focusOutEvent(QFocusEvent* event) {
-    QListView::focusOutEvent(event);
-    viewport()->update();
 }
 
 }  // namespace qtplatform

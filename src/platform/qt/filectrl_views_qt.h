@@ -78,6 +78,10 @@ protected:
 
 private:
     RowDelegate* delegate_;
+    // Qt tells assistive technology that the view's current row has the
+    // keyboard focus, whether or not the view has it; so the view has a
+    // current row only while it has the focus, and keeps it here meanwhile.
+    QPersistentModelIndex currentWhileAway_;
 };
 
 }  // namespace qtplatform

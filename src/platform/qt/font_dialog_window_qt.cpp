@@ -9,18 +9,60 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/native_qt.h"
 
 namespace qtplatform {
 
+namespace {
+
+// A field's list, which never has the keyboard focus: its text box keeps it.
+// Qt tells assistive technology that a list's current row has the focus,
+// whether or not the list has it, so the list has a current row only while it
+// handles a key or a click, and shows the field's choice by its selection.
+class FieldList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+    // The chosen row, from which the arrow keys move.
+    int chosen = -1;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (chosen >= 0 && chosen < count()) selectionModel()->setCurrentIndex(model()->index(chosen, 0), QItemSelectionModel::NoUpdate);
+        QListWidget::keyPressEvent(event);
+        LeaveNoCurrentRow();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        QListWidget::mousePressEvent(event);
+        LeaveNoCurrentRow();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        QListWidget::mouseMoveEvent(event);
+        LeaveNoCurrentRow();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QListWidget::mouseReleaseEvent(event);
+        LeaveNoCurrentRow();
+    }
+
+private:
+    void LeaveNoCurrentRow() {
+        if (currentIndex().isValid()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
+
+}  // namespace
+
 ListField::ListField(const QStringList& entries, Match match, QWidget* parent)
-    : QWidget(parent), match_(match), edit_(new QLineEdit(this)), list_(new QListWidget(this)) {
+    : QWidget(parent), match_(match), edit_(new QLineEdit(this)), list_(new FieldList(this)) {
     list_->addItems(entries);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -38,6 +80,7 @@ ListField::ListField(const QStringList& entries, Match match, QWidget* parent)
     });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (following_ || row < 0) return;
+        static_cast<FieldList*>(list_)->chosen = row;
         edit_->setText(list_->item(row)->text());
         edit_->selectAll();
         emit changed();
@@ -51,7 +94,7 @@ void ListField::SetText(const QString& text) {
     FollowText();
 }
 
-int ListField::CurrentRow() const { return list_->currentRow(); }
+int ListField::CurrentRow() const { return static_cast<FieldList*>(list_)->chosen; }
 
 void ListField::FollowText() {
     QString text = Text();
@@ -63,9 +106,12 @@ void ListField::FollowText() {
         if (matches) row = i;
     }
     following_ = true;
-    list_->setCurrentRow(row);
-    if (row < 0) list_->clearSelection();
-    else list_->scrollToItem(list_->item(row), QAbstractItemView::PositionAtTop);
+    static_cast<FieldList*>(list_)->chosen = row;
+    list_->clearSelection();
+    if (row >= 0) {
+        list_->item(row)->setSelected(true);
+        list_->scrollToItem(list_->item(row), QAbstractItemView::PositionAtTop);
+    }
     following_ = false;
 }
 
@@ -107,9 +153,28 @@ QStringList SizeNames(platform::FontSizeRange range) {
     return names;
 }
 
+// The label as read aloud, and so the name of what it labels: without the "&"
+// of its mnemonic and the colon at its end.
+QString SpokenLabel(const QString& text) {
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        spoken += text[i];
+    }
+    if (spoken.endsWith(u':')) spoken.chop(1);
+    return spoken;
+}
+
+// The label also names a field's text box and list for assistive
+// technology: Qt names a control by the label whose buddy it is, but the text
+// box is the field's focus proxy, not the buddy.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
+    if (auto* field = qobject_cast<ListField*>(buddy)) {
+        field->Edit()->setAccessibleName(SpokenLabel(text));
+        field->List()->setAccessibleName(SpokenLabel(text));
+    }
     return label;
 }
 
@@ -143,6 +208,8 @@ FontDialogWindow::FontDialogWindow(const TFont& font, const Settings& settings, 
     strikeOut_ = new QCheckBox("Stri&keout", effects);
     underline_ = new QCheckBox("&Underline", effects);
     color_ = new QComboBox(effects);
+    // Named before it has entries, whose arrival makes Qt's own interface.
+    NameDropDownList(*color_, SpokenLabel("&Colour:"));
     strikeOut_->setObjectName("strikeOut");
     underline_->setObjectName("underline");
     color_->setObjectName("color");

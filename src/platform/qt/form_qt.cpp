@@ -7,11 +7,13 @@
 #include "platform/interface/exceptions.h"
 #include "platform/interface/forms.h"
 #include "platform/interface/menus.h"
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/form_window_qt.h"
 #include "platform/qt/control_peer_qt.h"
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
 #include "platform/qt/realign_filter_qt.h"
+#include "platform/qt/window_name_x11_qt.h"
 #include "platform/interface/resources.h"
 
 namespace qtplatform {
@@ -21,8 +23,9 @@ namespace {
 // A form is a window with a menu bar and a client area that holds its controls.
 class FormQt final : public WidgetPeer<platform::FormPeer> {
 public:
-    explicit FormQt(TForm& form) : WidgetPeer(new FormWindow(form)), form_(form) {
+    explicit FormQt(TForm& form) : WidgetPeer((InstallAccessibleNames(), new FormWindow(form))), form_(form) {
         window_ = static_cast<FormWindow*>(Widget());
+        KeepWindowNameDeclared(*window_);
         client_ = new QWidget(window_);
         window_->setCentralWidget(client_);
         WatchForRealign(client_, form);

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "platform/qt/accessible_names_qt.h"
 #include "platform/qt/control_peer_qt.h"
 #include "platform/qt/menu_impl_qt.h"
 #include "platform/qt/native_qt.h"
@@ -28,7 +29,10 @@ namespace {
 
 class MenuItemQt final : public platform::MenuItemPeer {
 public:
-    explicit MenuItemQt(TMenuItem& item) : item_(item), action_(new QAction()) {
+    explicit MenuItemQt(TMenuItem& item) : item_(item), action_((InstallAccessibleNames(), new QAction())) {
+        // Only the class library's own items are told through the accessible
+        // interface of accessible_names_qt.cpp, which knows their text's layout.
+        SetCheckItem(*action_, false);
         QObject::connect(action_, &QAction::triggered, [this] {
             // Qt flips a checkable action by itself; the check mark is the item's own.
             Update();
@@ -50,6 +54,7 @@ public:
         action->setText(ToQString(item_.DisplayText()));
         action->setCheckable(item_.Checked());
         action->setChecked(item_.Checked());
+        SetCheckItem(*action, item_.IsCheckItem());
         action->setEnabled(item_.Enabled());
         action->setVisible(item_.Visible());
         if (submenu_) submenu_->setAccessibleName(AccessibleCaption(item_.Caption()));

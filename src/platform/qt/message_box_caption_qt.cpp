@@ -9,6 +9,8 @@
 #include <QSpacerItem>
 #include <QWindow>
 
+#include "platform/qt/window_name_x11_qt.h"
+
 namespace qtplatform {
 
 namespace {
@@ -38,6 +40,7 @@ int CaptionWidth(const QString& caption) {
 }
 
 void FitCaption(QMessageBox& box) {
+    KeepWindowNameDeclared(box);
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
     const int width = CaptionWidth(box.windowTitle());

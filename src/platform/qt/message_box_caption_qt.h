@@ -8,7 +8,8 @@ namespace qtplatform {
 
 // Widens the box, where its text and buttons leave it narrower, so that the
 // window manager can show its whole caption beside the title bar's icon and
-// buttons, as the system's message boxes do. Call it once the caption is set.
+// buttons, as the system's message boxes do, and keeps its ICCCM name in an
+// encoding its type declares. Call it once the caption is set.
 void FitCaption(QMessageBox& box);
 
 // The width a window needs for the window manager to show `caption` whole

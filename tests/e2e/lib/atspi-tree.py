@@ -10,6 +10,9 @@
                               focus, one a line: "role|name"
   atspi-tree.py text PID NAME the text of the object of that name, through the
                               Text interface (line breaks shown as \\r and \\n)
+  atspi-tree.py items PID     each menu item, one a line: "name|key binding|
+                              checked" (the key binding of its first action;
+                              the state as 0 or 1)
 
 Exits with 1 when the program is not (yet) on the accessibility bus or has no
 such object.
@@ -66,6 +69,16 @@ def main():
         for accessible, _ in objects(app):
             if accessible.get_state_set().contains(Atspi.StateType.FOCUSED):
                 print(describe(accessible))
+        return 0
+    if command == "items":
+        for accessible, _ in objects(app):
+            if accessible.get_role() not in (Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM):
+                continue
+            binding = ""
+            if Atspi.Accessible.get_action_iface(accessible) is not None and Atspi.Action.get_n_actions(accessible) > 0:
+                binding = Atspi.Action.get_key_binding(accessible, 0) or ""
+            states = accessible.get_state_set()
+            print("%s|%s|%d" % (accessible.get_name() or "", binding, states.contains(Atspi.StateType.CHECKED)))
         return 0
     for accessible, _ in objects(app):
         if command == "text" and accessible.get_name() == sys.argv[3]:
