@@ -335,13 +335,14 @@ private slots:
         for (TWinControl* list : {static_cast<TWinControl*>(form->DirectoryListBox1),
                                   static_cast<TWinControl*>(form->FileListBox1)}) {
             auto* view = qobject_cast<QListView*>(qtplatform::WidgetOf(*list));
-            QRect row = view->visualRect(view->currentIndex());
-            QVERIFY2(row.isValid(), list->Name().c_str());
-            row.setLeft(0);
             const QColor highlight = view->palette().color(QPalette::Highlight);
             auto grab = [view] { return view->viewport()->grab().toImage(); };
             list->SetFocus();
             QVERIFY(automation::WaitUntil([list] { return list->Focused(); }));
+            // A list has a current row only while it has the focus.
+            QRect row = view->visualRect(view->currentIndex());
+            QVERIFY2(row.isValid(), list->Name().c_str());
+            row.setLeft(0);
             const QImage focused = grab();
             form->RichEdit1->SetFocus();
             QVERIFY(automation::WaitUntil([this] { return form->RichEdit1->Focused(); }));
