@@ -17,7 +17,6 @@ namespace automation = platform::automation;
 
 namespace {
 
-std::string Bytes(const QByteArray& bytes) { return std::string(bytes.constData(), std::size_t(bytes.size())); }
 QByteArray Array(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
 void WriteBytes(const QByteArray& path, const QByteArray& bytes) {
