@@ -87,8 +87,9 @@ private slots:
     void cleanup() {
         automation::SetAlertHook({});
         form.reset();
-        (void)::chdir("/");
+        const bool left = ::chdir("/") == 0;
         temporary.reset();
+        QVERIFY(left);
     }
 
     void PanelHoldsTheFiveControlsAsDesigned() {
