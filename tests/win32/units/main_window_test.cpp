@@ -98,8 +98,7 @@ TEST_CASE("the menu bar holds exactly the commands, with mnemonics and accelerat
     for (int m = 0; m < GetMenuItemCount(bar); ++m) {
         HMENU menu = GetSubMenu(bar, m);
         REQUIRE(menu != nullptr);
-        seen += m ? "\n" : "";
-        seen += MenuText(bar, m) + ":";
+        seen += (m ? "\n" : "") + MenuText(bar, m) + ":";
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
             CHECK((state & (MF_SEPARATOR | MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_POPUP)) == 0);
