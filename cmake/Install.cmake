@@ -46,6 +46,10 @@ add_custom_command(
 add_custom_target(kelvra_desktop_files ALL DEPENDS ${icon_outputs} ${compressed})
 
 install(TARGETS kelvra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's notes of its own version (.comment) are no part of the
+# installed program; Debian's packaging tools drop them too.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kelvra\" COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${KELVRA_PACKAGING_DIR}/${KELVRA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KELVRA_PACKAGING_DIR}/${KELVRA_APP_ID}.metainfo.xml

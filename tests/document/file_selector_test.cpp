@@ -93,8 +93,9 @@ private slots:
     void cleanup() {
         automation::SetAlertHook({});
         form.reset();
-        (void)::chdir("/");
+        const bool left = ::chdir("/") == 0;
         temporary.reset();
+        QVERIFY(left);
     }
 
     void PanelHoldsTheFiveControlsAsDesigned() {

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
 class ActAsNobody {
@@ -19,12 +20,15 @@ public:
         groups_.resize(count > 0 ? std::size_t(count) : 0);
         if (count > 0 && getgroups(count, groups_.data()) != count) groups_.clear();
         (void)setgroups(0, nullptr);
-        if (setegid(kNobody) == 0) (void)seteuid(kNobody);
+        // Half a change would leave root's user with nobody's group: the
+        // group goes back, and Unprivileged() tells the test the truth.
+        if (setegid(kNobody) == 0 && seteuid(kNobody) != 0 && setegid(group_) != 0) std::abort();
     }
     ~ActAsNobody() {
         if (!wasRoot_) return;
-        (void)seteuid(0);
-        (void)setegid(group_);
+        // A test process that cannot become root again would run every later
+        // case as nobody and fail them for no fault of theirs.
+        if (seteuid(0) != 0 || setegid(group_) != 0) std::abort();
         (void)setgroups(groups_.size(), groups_.data());
     }
     ActAsNobody(const ActAsNobody&) = delete;

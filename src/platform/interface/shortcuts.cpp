@@ -15,7 +15,7 @@ std::string KeyName(std::uint16_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
         return std::string(1, char(key));
     if (key >= vk::F1 && key < vk::F1 + 24)
-        return "F" + std::to_string(key - vk::F1 + 1);
+        return std::string("F").append(std::to_string(key - vk::F1 + 1));
     switch (key) {
     case vk::Back: return "BkSp";
     case vk::Tab: return "Tab";

@@ -212,12 +212,15 @@ private slots:
 
     void cleanup() {
         form.reset();
-        (void)::chdir("/");
+        // The folder is removed either way; a working directory left inside
+        // it fails the test afterwards.
+        const bool left = ::chdir("/") == 0;
         // QDir cannot remove names that are not valid in the locale's
         // encoding; the standard library takes them as the bytes they are.
         std::error_code ignored;
         std::filesystem::remove_all(root.toStdString(), ignored);
         temporary.reset();
+        QVERIFY(left);
     }
 
     void StartsAtTheWorkingDirectory() {

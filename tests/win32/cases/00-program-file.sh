@@ -32,6 +32,16 @@ case_program_carries_icon_version_and_manifest() {
         print "icon\n" if /$icon/;
     ' "$KELVRA_EXE")
     [[ $found == *manifest* ]] || check_failed "no manifest for the common controls"
+    # The manifest also asks for no more rights than the user's, declares the
+    # screen's resolution handled and names every Windows from Vista to 11.
+    local manifest guid
+    manifest=$(perl -0777 -ne 'print $1 if /(<\?xml.*?<\/assembly>)/s' "$KELVRA_EXE")
+    grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" || check_failed "the manifest does not run the program asInvoker"
+    grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$manifest" || check_failed "the manifest does not declare DPI awareness"
+    for guid in e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f93a \
+        4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+        grep -q "<supportedOS Id=\"{$guid}\"/>" <<<"$manifest" || check_failed "the manifest lacks the supported OS $guid"
+    done
     [[ $found == *version* ]] || check_failed "no version information naming the product"
     [[ $found == *icon* ]] || check_failed "no icon resource MAINICON"
 }

@@ -115,7 +115,7 @@ case_layout_status_line_and_focus_at_start() {
         check_failed "no status line reading Untitled across the bottom: $(grep statusbar <<<"$children")"
     grep -q ' in=top at=161,0 524x473 visible=1 ' <<<"$children" ||
         check_failed "nothing fills the 524 x 473 editor area: $(grep -v KelvraPanel <<<"$children" | grep 'in=top')"
-    grep -q '^Static in=KelvraPanel at=0,0 [0-9]*x[0-9]* visible=1 text=File selector:$' <<<"$children" ||
+    grep -q '^Static in=KelvraPanel at=0,0 74x17 visible=1 text=File selector:$' <<<"$children" ||
         check_failed "no label 'File selector:' at the panel's top: $(grep 'File selector' <<<"$children")"
     expect_eq "active" "$(probe_value active)" yes
     # The editor is the first tab stop: it has the focus when the window is active.
@@ -124,8 +124,10 @@ case_layout_status_line_and_focus_at_start() {
     expect_eq "focused control" "$(probe_value focus | cut -d' ' -f1)" "$editor_class"
 }
 
-# The definition's font is "MS Sans Serif" at -11: the system must give a face
-# that draws, whatever it substitutes (Wine ships its own replacement).
+# The definition's font is "MS Sans Serif" at -11. Wine's own fonts (Debian's
+# fonts-wine) include a face of that name, as Windows does; without them Wine
+# substitutes a Linux face, in which the sample is 72 pixels wide instead of
+# 59 and the panel's label 81 instead of 74 (the layout case checks that).
 case_definition_font_resolves_to_a_face_that_draws() {
     wine_env wine "$WINPROBE_EXE" font "MS Sans Serif" -11 >"$CASE_DIR/probe" 2>/dev/null </dev/null ||
         fail "the helper could not measure the font"
@@ -133,6 +135,6 @@ case_definition_font_resolves_to_a_face_that_draws() {
     face=$(probe_value face)
     width=$(probe_value sample-width)
     echo "MS Sans Serif -11 resolves to '$face', $(probe_value height)"
-    [[ -n $face ]] || check_failed "no face for MS Sans Serif"
-    expect_range "width of 'File selector:'" "${width:-0}" 40 120
+    expect_eq "face of MS Sans Serif -11" "$face" "MS Sans Serif"
+    expect_eq "width of 'File selector:'" "${width:-0}" 59
 }

@@ -17,6 +17,20 @@ wine_env() {
         CUPS_SERVER="${WINE_CUPS_SERVER:-$SUITE_DIR/no-print-spooler}" "$@"
 }
 
+# Wine's own versions of the faces that Windows programs ask for by name (MS
+# Sans Serif, Tahoma, Marlett, ...), from Debian's fonts-wine, go where a
+# Windows system keeps them. This Wine looks for them in its data folder under
+# a path it cannot resolve, so without the copy a program asking for MS Sans
+# Serif gets a Linux face of other widths, which no Windows user sees.
+install_wine_fonts() {
+    local fonts=/usr/share/wine/fonts
+    [[ -f $fonts/sserife.fon ]] || {
+        echo "Wine's fonts are missing: no $fonts/sserife.fon (scripts/setup installs fonts-wine)" >&2
+        return 1
+    }
+    cp "$fonts"/* "$WINE_HOME/prefix/drive_c/windows/Fonts/"
+}
+
 # Makes the prefix and starts the persistent server, warmed up with the helper.
 start_wine() {
     WINE_HOME="$SUITE_DIR/wine-home"
@@ -29,6 +43,7 @@ start_wine() {
         tail -n 20 "$SUITE_DIR/wineboot.log" >&2
         return 1
     fi
+    install_wine_fonts || return 1
     WINE_PREFIX_MS=$(($(now_ms) - started))
     wine_env wineserver -p >>"$SUITE_DIR/wineboot.log" 2>&1 </dev/null
     if ! wine_env wine "$WINPROBE_EXE" ready >>"$SUITE_DIR/wineboot.log" 2>&1 </dev/null; then

@@ -122,7 +122,6 @@ void PrintOwner(HWND window) {
     Print(L"owner-visible " + Yes(IsWindowVisible(owner)) + L" size " + Number(outer.right - outer.left) + L"x" +
           Number(outer.bottom - outer.top));
     Print(L"owner-state " + std::wstring(IsIconic(owner) ? L"minimized" : L"normal"));
-    auto icon = [](HWND w, WPARAM which) { return SendMessageW(w, WM_GETICON, which, 0); };
 }
 
 int Describe(const std::wstring& caption) {

@@ -217,7 +217,7 @@ void SetModalHook(ModalHook hook) {
         QTimer::singleShot(0, &dialog, [&dialog, kind, hook] {
             // A user answers a dialog once it has come to the front and taken the
             // keyboard; a window system that never activates it is not waited for long.
-            QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, 2000);
+            static_cast<void>(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, 2000));
             QtModalDialog live(dialog, kind);
             hook(live);
             if (dialog.isVisible()) dialog.reject();
