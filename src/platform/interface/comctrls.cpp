@@ -23,7 +23,7 @@ bool TRichEdit::ReadProperty(const platform::DefinitionProperty& property, ReadC
 
 void TRichEditStrings::Clear() {
     owner_.Clear();
-    owner_.fileEncoding_ = platform::TextEncoding::Utf8;
+    owner_.fileEncoding_ = platform::TextEncoding::Undecided;
 }
 
 bool TStatusBar::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {

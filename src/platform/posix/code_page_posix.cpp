@@ -6,4 +6,7 @@ namespace platform {
 
 unsigned SystemAnsiCodePage() { return 1252; }
 
+// New text is written as the rest of the system's text is: in UTF-8.
+unsigned SystemTextCodePage() { return 65001; }
+
 }  // namespace platform

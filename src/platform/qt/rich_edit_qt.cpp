@@ -178,7 +178,7 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     qtplatform::ProgressWindow progress(
         QCoreApplication::translate("TRichEdit", "Saving %1").arg(qtplatform::ToQString(fileName)),
         qtplatform::ProgressWindow::Kind::Uncancellable);
-    if (owner_.fileEncoding_ == platform::TextEncoding::Utf8) {
+    if (platform::SavedAsUtf8(owner_.fileEncoding_)) {
         // The text is held in UTF-8 already: it is written from the editor's
         // pieces as they are, without being joined into one string first. The
         // snapshot keeps them whatever the progress window lets happen meanwhile.

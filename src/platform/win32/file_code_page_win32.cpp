@@ -7,4 +7,6 @@ namespace platform {
 
 unsigned SystemAnsiCodePage() { return GetACP(); }
 
+unsigned SystemTextCodePage() { return GetACP(); }
+
 }  // namespace platform

@@ -56,6 +56,9 @@ std::optional<std::string> DecodedInBlocks(std::string_view bytes, std::size_t b
     return text;
 }
 
+// UTF-8, or ASCII alone, which a TextDecoder reads as UTF-8 too.
+bool IsUtf8(TextEncoding encoding) { return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Undecided; }
+
 }  // namespace
 
 class TextFilesTest : public QObject {
@@ -127,7 +130,9 @@ private slots:
         QTest::addColumn<QByteArray>("fileBytes");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<TextEncoding>("encoding");
-        QTest::newRow("empty") << Bytes("") << Bytes("") << TextEncoding::Utf8;
+        QTest::newRow("empty") << Bytes("") << Bytes("") << TextEncoding::Undecided;
+        QTest::newRow("ASCII alone has no encoding of its own")
+            << Bytes("plain\ntext\r\n") << Bytes("plain\r\ntext\r\n") << TextEncoding::Undecided;
         QTest::newRow("UTF-8 with LF")
             << Bytes("caf\xC3\xA9\nna\xC3\xAFve\n") << Bytes("caf\xC3\xA9\r\nna\xC3\xAFve\r\n")
             << TextEncoding::Utf8;
@@ -135,7 +140,15 @@ private slots:
             << Bytes("a\xC3\xA9\r\nb\r\n") << Bytes("a\xC3\xA9\r\nb\r\n") << TextEncoding::Utf8;
         QTest::newRow("byte order mark kept as text")
             << Bytes("\xEF\xBB\xBFhi\n") << Bytes("\xEF\xBB\xBFhi\r\n") << TextEncoding::Utf8;
-        QTest::newRow("NUL bytes kept") << Bytes("a\0b\r"sv) << Bytes("a\0b\r\n"sv) << TextEncoding::Utf8;
+        QTest::newRow("NUL bytes kept") << Bytes("a\0b\r"sv) << Bytes("a\0b\r\n"sv) << TextEncoding::Undecided;
+        QTest::newRow("one character past ASCII makes it UTF-8")
+            << Bytes("plain\n\xC3\xA9"sv) << Bytes("plain\r\n\xC3\xA9"sv) << TextEncoding::Utf8;
+        // Not well-formed UTF-16 after its mark: read as any other file, so that
+        // not a byte is lost.
+        QTest::newRow("a UTF-16 mark before an odd byte")
+            << Bytes("\xFF\xFEh"sv) << Bytes("\xC3\xBF\xC3\xBEh"sv) << TextEncoding::Windows1252;
+        QTest::newRow("a UTF-16 mark before a lone surrogate")
+            << Bytes("\xFF\xFE\x00\xDC"sv) << Bytes("\xC3\xBF\xC3\xBE\0\xC3\x9C"sv) << TextEncoding::Windows1252;
         QTest::newRow("Latin-1 letter")
             << Bytes("caf\xE9\n") << Bytes("caf\xC3\xA9\r\n") << TextEncoding::Windows1252;
         QTest::newRow("code page punctuation")
@@ -176,7 +189,7 @@ private slots:
         // So does decoding the file in blocks as it is read, wherever the blocks end.
         for (std::size_t blockSize : {1, 2, 3, 5, 64, 4096}) {
             const std::optional<std::string> inBlocks = DecodedInBlocks(View(fileBytes), blockSize);
-            QCOMPARE(inBlocks.has_value(), encoding == TextEncoding::Utf8);
+            QCOMPARE(inBlocks.has_value(), IsUtf8(encoding));
             if (inBlocks) QCOMPARE(Bytes(*inBlocks), text);
         }
     }
@@ -217,6 +230,62 @@ private slots:
         QCOMPARE(Bytes(platform::EncodeForSaving(text.toStdString(), encoding)), bytes);
     }
 
+    // A file that starts with a UTF-16 byte order mark is UTF-16 of that order:
+    // its text is the characters, without the mark, its breaks made CR LF, and
+    // saving writes the mark and the text in UTF-16 again. A regression: the
+    // file was taken for single-byte text, and saving wrote its line breaks
+    // as bytes between the UTF-16 units.
+    void Utf16WithItsMarkIsReadAndSavedAsUtf16_data() {
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QByteArray>("savedBytes");
+        QTest::newRow("little-endian, CR LF")
+            << Bytes("\xFF\xFEh\0i\0\r\0\n\0"sv) << Bytes("hi\r\n") << TextEncoding::Utf16Le
+            << Bytes("\xFF\xFEh\0i\0\r\0\n\0"sv);
+        QTest::newRow("big-endian, CR LF")
+            << Bytes("\xFE\xFF\0h\0i\0\r\0\n"sv) << Bytes("hi\r\n") << TextEncoding::Utf16Be
+            << Bytes("\xFE\xFF\0h\0i\0\r\0\n"sv);
+        QTest::newRow("lone LF and lone CR become CR LF")
+            << Bytes("\xFF\xFE" "a\0\n\0b\0\r\0"sv) << Bytes("a\r\nb\r\n") << TextEncoding::Utf16Le
+            << Bytes("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0"sv);
+        QTest::newRow("accented letter, euro sign, NUL")
+            << Bytes("\xFF\xFE\xE9\0\xAC\x20\0\0"sv) << Bytes("\xC3\xA9\xE2\x82\xAC\0"sv) << TextEncoding::Utf16Le
+            << Bytes("\xFF\xFE\xE9\0\xAC\x20\0\0"sv);
+        QTest::newRow("a character beyond the BMP, as a surrogate pair")
+            << Bytes("\xFE\xFF\xD8\x3D\xDE\x00"sv) << Bytes("\xF0\x9F\x98\x80") << TextEncoding::Utf16Be
+            << Bytes("\xFE\xFF\xD8\x3D\xDE\x00"sv);
+        QTest::newRow("the mark alone") << Bytes("\xFF\xFE") << QByteArray() << TextEncoding::Utf16Le
+                                        << Bytes("\xFF\xFE");
+    }
+    void Utf16WithItsMarkIsReadAndSavedAsUtf16() {
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(QByteArray, text);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QByteArray, savedBytes);
+        for (const platform::DecodedText& decoded :
+             {platform::DecodeText(View(fileBytes)), platform::DecodeText(std::string(View(fileBytes)))}) {
+            QCOMPARE(Bytes(decoded.text), text);
+            QCOMPARE(decoded.encoding, encoding);
+            QCOMPARE(Bytes(platform::EncodeForSaving(decoded.text, decoded.encoding)), savedBytes);
+        }
+        // A block decoder gives up at the mark, which is no UTF-8, and leaves
+        // the file to be decoded whole.
+        QVERIFY(!DecodedInBlocks(View(fileBytes), 4096));
+    }
+
+    // A text without an encoding of its own (a new one, or read from ASCII
+    // alone) is saved in the system's: on these systems UTF-8, so "é" is
+    // written as C3 A9 and the text is written as it is held.
+    void UndecidedTextIsSavedInTheSystemsEncoding() {
+        QCOMPARE(platform::SystemTextEncoding(), TextEncoding::Utf8);
+        QVERIFY(platform::SavedAsUtf8(TextEncoding::Undecided));
+        QVERIFY(!platform::SavedAsUtf8(TextEncoding::Windows1252));
+        QVERIFY(!platform::SavedAsUtf8(TextEncoding::Utf16Le));
+        QCOMPARE(Bytes(platform::EncodeForSaving("caf\xC3\xA9\r\n", TextEncoding::Undecided)),
+                 Bytes("caf\xC3\xA9\r\n"));
+    }
+
     // Random buffers heavy in line breaks, NULs, UTF-8 sequences and stray high
     // bytes; about half hold no stray byte, so both encodings are exercised.
     void DecodeThenEncodeGivesBackNormalisedBytes() {
@@ -244,14 +313,14 @@ private slots:
             QVERIFY2(platform::DecodeText(std::string(bytes)).text == decoded.text, context);
             const std::optional<std::string> inBlocks =
                 DecodedInBlocks(bytes, std::uniform_int_distribution<std::size_t>(1, 300)(random));
-            QVERIFY2(inBlocks.has_value() == (decoded.encoding == TextEncoding::Utf8), context);
+            QVERIFY2(inBlocks.has_value() == IsUtf8(decoded.encoding), context);
             QVERIFY2(!inBlocks || *inBlocks == decoded.text, context);
             QVERIFY2(platform::IsValidUtf8(decoded.text), context);
             QVERIFY2(platform::NormalizeLineBreaks(decoded.text) == decoded.text, context);
             const std::optional<std::string> encoded = platform::EncodeText(decoded.text, decoded.encoding);
             QVERIFY2(encoded, context);
             QVERIFY2(*encoded == platform::NormalizeLineBreaks(bytes), context);
-            ++(decoded.encoding == TextEncoding::Utf8 ? utf8Files : windows1252Files);
+            ++(IsUtf8(decoded.encoding) ? utf8Files : windows1252Files);
         }
         QVERIFY(utf8Files > 150);
         QVERIFY(windows1252Files > 150);
