@@ -516,15 +516,15 @@ TextDecoder::TextDecoder(std::uint64_t expectedSize, std::size_t blockSize) : bl
 }
 
 char* TextDecoder::Room() {
-    // The block is zeroed just before it is read into, while it is in the cache
-    // anyway; a string offers no way to grow without.
-    const std::size_t at = text_.size();
-    text_.resize(at + blockSize_);
-    return text_.data() + at;
+    // The block is zeroed just before it is first read into, while it is in the
+    // cache anyway; a string offers no way to grow without. Room that a short
+    // read left unused is offered again as it is, not zeroed once more.
+    if (text_.size() < used_ + blockSize_) text_.resize(used_ + blockSize_);
+    return text_.data() + used_;
 }
 
 void TextDecoder::Took(std::size_t count) {
-    text_.resize(text_.size() - blockSize_ + count);
+    used_ += count;
     Decode(false);
 }
 
@@ -538,7 +538,7 @@ constexpr std::size_t kLargestIndexedText = std::size_t(1) << 31;
 void TextDecoder::Decode(bool last) {
     if (!utf8_) return;
     const std::size_t start = done_;
-    const std::string_view pending(text_.data() + done_, text_.size() - done_);
+    const std::string_view pending(text_.data() + done_, used_ - done_);
     const std::size_t kept = last ? 0 : UnfinishedTail(pending);
     const std::string_view bytes = pending.substr(0, pending.size() - kept);
     const Utf8Kind kind = KindOf(bytes);
@@ -546,6 +546,7 @@ void TextDecoder::Decode(bool last) {
     if (kind == Utf8Kind::Invalid) {
         utf8_ = false;
         text_ = std::string();
+        used_ = 0;
         side_ = std::string();
         breaks_ = {};
         return;
@@ -558,13 +559,13 @@ void TextDecoder::Decode(bool last) {
         // bytes that wait for the next block after it.
         side_.assign(pending);
         const std::string_view from(side_.data(), bytes.size());
-        text_.resize(done_ + bytes.size() + growth + 16);
+        if (text_.size() < done_ + bytes.size() + growth + 16) text_.resize(done_ + bytes.size() + growth + 16);
         Rewriter rewriter(from, text_.data() + done_, nullptr);  // high bytes are kept
         ForEachEvent<HighBytes::Kept>(from, rewriter);
         char* const end = rewriter.Finish(from.data() + from.size());
         std::memcpy(end, side_.data() + bytes.size(), kept);
         done_ = std::size_t(end - text_.data());
-        text_.resize(done_ + kept);
+        used_ = done_ + kept;
     }
     // Every break of the decoded text is a CR LF pair, so each LF marks one.
     // A block never ends inside a pair: a CR at its end waits for the next.
@@ -586,6 +587,7 @@ void TextDecoder::Decode(bool last) {
 std::string TextDecoder::Finish() {
     Decode(true);
     side_ = std::string();
+    text_.resize(used_);
     return std::move(text_);
 }
 

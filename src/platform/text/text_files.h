@@ -136,6 +136,7 @@ private:
     std::size_t blockSize_;
     std::string text_;
     std::size_t done_ = 0;  // text_ holds the decoded text up to here, then bytes not yet decoded
+    std::size_t used_ = 0;  // up to here; room for the next reads follows
     std::string side_;      // a block whose breaks must be rewritten, moved out of the way
     bool utf8_ = true;
     bool ascii_ = true;

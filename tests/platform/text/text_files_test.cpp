@@ -286,6 +286,42 @@ private slots:
                  Bytes("caf\xC3\xA9\r\n"));
     }
 
+    // A file system may return fewer bytes than asked for: reads of a few bytes
+    // each, into the room of a whole block, give the text that decoding the
+    // whole file gives, with its breaks, wherever the reads end.
+    void ShortReadsIntoABlocksRoomGiveTheWholeText_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("reads");
+        const QByteArray mixed = QByteArray("caf\xC3\xA9\nline\r\n\r\xE2\x82\xAC\xF0\x9F\x98\x80 end\r").repeated(40);
+        QTest::newRow("one byte at a time") << mixed << QList<int>{1};
+        QTest::newRow("uneven reads") << mixed << QList<int>{3, 1, 7, 2, 64};
+        QTest::newRow("a stray byte far in") << mixed + "\xE9" + mixed << QList<int>{5, 11};
+        QTest::newRow("ASCII alone") << QByteArray("plain\nline\r").repeated(100) << QList<int>{2, 9};
+    }
+    void ShortReadsIntoABlocksRoomGiveTheWholeText() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, reads);
+        const platform::DecodedText whole = platform::DecodeText(View(bytes));
+        platform::TextDecoder decoder(std::size_t(bytes.size()), 4 << 20);
+        qsizetype at = 0;
+        for (qsizetype read = 0;; ++read) {
+            const qsizetype count = std::min<qsizetype>(reads[read % reads.size()], bytes.size() - at);
+            std::memcpy(decoder.Room(), bytes.constData() + at, std::size_t(count));
+            decoder.Took(std::size_t(count));
+            at += count;
+            if (!decoder.Utf8() || count == 0) break;
+        }
+        const std::string text = decoder.Finish();
+        QCOMPARE(decoder.Utf8(), IsUtf8(whole.encoding));
+        if (!decoder.Utf8()) return;
+        QVERIFY(text == whole.text);
+        QCOMPARE(decoder.Ascii(), whole.encoding == TextEncoding::Undecided);
+        std::vector<std::uint32_t> pairs;
+        for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2))
+            pairs.push_back(std::uint32_t(p));
+        QVERIFY(decoder.TakeBreaks() == pairs);
+    }
+
     // Random buffers heavy in line breaks, NULs, UTF-8 sequences and stray high
     // bytes; about half hold no stray byte, so both encodings are exercised.
     void DecodeThenEncodeGivesBackNormalisedBytes() {
