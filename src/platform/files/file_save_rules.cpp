@@ -9,7 +9,7 @@
 namespace platform {
 
 SaveWay FirstSaveWay(const ReplacedFileFacts& file, const Saver& saver) {
-    if (file.linkCount > 1) return SaveWay::WriteInPlace;
+    if (file.linkCount > 1 || file.replacementRefused) return SaveWay::WriteInPlace;
     // A sticky folder lets only the file's owner, the folder's owner and a
     // privileged user put another file in its place.
     const bool mayRename = !file.folderSticky || saver.overridesOwnership || saver.user == file.owner ||

@@ -28,13 +28,17 @@ struct ReplacedFileFacts {
     UserId owner = 0;
     bool folderSticky = false;
     UserId folderOwner = 0;
+    // The system would refuse to put another file in its place already: on
+    // Windows, another program holds it open without sharing its deletion.
+    bool replacementRefused = false;
 };
 
 enum class SaveWay { ReplaceAtomically, WriteInPlace };
 
 // The way to begin saving over an existing file. A file with more than one name
 // is written in place, or its other names would keep the old text; so is a
-// file in a sticky folder whose renaming the system refuses to this user.
+// file in a sticky folder whose renaming the system refuses to this user, and
+// one that the system would not let be replaced at all.
 SaveWay FirstSaveWay(const ReplacedFileFacts& file, const Saver& saver);
 
 // The step at which an atomic replacement can fail.

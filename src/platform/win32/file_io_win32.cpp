@@ -247,13 +247,6 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::
         throw EWriteError(kFailedToSaveStreamText);
     }
     if (targetAttributes) {
-        // A file that another program holds open without sharing its deletion
-        // cannot be replaced, and the system's replacement would leave a
-        // scratch file of its own behind on failing: it is not asked.
-        if (!MayBeReplaced(target)) {
-            DeleteFileW(temporary.c_str());
-            return ReplacementStep::Rename;
-        }
         const std::vector<std::wstring> scratchBefore = ScratchFilesIn(DirectoryOf(target));
         if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr)) {
@@ -396,9 +389,12 @@ void WriteFileAtomically(const std::string& path, ByteRuns bytes, const FileProg
     }
 
     // The way is the one every system takes (file_save_rules.h). Windows has
-    // no sticky folders: only a file's other names keep it from a replacement.
+    // no sticky folders: a file's other names keep it from a replacement, and
+    // a program that holds it open without sharing its deletion. The system's
+    // replacement is not even tried then: failing, it leaves a scratch file.
     ReplacedFileFacts facts;
     facts.linkCount = information.nNumberOfLinks;
+    facts.replacementRefused = !MayBeReplaced(target);
     if (FirstSaveWay(facts, Saver{}) == SaveWay::WriteInPlace) {
         SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly, settings);
         return;

@@ -24,6 +24,7 @@ TEST_CASE("firstSaveWayKeepsHardLinksAndRespectsStickyFolders") {
         UserId saver;
         bool privileged;
         SaveWay way;
+        bool replacementRefused = false;
     } rows[] = {
         {"plain file", 1, false, kOther, false, SaveWay::ReplaceAtomically},
         {"two hard links", 2, false, kOwner, false, SaveWay::WriteInPlace},
@@ -32,10 +33,12 @@ TEST_CASE("firstSaveWayKeepsHardLinksAndRespectsStickyFolders") {
         {"sticky, folder's owner", 1, true, kFolderOwner, false, SaveWay::ReplaceAtomically},
         {"sticky, another user's file", 1, true, kOther, false, SaveWay::WriteInPlace},
         {"sticky, superuser", 1, true, kRoot, true, SaveWay::ReplaceAtomically},
+        {"held open without sharing its deletion", 1, false, kOwner, false, SaveWay::WriteInPlace, true},
+        {"held open, superuser", 1, false, kRoot, true, SaveWay::WriteInPlace, true},
     };
     for (const auto& row : rows) {
         CAPTURE(row.name);
-        const ReplacedFileFacts file{row.links, kOwner, row.sticky, kFolderOwner};
+        const ReplacedFileFacts file{row.links, kOwner, row.sticky, kFolderOwner, row.replacementRefused};
         CHECK(FirstSaveWay(file, Saver{row.saver, row.privileged}) == row.way);
     }
 }
