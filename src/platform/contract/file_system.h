@@ -36,7 +36,7 @@ public:
     virtual std::string SystemTemporaryFolder() = 0;
     virtual std::string ProgramName() = 0;
 
-    // Open the file and read it through the core's ReadAllFrom and
+    // Open the file and read it through the core's ReadBytesFrom and
     // ReadTextFrom (text_files.h), which know how a file is read and decoded.
     virtual std::string ReadFileBytes(const std::string& path, const FileProgress& progress) = 0;
     virtual DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) = 0;

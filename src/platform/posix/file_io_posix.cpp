@@ -410,19 +410,10 @@ std::string home::ProgramName() {
 }
 
 std::string home::ReadFileBytes(const std::string& path, const FileProgress& progress) {
-    // A file larger than memory can hold is one that cannot be opened.
-    try {
-        std::uint64_t size = 0;
-        const FileDescriptor fd = OpenForReading(path, size);
-        PosixFile file(fd.Get());
-        std::string bytes;
-        if (!ReadAllFrom(file, size, bytes, progress)) throw EFOpenError(CannotOpenFileText(path));
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::length_error&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    }
+    std::uint64_t size = 0;
+    const FileDescriptor fd = OpenForReading(path, size);
+    PosixFile file(fd.Get());
+    return ReadBytesFrom(file, size, path, progress);
 }
 
 DecodedText home::ReadTextFile(const std::string& path, const FileProgress& progress) {

@@ -682,6 +682,20 @@ bool ReadAllFrom(FileAccess& file, std::uint64_t expectedSize, std::string& byte
     }
 }
 
+std::string ReadBytesFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
+                          const FileProgress& progress) {
+    const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
+    try {
+        std::string bytes;
+        if (!ReadAllFrom(file, expectedSize, bytes, progress)) throw fail();
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw fail();
+    } catch (const std::length_error&) {
+        throw fail();
+    }
+}
+
 DecodedText ReadTextFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
                          const FileProgress& progress) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };

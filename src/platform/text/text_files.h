@@ -74,11 +74,16 @@ bool SavedAsUtf8(TextEncoding documentEncoding);
 // The whole file's bytes; throws EFOpenError ("Cannot open file <path>") when it
 // cannot be opened or read. Paths are the operating system's bytes. The
 // installed home (contract/file_system.h) opens the file and reads it through
-// ReadAllFrom.
+// ReadBytesFrom.
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress = {});
 // The bytes of an open file from its start to its end, which may lie beyond the
 // expected size; false on a read error.
 bool ReadAllFrom(FileAccess& file, std::uint64_t expectedSize, std::string& bytes, const FileProgress& progress);
+// The same, as ReadFileBytes gives them: EFOpenError naming the path on a read
+// error or when memory runs out, for a file larger than memory can hold is one
+// that cannot be opened.
+std::string ReadBytesFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
+                          const FileProgress& progress = {});
 
 // Saves the bytes as the file's whole content. Where the system allows, the file
 // is replaced atomically: the bytes go to a new file beside it

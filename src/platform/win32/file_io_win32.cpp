@@ -323,15 +323,7 @@ std::string home::ReadFileBytes(const std::string& path, const FileProgress& pro
     std::uint64_t expected = 0;
     const FileHandle file = OpenForReading(path, expected);
     Win32File access(file.Get());
-    std::string bytes;
-    try {
-        if (!ReadAllFrom(access, expected, bytes, progress)) throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::length_error&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    }
-    return bytes;
+    return ReadBytesFrom(access, expected, path, progress);
 }
 
 DecodedText home::ReadTextFile(const std::string& path, const FileProgress& progress) {

@@ -10,8 +10,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/interface/exceptions.h"
 #include "platform/text/text_files.h"
 
 using namespace std::string_view_literals;
@@ -380,4 +382,79 @@ TEST_CASE("DecodeThenEncodeGivesBackNormalisedBytes") {
     }
     CHECK(utf8Files > 150);
     CHECK(otherFiles > 150);
+}
+
+namespace {
+
+// A file in memory whose reads give at most `perRead` bytes each, and fail
+// from byte failFrom on.
+class ReadOnlyMemoryFile final : public platform::FileAccess {
+public:
+    ReadOnlyMemoryFile(std::string bytes, std::size_t perRead, std::optional<std::size_t> failFrom)
+        : bytes_(std::move(bytes)), perRead_(perRead), failFrom_(failFrom) {}
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) override {
+        if (failFrom_ && offset >= *failFrom_) return std::nullopt;
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t got = std::min({count, perRead_, bytes_.size() - std::size_t(offset)});
+        bytes_.copy(into, got, std::size_t(offset));
+        return got;
+    }
+    bool WriteAt(std::uint64_t, platform::ByteRuns) override { return false; }
+    Room Reserve(std::uint64_t) override { return Room::Refused; }
+    bool Truncate(std::uint64_t) override { return false; }
+    bool Flush() override { return false; }
+    std::optional<std::uint64_t> Size() override { return bytes_.size(); }
+
+private:
+    std::string bytes_;
+    std::size_t perRead_;
+    std::optional<std::size_t> failFrom_;
+};
+
+}  // namespace
+
+// What the homes' ReadFileBytes and ReadTextFile give is the core's reading of
+// an open file: the whole file, wherever its reads end and whatever size was
+// expected of it, and on a failed read the open error naming the path, however
+// far the reading had come.
+TEST_CASE("AnOpenFileIsReadWholeOrFailsWithTheOpenError") {
+    const std::string utf8 = Repeated("caf\xC3\xA9\nline\r\n", 50);
+    const std::string latin1 = Repeated("caf\xE9\n", 50);
+    const struct {
+        std::string_view what;
+        std::string bytes;
+        std::size_t perRead;
+        std::uint64_t expectedSize;
+        std::optional<std::size_t> failFrom;
+        TextEncoding encoding;
+    } rows[] = {
+        {"UTF-8 read in full blocks", utf8, std::size_t(1) << 30, utf8.size(), std::nullopt, TextEncoding::Utf8},
+        {"UTF-8 read a few bytes at a time", utf8, 7, utf8.size(), std::nullopt, TextEncoding::Utf8},
+        {"a file that grew since its size was taken", utf8, 5, 10, std::nullopt, TextEncoding::Utf8},
+        {"a file of no size, as in /proc", latin1, 3, 0, std::nullopt, TextEncoding::Windows1252},
+        {"Windows-1252, read again from its start", latin1, 11, latin1.size(), std::nullopt,
+         TextEncoding::Windows1252},
+        {"a read failing at the start", utf8, 64, utf8.size(), 0, TextEncoding::Utf8},
+        {"a read failing far in", utf8, 64, utf8.size(), 300, TextEncoding::Utf8},
+        {"a read failing after the bytes turned out not UTF-8", latin1, 64, latin1.size(), 100,
+         TextEncoding::Windows1252},
+    };
+    const std::string path = "/some/where/f\xC3\xBCr.txt";
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        ReadOnlyMemoryFile file(row.bytes, row.perRead, row.failFrom);
+        if (row.failFrom) {
+            CHECK_THROWS_WITH_AS(platform::ReadBytesFrom(file, row.expectedSize, path),
+                                 platform::CannotOpenFileText(path).c_str(), EFOpenError);
+            CHECK_THROWS_WITH_AS(platform::ReadTextFrom(file, row.expectedSize, path),
+                                 platform::CannotOpenFileText(path).c_str(), EFOpenError);
+            continue;
+        }
+        CHECK(platform::ReadBytesFrom(file, row.expectedSize, path) == row.bytes);
+        const platform::DecodedText whole = platform::DecodeText(std::string_view(row.bytes));
+        const platform::DecodedText read = platform::ReadTextFrom(file, row.expectedSize, path);
+        CHECK(read.text == whole.text);
+        CHECK(read.encoding == row.encoding);
+        CHECK(whole.encoding == row.encoding);
+    }
 }
