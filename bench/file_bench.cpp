@@ -7,6 +7,11 @@
 // a new buffer of the file's size, shows what the machine charges for fresh
 // memory, which every step that makes a new string pays.
 //
+// A second table weighs the save in place, which a file with a second name
+// takes, against the atomic save, at 100 MB and 1 GB: in place, the old text
+// is first copied to a flushed file in the temporary folder (and, up to 512 MB,
+// held in memory), then the new text written over the file and flushed.
+//
 //   file_bench [folder]    the files are made in a new folder inside it
 //                          (default $TMPDIR or /tmp) and removed at the end.
 #include "platform/text/text_files.h"
@@ -117,8 +122,28 @@ int main(int argc, char** argv) {
         ::unlink(path.c_str());
         ::unlink(savedPath.c_str());
     }
-    ::rmdir(folder.c_str());
     std::printf("(median of 11 runs for 10 MB, 5 for 100 MB; the file is in the page cache; checksum %zu)\n",
                 sink % 10);
+
+    std::printf("\n%-8s %14s %16s %22s\n", "size", "atomic save", "save in place", "in place, copy alone");
+    for (const std::size_t size : {std::size_t(100) << 20, std::size_t(1) << 30}) {
+        const std::string path = folder + "/saved.txt", linkedPath = folder + "/linked.txt";
+        const std::string text = MakeText(size, Breaks::CrLf, Content::Utf8);
+        platform::WriteFileAtomically(path, text);
+        const int runs = size > (512u << 20) ? 3 : 5;
+        const double atomicMs = TimeMs(runs, [&] { platform::WriteFileAtomically(path, text); });
+        ::link(path.c_str(), linkedPath.c_str());
+        const double inPlaceMs = TimeMs(runs, [&] { platform::WriteFileAtomically(path, text); });
+        // With no memory for the old text, it is put back from the copy alone.
+        platform::SaveSettings copyOnly;
+        copyOnly.oldBytesInMemoryLimit = 0;
+        const double copyOnlyMs = TimeMs(runs, [&] { platform::WriteFileAtomically(path, text, {}, copyOnly); });
+        ::unlink(linkedPath.c_str());
+        ::unlink(path.c_str());
+        std::printf("%-8s %11.0f ms %10.0f ms %4.2fx %16.0f ms %4.2fx\n", size > (512u << 20) ? "1 GB" : "100 MB",
+                    atomicMs, inPlaceMs, inPlaceMs / atomicMs, copyOnlyMs, copyOnlyMs / atomicMs);
+    }
+    std::printf("(median of 5 runs for 100 MB, 3 for 1 GB; every save is flushed to disk)\n");
+    ::rmdir(folder.c_str());
     return 0;
 }

@@ -17,10 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const platform::DecodedText decoded = platform::DecodeText(bytes);
     FUZZ_CHECK(platform::IsValidUtf8(decoded.text));
-    FUZZ_CHECK((decoded.encoding == TextEncoding::Utf8) == platform::IsValidUtf8(bytes));
+    const bool utf16 = decoded.encoding == TextEncoding::Utf16Le || decoded.encoding == TextEncoding::Utf16Be;
+    if (!utf16) {
+        FUZZ_CHECK((decoded.encoding == TextEncoding::Utf8 || decoded.encoding == TextEncoding::Undecided) ==
+                   platform::IsValidUtf8(bytes));
+        FUZZ_CHECK((decoded.encoding == TextEncoding::Undecided) == platform::IsAscii(bytes));
+    }
     const std::optional<std::string> encoded = platform::EncodeText(decoded.text, decoded.encoding);
     FUZZ_CHECK(encoded.has_value());
-    FUZZ_CHECK(*encoded == normalized);
+    if (utf16) {
+        // UTF-16 comes back as the same mark and characters with CR LF breaks:
+        // decoding it again gives the same text, and encoding that the same bytes.
+        const platform::DecodedText again = platform::DecodeText(*encoded);
+        FUZZ_CHECK(again.encoding == decoded.encoding);
+        FUZZ_CHECK(again.text == decoded.text);
+        FUZZ_CHECK(platform::EncodeText(again.text, again.encoding) == encoded);
+    } else {
+        FUZZ_CHECK(*encoded == normalized);
+    }
 
     // The moving overload takes a shortcut for text that needs no change; it
     // must decide exactly as the copying one does.

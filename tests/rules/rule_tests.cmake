@@ -14,6 +14,7 @@ set(KELVRA_RULE_TESTS
   platform/interface/error_texts_test.cpp
   platform/files/file_save_rules_test.cpp
   platform/files/file_system_rules_test.cpp
+  platform/files/save_in_place_test.cpp
   platform/interface/font_dialog_rules_test.cpp
   platform/interface/shortcuts_test.cpp
   platform/text/editor_model_test.cpp

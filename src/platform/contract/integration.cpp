@@ -53,17 +53,16 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
     return Home().Files().ReadTextFile(path, progress);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
-    Home().Files().SaveFile(path, ByteRuns(&bytes, 1), progress, kOldBytesInMemoryLimit);
-}
+unsigned SystemTextCodePage() { return Home().Files().SystemTextCodePage(); }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
-                         std::uint64_t oldBytesInMemoryLimit) {
-    Home().Files().SaveFile(path, ByteRuns(&bytes, 1), progress, oldBytesInMemoryLimit);
-}
+std::string SystemTemporaryFolder() { return Home().Files().SystemTemporaryFolder(); }
 
-void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress) {
-    Home().Files().SaveFile(path, runs, progress, kOldBytesInMemoryLimit);
+std::string ProgramName() { return Home().Files().ProgramName(); }
+
+// The other overloads lead to this one (text_files.cpp).
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress,
+                         const SaveSettings& settings) {
+    Home().Files().SaveFile(path, runs, progress, settings);
 }
 
 }  // namespace platform

@@ -1,9 +1,15 @@
 #include "platform/files/file_save_rules.h"
 
+#include "platform/interface/exceptions.h"
+
+#include <atomic>
+#include <chrono>
+#include <random>
+
 namespace platform {
 
 SaveWay FirstSaveWay(const ReplacedFileFacts& file, const Saver& saver) {
-    if (file.linkCount > 1) return SaveWay::WriteInPlace;
+    if (file.linkCount > 1 || file.replacementRefused) return SaveWay::WriteInPlace;
     // A sticky folder lets only the file's owner, the folder's owner and a
     // privileged user put another file in its place.
     const bool mayRename = !file.folderSticky || saver.overridesOwnership || saver.user == file.owner ||
@@ -25,9 +31,8 @@ OldBytesPlace PlaceForOldBytes(std::uint64_t size, std::uint64_t inMemoryLimit) 
     return size <= inMemoryLimit ? OldBytesPlace::Memory : OldBytesPlace::TemporaryFolder;
 }
 
-std::string TemporaryFolder(const char* tmpdirVariable) {
-    if (tmpdirVariable && tmpdirVariable[0] == '/') return tmpdirVariable;
-    return "/tmp";
+std::string OldTextKeptText(const std::string& keptPath) {
+    return std::string(kFailedToSaveStreamText) + ". The old text is kept in " + keptPath;
 }
 
 unsigned ReplacementMode(unsigned oldMode, bool ownerKept, bool groupKept) {
@@ -57,13 +62,15 @@ std::size_t CutAtCharacter(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-std::string TemporaryFileName(std::string_view fileName, std::string_view uniquePart, std::size_t maxLength) {
-    static constexpr std::string_view kMark = ".kelvra-";
-    const std::size_t fixed = 1 + kMark.size() + uniquePart.size();
+std::string TemporaryFileName(std::string_view fileName, std::string_view programName, std::string_view uniquePart,
+                              std::size_t maxLength) {
+    const std::size_t fixed = 1 + 1 + programName.size() + 1 + uniquePart.size();
     const std::size_t room = maxLength > fixed ? maxLength - fixed : 0;
     std::string name = ".";
     name += fileName.substr(0, CutAtCharacter(fileName, room));
-    name += kMark;
+    name += '.';
+    name += programName;
+    name += '-';
     name += uniquePart;
     return name;
 }
@@ -77,6 +84,21 @@ std::string UniquePart(std::uint64_t random) {
         random /= kBase;
     }
     return part;
+}
+
+std::uint64_t UniqueNumber() {
+    static std::atomic<std::uint64_t> counter{0};
+    // The seed differs between processes; the counter between the calls of one.
+    static const std::uint64_t seed = [] {
+        std::random_device device;
+        const std::uint64_t clock = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        return (std::uint64_t(device()) << 32 ^ device()) ^ clock * 0xD6E8FEB86659FD93ull;
+    }();
+    std::uint64_t x = seed ^ (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
+    // A round of mixing, so that names made one after another do not look alike.
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 29);
 }
 
 }  // namespace platform

@@ -28,13 +28,17 @@ struct ReplacedFileFacts {
     UserId owner = 0;
     bool folderSticky = false;
     UserId folderOwner = 0;
+    // The system would refuse to put another file in its place already: on
+    // Windows, another program holds it open without sharing its deletion.
+    bool replacementRefused = false;
 };
 
 enum class SaveWay { ReplaceAtomically, WriteInPlace };
 
 // The way to begin saving over an existing file. A file with more than one name
 // is written in place, or its other names would keep the old text; so is a
-// file in a sticky folder whose renaming the system refuses to this user.
+// file in a sticky folder whose renaming the system refuses to this user, and
+// one that the system would not let be replaced at all.
 SaveWay FirstSaveWay(const ReplacedFileFacts& file, const Saver& saver);
 
 // The step at which an atomic replacement can fail.
@@ -47,15 +51,33 @@ enum class ReplacementStep { CreateTemporary, WriteTemporary, Rename };
 enum class AfterFailedReplacement { WriteInPlace, Fail };
 AfterFailedReplacement NextAfterFailedReplacement(ReplacementStep step, bool fileExists);
 
-// Where a save in place keeps the old bytes while it writes: in memory up to the
-// limit, beyond it as a copy in the temporary folder.
+// Where a save in place keeps the old bytes while it writes. They always go to
+// a flushed copy in the temporary folder before the file is touched, so that a
+// kill or a crash leaves them on disk; up to the limit they are also held in
+// memory, from where a failed write puts them back without reading the copy.
 inline constexpr std::uint64_t kOldBytesInMemoryLimit = std::uint64_t(512) << 20;
 enum class OldBytesPlace { Memory, TemporaryFolder };
 OldBytesPlace PlaceForOldBytes(std::uint64_t size, std::uint64_t inMemoryLimit = kOldBytesInMemoryLimit);
 
-// The temporary folder: the TMPDIR variable's value when it is an absolute
-// path, otherwise /tmp.
-std::string TemporaryFolder(const char* tmpdirVariable);
+// The system's temporary folder, as each system's file layer knows it without
+// reading the environment: /tmp on POSIX systems, GetTempPathW on Windows.
+std::string SystemTemporaryFolder();
+
+// The name of the running program, which marks the files it makes: the
+// executable's name without its extension, as each system's file layer finds it.
+std::string ProgramName();
+
+// How a save may be steered, by a test or a caller with reasons of its own:
+// where a save in place keeps the old bytes (empty: the system's temporary
+// folder) and up to what size it also holds them in memory.
+struct SaveSettings {
+    std::uint64_t oldBytesInMemoryLimit = kOldBytesInMemoryLimit;
+    std::string keepingFolder;
+};
+
+// The message of a save in place that could neither write the new text nor
+// put the old one back: the failure, and where the old text is kept.
+std::string OldTextKeptText(const std::string& keptPath);
 
 // The permission bits a replacement takes: the old file's, less the set-user-ID
 // bit when the replacement could not keep the old owner and the set-group-ID
@@ -73,15 +95,17 @@ struct LinkFacts {
 };
 bool MayFollowLink(const LinkFacts& link, UserId follower);
 
-// The name of the temporary file beside a file named fileName:
-// ".NAME.kelvra-XXXXXX", the X's being the unique part. A person recognises it
-// and what it belongs to; it is hidden, and ends in no extension that another
-// program would take for a document. The name is cut, at a character boundary,
-// so that the whole stays within maxLength bytes.
+// The name of the temporary file that a program saving a file named fileName
+// makes: ".NAME.PROGRAM-XXXXXX", the X's being the unique part. A person
+// recognises it, what it belongs to and who made it; it is hidden, and ends in
+// no extension that another program would take for a document. The name is
+// cut, at a character boundary, so that the whole stays within maxLength bytes.
 inline constexpr std::size_t kUniquePartLength = 6;
-std::string TemporaryFileName(std::string_view fileName, std::string_view uniquePart,
+std::string TemporaryFileName(std::string_view fileName, std::string_view programName, std::string_view uniquePart,
                               std::size_t maxLength = 255);
 // A unique part made of letters and digits from a random number.
 std::string UniquePart(std::uint64_t random);
+// A number for a unique part: different at each call, and between processes.
+std::uint64_t UniqueNumber();
 
 }  // namespace platform

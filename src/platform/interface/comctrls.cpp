@@ -29,7 +29,7 @@ bool TRichEdit::ReadProperty(const platform::DefinitionProperty& property, ReadC
 
 void TRichEditStrings::Clear() {
     owner_.Clear();
-    owner_.fileEncoding_ = platform::TextEncoding::Utf8;
+    owner_.fileEncoding_ = platform::TextEncoding::Undecided;
 }
 
 bool TStatusBar::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
@@ -128,7 +128,7 @@ void TRichEditStrings::LoadFromFile(const std::string& fileName) {
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
     const std::unique_ptr<platform::ProgressPeer> progress =
         owner_.peer_->ShowProgress(platform::FileTask::Saving, fileName);
-    if (owner_.fileEncoding_ == platform::TextEncoding::Utf8) {
+    if (platform::SavedAsUtf8(owner_.fileEncoding_)) {
         // The text is held in UTF-8 already: it is written from the editor's
         // pieces as they are, without being joined into one string first. The
         // snapshot keeps them whatever the progress window lets happen meanwhile.

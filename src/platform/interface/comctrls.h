@@ -79,8 +79,9 @@ private:
     bool wantTabs_ = false;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     int maxLength_ = 0;
-    // The encoding of the file the text was loaded from, which saving uses.
-    platform::TextEncoding fileEncoding_ = platform::TextEncoding::Utf8;
+    // The encoding of the file the text was loaded from, which saving uses;
+    // a new text has none of its own until then.
+    platform::TextEncoding fileEncoding_ = platform::TextEncoding::Undecided;
 };
 
 class TStatusBar : public TWinControl {

@@ -7,4 +7,7 @@ namespace platform {
 
 unsigned home::SystemAnsiCodePage() { return 1252; }
 
+// New text is written as the rest of the system's text is: in UTF-8.
+unsigned home::SystemTextCodePage() { return 65001; }
+
 }  // namespace platform

@@ -1,20 +1,23 @@
 // Whole-file reading and safe saving on POSIX systems. Paths are handed to the
 // system as the bytes they are, so a name that is not valid UTF-8 still names
-// its file. What a save does when is decided in file_save_rules; this file
-// carries it out.
+// its file. What a save does when is decided in file_save_rules, how a file is
+// read and decoded in text_files and how a save in place keeps the old text in
+// save_in_place; this file carries them out with the system's calls.
 #include "platform/posix/file_system_posix.h"
 #include "platform/interface/exceptions.h"
+#include "platform/files/file_access.h"
 #include "platform/files/file_save_rules.h"
+#include "platform/files/save_in_place.h"
 #include "platform/text/text_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,79 +67,84 @@ bool UsablePath(const std::string& path) {
     return !path.empty() && path.find('\0') == std::string::npos;
 }
 
-// Reads and writes go in blocks of this size, so that progress can be told
-// often enough for a bar to move while costing nothing measurable.
-constexpr std::size_t kBlockSize = 4 * 1024 * 1024;
-
 // Runs given to one vectored write at most; the system takes no more than IOV_MAX.
 constexpr std::size_t kRunsPerWrite = 64;
 
-// Writes all bytes of the runs, in order, from the file's start: a block at a
-// time, each gathered from as many runs as it spans.
-bool WriteAll(int fd, ByteRuns runs, const FileProgress& progress = {}) {
-    std::uint64_t total = 0;
-    for (std::string_view run : runs) total += run.size();
-    std::uint64_t done = 0;
-    std::size_t run = 0, inRun = 0;  // where the next byte to write lies
-    iovec vectors[kRunsPerWrite];
-    while (done < total) {
-        int count = 0;
-        std::size_t gathered = 0;
-        for (std::size_t r = run, at = inRun; r < runs.size() && gathered < kBlockSize && count < int(kRunsPerWrite);
-             ++r, at = 0) {
-            const std::size_t take = std::min(runs[r].size() - at, kBlockSize - gathered);
-            if (take == 0) continue;
-            vectors[count++] = {const_cast<char*>(runs[r].data() + at), take};
-            gathered += take;
+// An open file, as the core's rules use it. The descriptor stays the caller's
+// unless the file is made to own it.
+class PosixFile final : public FileAccess {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    explicit PosixFile(FileDescriptor owned) : owned_(std::move(owned)), fd_(owned_.Get()) {}
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) override {
+        while (true) {
+            const ssize_t got = ::pread(fd_, into, count, off_t(offset));
+            if (got >= 0) return std::size_t(got);
+            if (errno != EINTR) return std::nullopt;
         }
-        const ssize_t written = ::pwritev(fd, vectors, count, off_t(done));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::uint64_t(written);
-        for (std::size_t left = std::size_t(written); left > 0;) {
-            const std::size_t step = std::min(left, runs[run].size() - inRun);
-            inRun += step;
-            left -= step;
-            if (inRun == runs[run].size()) {
-                ++run;
-                inRun = 0;
-            }
-        }
-        if (progress) progress(done, total);
     }
-    return true;
-}
 
-bool WriteAll(int fd, std::string_view bytes, const FileProgress& progress = {}) {
-    return WriteAll(fd, ByteRuns(&bytes, 1), progress);
-}
-
-// Copies the whole content of one file to another from their starts; false on
-// any error. The target is emptied first.
-bool CopyWhole(int from, int to) {
-    if (::ftruncate(to, 0) != 0) return false;
-    std::vector<char> block(kBlockSize);
-    off_t offset = 0;
-    while (true) {
-        const ssize_t got = ::pread(from, block.data(), block.size(), offset);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t written = ::pwrite(to, block.data() + put, std::size_t(got - put), offset + put);
+    bool WriteAt(std::uint64_t offset, ByteRuns runs) override {
+        std::size_t run = 0, inRun = 0;  // where the next byte to write lies
+        iovec vectors[kRunsPerWrite];
+        while (true) {
+            int count = 0;
+            for (std::size_t r = run, at = inRun; r < runs.size() && count < int(kRunsPerWrite); ++r, at = 0)
+                if (runs[r].size() > at) vectors[count++] = {const_cast<char*>(runs[r].data() + at), runs[r].size() - at};
+            if (count == 0) return true;
+            const ssize_t written = ::pwritev(fd_, vectors, count, off_t(offset));
             if (written < 0) {
                 if (errno == EINTR) continue;
                 return false;
             }
-            put += written;
+            if (written == 0) return false;
+            offset += std::uint64_t(written);
+            for (std::size_t left = std::size_t(written); left > 0;) {
+                const std::size_t step = std::min(left, runs[run].size() - inRun);
+                inRun += step;
+                left -= step;
+                if (inRun == runs[run].size()) {
+                    ++run;
+                    inRun = 0;
+                }
+            }
+            while (run < runs.size() && inRun == runs[run].size()) {
+                ++run;
+                inRun = 0;
+            }
         }
-        offset += got;
     }
-}
+
+    Room Reserve(std::uint64_t size) override {
+#if defined(__linux__)
+        // posix_fallocate is not used: where the file system has no such call,
+        // the C library imitates it by writing into the file.
+        if (size == 0) return Room::Reserved;
+        while (::fallocate(fd_, 0, 0, off_t(size)) != 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) return Room::Refused;
+            return Room::Unsupported;
+        }
+        return Room::Reserved;
+#else
+        (void)size;
+        return Room::Unsupported;
+#endif
+    }
+
+    bool Truncate(std::uint64_t size) override { return ::ftruncate(fd_, off_t(size)) == 0; }
+    bool Flush() override { return ::fsync(fd_) == 0; }
+    std::optional<std::uint64_t> Size() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return std::nullopt;
+        return std::uint64_t(st.st_size);
+    }
+
+private:
+    FileDescriptor owned_;
+    int fd_;
+};
 
 // Opens a folder to name files in it, which needs no right to list it: a
 // folder that lets its users reach and add files but not see them is enough.
@@ -170,15 +178,41 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::uint64_t RandomNumber() {
-    static std::atomic<std::uint64_t> counter{0};
-    static const std::uint64_t seed = (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
-    std::uint64_t x = seed ^ (std::uint64_t(::getpid()) << 40) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    // A round of mixing, so that names made one after another do not look alike.
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    return x ^ (x >> 29);
-}
+// A folder the core makes its own files in.
+class PosixFolder final : public FileFolder {
+public:
+    explicit PosixFolder(std::string path) : path_(std::move(path)), fd_(OpenFolder(path_)) {}
+
+    std::string PathOf(const std::string& name) const override {
+        return !path_.empty() && path_.back() == '/' ? path_ + name : path_ + "/" + name;
+    }
+    std::unique_ptr<FileAccess> MakeFile(const std::string& name, Made& made) override {
+        made = Made::Failed;
+        if (!fd_.Valid()) return nullptr;
+        FileDescriptor file(
+            ::openat(fd_.Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!file.Valid()) {
+            if (errno == EEXIST) made = Made::NameTaken;
+            return nullptr;
+        }
+        made = Made::Made;
+        return std::make_unique<PosixFile>(std::move(file));
+    }
+    bool FlushEntries() override {
+        // A folder that cannot be opened for reading cannot be flushed either;
+        // its new name then lasts as long as the system runs, which a killed
+        // program does not change.
+        FileDescriptor folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return !folder.Valid() || ::fsync(folder.Get()) == 0;
+    }
+    bool Remove(const std::string& name) override {
+        return fd_.Valid() && ::unlinkat(fd_.Get(), name.c_str(), 0) == 0;
+    }
+
+private:
+    std::string path_;
+    FileDescriptor fd_;
+};
 
 // Adds the path's components to the front of the walk's pending ones (kept in
 // reverse order, the next one last).
@@ -293,7 +327,7 @@ std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& 
     std::string temporary;
     int created = -1;
     for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        temporary = TemporaryFileName(name, UniquePart(RandomNumber()));
+        temporary = TemporaryFileName(name, home::ProgramName(), UniquePart(UniqueNumber()));
         created = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                            old ? 0600 : 0666);
         if (created < 0 && errno != EEXIST) break;
@@ -302,7 +336,8 @@ std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& 
     FileDescriptor fd(created);
     if (old) TakeOwnershipOf(fd.Get(), *old);
 
-    const bool written = WriteAll(fd.Get(), bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close();
+    PosixFile file(fd.Get());
+    const bool written = WriteInBlocks(file, 0, bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close();
     if (!written || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         fd.Close();
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -314,90 +349,12 @@ std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& 
     return std::nullopt;
 }
 
-// The bytes a file held before a save in place, kept so that a failed write can
-// put them back: in memory, or as a private copy in the temporary folder, named
-// like a temporary file so that a person who finds it after a crash knows it.
-class OldBytes {
-public:
-    OldBytes() = default;
-    OldBytes(const OldBytes&) = delete;
-    OldBytes& operator=(const OldBytes&) = delete;
-    ~OldBytes() {
-        if (!copyName_.empty()) ::unlinkat(copyFolder_.Get(), copyName_.c_str(), 0);
-    }
-
-    // Reads the file's bytes aside; false when they cannot all be kept.
-    bool Keep(int fd, std::uint64_t size, std::uint64_t inMemoryLimit, const std::string& name) {
-        if (PlaceForOldBytes(size, inMemoryLimit) == OldBytesPlace::Memory) {
-            try {
-                if (ReadIntoMemory(fd, size)) return true;
-            } catch (const std::bad_alloc&) {
-                // Memory cannot hold them: the temporary folder may.
-            } catch (const std::length_error&) {
-            }
-            memory_.clear();
-            memory_.shrink_to_fit();
-        }
-        return CopyToTemporaryFolder(fd, name);
-    }
-
-    // Writes the kept bytes back as the file's whole content; false when that
-    // failed too. A copy that could not be put back stays where it is, as the
-    // one place that still holds the old text.
-    bool PutBack(int fd) {
-        bool restored;
-        if (copyName_.empty()) restored = ::ftruncate(fd, 0) == 0 && WriteAll(fd, memory_);
-        else restored = CopyWhole(copy_.Get(), fd);
-        restored = restored && ::fsync(fd) == 0;
-        if (!restored) copyName_.clear();
-        return restored;
-    }
-
-private:
-    bool ReadIntoMemory(int fd, std::uint64_t size) {
-        // A byte more than the size lets the read that finds the end fit.
-        memory_.resize(std::size_t(size) + 1);
-        std::size_t used = 0;
-        while (true) {
-            if (used == memory_.size()) memory_.resize(used + std::max<std::size_t>(used / 2, 64 * 1024));
-            const ssize_t got = ::pread(fd, memory_.data() + used, memory_.size() - used, off_t(used));
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            if (got == 0) break;
-            used += std::size_t(got);
-        }
-        memory_.resize(used);
-        return true;
-    }
-
-    bool CopyToTemporaryFolder(int fd, const std::string& name) {
-        copyFolder_ = FileDescriptor(
-            OpenFolder(TemporaryFolder(std::getenv("TMPDIR"))));
-        if (!copyFolder_.Valid()) return false;
-        for (int attempt = 0; attempt < 100 && !copy_.Valid(); ++attempt) {
-            const std::string candidate = TemporaryFileName(name, UniquePart(RandomNumber()));
-            copy_ = FileDescriptor(::openat(copyFolder_.Get(), candidate.c_str(),
-                                            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-            if (copy_.Valid()) copyName_ = candidate;
-            else if (errno != EEXIST) return false;
-        }
-        return copy_.Valid() && CopyWhole(fd, copy_.Get());
-    }
-
-    std::string memory_;
-    FileDescriptor copyFolder_;
-    FileDescriptor copy_;
-    std::string copyName_;
-};
-
 // Writes the bytes into the existing file itself, which keeps its inode, and
 // with it every name, its owner, group and permissions. The file is opened
 // without O_CREAT: systems that protect sticky folders refuse creating opens of
 // another user's file there, even to the superuser.
 void WriteInPlace(int folder, const std::string& name, ByteRuns bytes, const FileProgress& progress,
-                  std::uint64_t inMemoryLimit, const std::string& path) {
+                  const SaveSettings& settings, const std::string& path) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     // Not blocking keeps a pipe that took the file's place from holding the
     // window until a reader comes; the open file is checked to be a plain file.
@@ -407,17 +364,10 @@ void WriteInPlace(int folder, const std::string& name, ByteRuns bytes, const Fil
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw cannotCreate();
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw cannotCreate();
-
-    OldBytes old;
-    if (!old.Keep(fd.Get(), std::uint64_t(st.st_size), inMemoryLimit, name)) throw cannotCreate();
-    if (::ftruncate(fd.Get(), 0) == 0 && WriteAll(fd.Get(), bytes, progress) && ::fsync(fd.Get()) == 0) return;
-    old.PutBack(fd.Get());
-    throw EWriteError(kFailedToSaveStreamText);
+    PosixFile file(fd.Get());
+    PosixFolder keeping(settings.keepingFolder.empty() ? home::SystemTemporaryFolder() : settings.keepingFolder);
+    SaveInPlace(file, bytes, keeping, {path, name, settings.oldBytesInMemoryLimit}, progress);
 }
-
-}  // namespace
-
-namespace {
 
 // Opens a file for reading; throws EFOpenError when it is no plain file or
 // cannot be opened. Only a plain file is read. Opening a device can act on it
@@ -439,97 +389,43 @@ FileDescriptor OpenForReading(const std::string& path, std::uint64_t& size) {
     return fd;
 }
 
-// Reads the open file to its end in blocks, each into the room that room()
-// gives and handed to took() with the count read (0 at the end), which tells
-// whether to read on. The expected size is only a hint: the file may grow while
-// it is read, and the files of /proc report none. Reading on until end of file
-// covers both. Throws EFOpenError on a read error.
-template <typename Room, typename Took>
-void ReadInBlocks(int fd, std::uint64_t expected, const std::string& path, const FileProgress& progress, Room room,
-                  Took took) {
-    std::uint64_t used = 0;
-    while (true) {
-        char* const at = room();
-        const ssize_t got = ::read(fd, at, kBlockSize);
-        if (got < 0) {
-            took(0);
-            if (errno == EINTR) continue;
-            throw EFOpenError(CannotOpenFileText(path));
-        }
-        if (!took(std::size_t(got)) || got == 0) return;
-        used += std::uint64_t(got);
-        // A file that grew while it is read reports what it has reached.
-        if (progress) progress(used, expected == 0 ? 0 : std::max<std::uint64_t>(expected, used));
-    }
-}
-
-std::string ReadAll(int fd, std::uint64_t expected, const std::string& path, const FileProgress& progress) {
-    std::string bytes;
-    // Room for the expected size and one block more, so that the read that
-    // finds the end moves nothing. Each block is zeroed just before it is read
-    // into, while it is in the cache anyway: a string offers no way to grow without.
-    bytes.reserve(std::size_t(std::min<std::uint64_t>(expected + kBlockSize, bytes.max_size())));
-    std::size_t used = 0;
-    ReadInBlocks(
-        fd, expected, path, progress,
-        [&] {
-            used = bytes.size();
-            bytes.resize(used + kBlockSize);
-            return bytes.data() + used;
-        },
-        [&](std::size_t got) {
-            bytes.resize(used + got);
-            return true;
-        });
-    return bytes;
-}
-
 }  // namespace
 
+std::string home::SystemTemporaryFolder() {
+#if defined(P_tmpdir)
+    return P_tmpdir;
+#else
+    return "/tmp";
+#endif
+}
+
+std::string home::ProgramName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__)
+    return ::getprogname();
+#else
+    return "program";
+#endif
+}
+
 std::string home::ReadFileBytes(const std::string& path, const FileProgress& progress) {
-    // A file larger than memory can hold is one that cannot be opened.
-    try {
-        std::uint64_t size = 0;
-        const FileDescriptor fd = OpenForReading(path, size);
-        return ReadAll(fd.Get(), size, path, progress);
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::length_error&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    }
+    std::uint64_t size = 0;
+    const FileDescriptor fd = OpenForReading(path, size);
+    PosixFile file(fd.Get());
+    return ReadBytesFrom(file, size, path, progress);
 }
 
 DecodedText home::ReadTextFile(const std::string& path, const FileProgress& progress) {
-    try {
-        std::uint64_t size = 0;
-        const FileDescriptor fd = OpenForReading(path, size);
-        {
-            TextDecoder decoder(size, kBlockSize);
-            ReadInBlocks(
-                fd.Get(), size, path, progress, [&] { return decoder.Room(); },
-                [&](std::size_t got) {
-                    decoder.Took(got);
-                    return decoder.Utf8();
-                });
-            // The last bytes can still show the file not to be UTF-8: a
-            // sequence that the file's end cuts short.
-            std::string text = decoder.Finish();
-            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8, decoder.TakeBreaks()};
-        }
-        // A byte that is not UTF-8 puts the whole file in a single-byte code
-        // page: it is read again from its start and decoded whole.
-        if (::lseek(fd.Get(), 0, SEEK_SET) != 0) throw EFOpenError(CannotOpenFileText(path));
-        return DecodeText(ReadAll(fd.Get(), size, path, progress));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::length_error&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    }
+    std::uint64_t size = 0;
+    const FileDescriptor fd = OpenForReading(path, size);
+    PosixFile file(fd.Get());
+    return ReadTextFrom(file, size, path, progress);
 }
 
 namespace {
 
-void Save(const std::string& path, ByteRuns bytes, const FileProgress& progress, std::uint64_t oldBytesInMemoryLimit) {
+void Save(const std::string& path, ByteRuns bytes, const FileProgress& progress, const SaveSettings& settings) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     if (!UsablePath(path) || path.back() == '/') throw cannotCreate();
     const std::string file = FileToWrite(path);
@@ -559,14 +455,14 @@ void Save(const std::string& path, ByteRuns bytes, const FileProgress& progress,
             throw cannotCreate();
         }
     }
-    WriteInPlace(folder.Get(), name, bytes, progress, oldBytesInMemoryLimit, path);
+    WriteInPlace(folder.Get(), name, bytes, progress, settings, path);
 }
 
 }  // namespace
 
 void home::SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress,
-                    std::uint64_t oldBytesInMemoryLimit) {
-    Save(path, runs, progress, oldBytesInMemoryLimit);
+                    const SaveSettings& settings) {
+    Save(path, runs, progress, settings);
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ unsigned TextCodePageFor(unsigned systemCodePage);
 // on Windows; 1252 on POSIX systems, which have none of their own.
 unsigned SystemAnsiCodePage();
 
+// The code page in which the system writes text of its own: GetACP on Windows;
+// 65001 (UTF-8) on POSIX systems, whose text is UTF-8.
+unsigned SystemTextCodePage();
+
 // The byte of a character in a lossless code page, or nullopt when the page
 // has none for it.
 std::optional<unsigned char> CodePageByte(const CodePageHighHalf& page, char32_t character);

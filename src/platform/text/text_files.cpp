@@ -1,6 +1,7 @@
 #include "platform/text/text_files.h"
 
 #include "platform/text/ansi_code_pages.h"
+#include "platform/files/save_in_place.h"
 #include "platform/interface/exceptions.h"
 
 #include <algorithm>
@@ -343,32 +344,149 @@ std::optional<std::string> EncodeSingleByte(std::string_view text, const CodePag
 
 std::string NormalizeLineBreaks(std::string_view bytes) { return Rewrite<HighBytes::Kept>(bytes); }
 
-bool IsValidUtf8(std::string_view bytes) {
+namespace {
+
+enum class Utf8Kind { Ascii, Utf8, Invalid };
+
+Utf8Kind KindOf(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    Utf8Kind kind = Utf8Kind::Ascii;
     while (p < end) {
         p += AsciiRunLength(p, end);
         if (p == end) break;
         char32_t c;
         const std::size_t length = DecodeUtf8Sequence(p, end, c);
-        if (length == 0) return false;
+        if (length == 0) return Utf8Kind::Invalid;
+        kind = Utf8Kind::Utf8;
         p += length;
     }
-    return true;
+    return kind;
 }
 
+// A text of ASCII alone has no encoding of its own: it reads the same in all.
+TextEncoding EncodingOf(Utf8Kind kind) { return kind == Utf8Kind::Ascii ? TextEncoding::Undecided : TextEncoding::Utf8; }
+
+enum class ByteOrder { Little, Big };
+
+std::optional<ByteOrder> ByteOrderMark(std::string_view bytes) {
+    if (bytes.size() < 2) return std::nullopt;
+    const auto first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
+    if (first == 0xFF && second == 0xFE) return ByteOrder::Little;
+    if (first == 0xFE && second == 0xFF) return ByteOrder::Big;
+    return std::nullopt;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The UTF-16 after a byte order mark as UTF-8, or nullopt when it is not
+// well-formed (an odd byte at the end, a surrogate without its partner): such a
+// file is read as any other, so that not a byte of it is lost.
+std::optional<std::string> Utf16ToUtf8(std::string_view units, ByteOrder order) {
+    if (units.size() % 2 != 0) return std::nullopt;
+    const auto unitAt = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(units[i]), b = static_cast<unsigned char>(units[i + 1]);
+        return char16_t(order == ByteOrder::Little ? a | b << 8 : a << 8 | b);
+    };
+    std::string out;
+    out.reserve(units.size() / 2 * 3 / 2);
+    for (std::size_t i = 0; i < units.size(); i += 2) {
+        char32_t c = unitAt(i);
+        if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 2 >= units.size()) return std::nullopt;
+            const char32_t low = unitAt(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::optional<DecodedText> DecodeUtf16(std::string_view fileBytes) {
+    const std::optional<ByteOrder> order = ByteOrderMark(fileBytes);
+    if (!order) return std::nullopt;
+    const std::optional<std::string> utf8 = Utf16ToUtf8(fileBytes.substr(2), *order);
+    if (!utf8) return std::nullopt;
+    // CR and LF are the UTF-8 bytes of the units 0x0D and 0x0A alone.
+    return DecodedText{NormalizeLineBreaks(*utf8),
+                       *order == ByteOrder::Little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, std::nullopt};
+}
+
+std::optional<std::string> EncodeUtf16(std::string_view text, ByteOrder order) {
+    std::string bytes;
+    bytes.reserve(2 + text.size() * 2);
+    const auto put = [&](char32_t unit) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        if (order == ByteOrder::Little) {
+            bytes += low;
+            bytes += high;
+        } else {
+            bytes += high;
+            bytes += low;
+        }
+    };
+    put(0xFEFF);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        char32_t c = static_cast<unsigned char>(*p);
+        std::size_t length = 1;
+        if (c >= 0x80) {
+            length = DecodeUtf8Sequence(p, end, c);
+            if (length == 0) return std::nullopt;
+        }
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+        p += length;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) { return KindOf(bytes) != Utf8Kind::Invalid; }
+
+bool IsAscii(std::string_view bytes) { return AsciiRunLength(bytes.data(), bytes.data() + bytes.size()) == bytes.size(); }
+
 DecodedText DecodeText(std::string_view fileBytes) {
+    if (std::optional<DecodedText> utf16 = DecodeUtf16(fileBytes)) return std::move(*utf16);
     // Line breaks are ASCII and never part of a multi-byte sequence, so the
     // file's own bytes tell whether its text is UTF-8.
-    if (IsValidUtf8(fileBytes)) return {NormalizeLineBreaks(fileBytes), TextEncoding::Utf8, std::nullopt};
+    const Utf8Kind kind = KindOf(fileBytes);
+    if (kind != Utf8Kind::Invalid) return {NormalizeLineBreaks(fileBytes), EncodingOf(kind), std::nullopt};
     return DecodeSingleByte(fileBytes);
 }
 
 DecodedText DecodeText(std::string&& fileBytes) {
-    if (!IsValidUtf8(fileBytes)) return DecodeSingleByte(fileBytes);
+    if (std::optional<DecodedText> utf16 = DecodeUtf16(fileBytes)) return std::move(*utf16);
+    const Utf8Kind kind = KindOf(fileBytes);
+    if (kind == Utf8Kind::Invalid) return DecodeSingleByte(fileBytes);
     const std::size_t growth = CountGrowth<HighBytes::Kept>(fileBytes);
-    if (growth == 0) return {std::move(fileBytes), TextEncoding::Utf8, std::nullopt};
-    return {Rewrite<HighBytes::Kept>(fileBytes, growth), TextEncoding::Utf8, std::nullopt};
+    if (growth == 0) return {std::move(fileBytes), EncodingOf(kind), std::nullopt};
+    return {Rewrite<HighBytes::Kept>(fileBytes, growth), EncodingOf(kind), std::nullopt};
 }
 
 namespace {
@@ -398,15 +516,15 @@ TextDecoder::TextDecoder(std::uint64_t expectedSize, std::size_t blockSize) : bl
 }
 
 char* TextDecoder::Room() {
-    // The block is zeroed just before it is read into, while it is in the cache
-    // anyway; a string offers no way to grow without.
-    const std::size_t at = text_.size();
-    text_.resize(at + blockSize_);
-    return text_.data() + at;
+    // The block is zeroed just before it is first read into, while it is in the
+    // cache anyway; a string offers no way to grow without. Room that a short
+    // read left unused is offered again as it is, not zeroed once more.
+    if (text_.size() < used_ + blockSize_) text_.resize(used_ + blockSize_);
+    return text_.data() + used_;
 }
 
 void TextDecoder::Took(std::size_t count) {
-    text_.resize(text_.size() - blockSize_ + count);
+    used_ += count;
     Decode(false);
 }
 
@@ -420,12 +538,15 @@ constexpr std::size_t kLargestIndexedText = std::size_t(1) << 31;
 void TextDecoder::Decode(bool last) {
     if (!utf8_) return;
     const std::size_t start = done_;
-    const std::string_view pending(text_.data() + done_, text_.size() - done_);
+    const std::string_view pending(text_.data() + done_, used_ - done_);
     const std::size_t kept = last ? 0 : UnfinishedTail(pending);
     const std::string_view bytes = pending.substr(0, pending.size() - kept);
-    if (!IsValidUtf8(bytes)) {
+    const Utf8Kind kind = KindOf(bytes);
+    if (kind == Utf8Kind::Utf8) ascii_ = false;
+    if (kind == Utf8Kind::Invalid) {
         utf8_ = false;
         text_ = std::string();
+        used_ = 0;
         side_ = std::string();
         breaks_ = {};
         return;
@@ -438,13 +559,13 @@ void TextDecoder::Decode(bool last) {
         // bytes that wait for the next block after it.
         side_.assign(pending);
         const std::string_view from(side_.data(), bytes.size());
-        text_.resize(done_ + bytes.size() + growth + 16);
+        if (text_.size() < done_ + bytes.size() + growth + 16) text_.resize(done_ + bytes.size() + growth + 16);
         Rewriter rewriter(from, text_.data() + done_, nullptr);  // high bytes are kept
         ForEachEvent<HighBytes::Kept>(from, rewriter);
         char* const end = rewriter.Finish(from.data() + from.size());
         std::memcpy(end, side_.data() + bytes.size(), kept);
         done_ = std::size_t(end - text_.data());
-        text_.resize(done_ + kept);
+        used_ = done_ + kept;
     }
     // Every break of the decoded text is a CR LF pair, so each LF marks one.
     // A block never ends inside a pair: a CR at its end waits for the next.
@@ -466,6 +587,7 @@ void TextDecoder::Decode(bool last) {
 std::string TextDecoder::Finish() {
     Decode(true);
     side_ = std::string();
+    text_.resize(used_);
     return std::move(text_);
 }
 
@@ -475,8 +597,18 @@ std::optional<std::vector<std::uint32_t>> TextDecoder::TakeBreaks() {
 }
 
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8) return std::string(text);
-    return EncodeSingleByte(text, PageOf(encoding));
+    switch (encoding) {
+    case TextEncoding::Utf8: return std::string(text);
+    case TextEncoding::Utf16Le: return EncodeUtf16(text, ByteOrder::Little);
+    case TextEncoding::Utf16Be: return EncodeUtf16(text, ByteOrder::Big);
+    case TextEncoding::Undecided: return EncodeText(text, SystemTextEncoding());
+    default: return EncodeSingleByte(text, PageOf(encoding));
+    }
+}
+
+bool SavedAsUtf8(TextEncoding documentEncoding) {
+    return documentEncoding == TextEncoding::Utf8 ||
+           (documentEncoding == TextEncoding::Undecided && SystemTextEncoding() == TextEncoding::Utf8);
 }
 
 unsigned CodePageOf(TextEncoding encoding) {
@@ -488,6 +620,9 @@ unsigned CodePageOf(TextEncoding encoding) {
     case TextEncoding::Windows1254: return 1254;
     case TextEncoding::Windows1256: return 1256;
     case TextEncoding::Windows1258: return 1258;
+    case TextEncoding::Utf16Le: return 1200;
+    case TextEncoding::Utf16Be: return 1201;
+    case TextEncoding::Undecided: return 0;
     }
     return 0;
 }
@@ -505,12 +640,109 @@ TextEncoding SingleByteEncodingFor(unsigned systemCodePage) {
 
 TextEncoding SingleByteEncodingOfSystem() { return SingleByteEncodingFor(SystemAnsiCodePage()); }
 
+TextEncoding SystemTextEncoding() {
+    switch (SystemTextCodePage()) {
+    case 1250: return TextEncoding::Windows1250;
+    case 1251: return TextEncoding::Windows1251;
+    case 1252: return TextEncoding::Windows1252;
+    case 1254: return TextEncoding::Windows1254;
+    case 1256: return TextEncoding::Windows1256;
+    case 1258: return TextEncoding::Windows1258;
+    // UTF-8 itself (65001), and every page the codec does not have.
+    default: return TextEncoding::Utf8;
+    }
+}
+
 
 std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {
     // The text is held in UTF-8 already, and is then written as it is.
-    if (documentEncoding == TextEncoding::Utf8) return text;
+    if (SavedAsUtf8(documentEncoding)) return text;
     if (std::optional<std::string> bytes = EncodeText(text, documentEncoding)) return std::move(*bytes);
     return text;
+}
+
+bool ReadAllFrom(FileAccess& file, std::uint64_t expectedSize, std::string& bytes, const FileProgress& progress) {
+    // Room for the expected size and one block more, so that the read that
+    // finds the end moves nothing. Each block is zeroed just before it is read
+    // into, while it is in the cache anyway: a string offers no way to grow without.
+    bytes.clear();
+    bytes.reserve(std::size_t(std::min<std::uint64_t>(expectedSize + kFileBlockSize, bytes.max_size())));
+    // The expected size is only a hint: the file may grow while it is read,
+    // and the files of /proc report none. Reading on until the end covers both.
+    while (true) {
+        const std::size_t used = bytes.size();
+        bytes.resize(used + kFileBlockSize);
+        const std::optional<std::size_t> got = file.ReadAt(used, bytes.data() + used, kFileBlockSize);
+        bytes.resize(used + got.value_or(0));
+        if (!got) return false;
+        if (*got == 0) return true;
+        // A file that grew while it is read reports what it has reached.
+        if (progress)
+            progress(bytes.size(), expectedSize == 0 ? 0 : std::max<std::uint64_t>(expectedSize, bytes.size()));
+    }
+}
+
+std::string ReadBytesFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
+                          const FileProgress& progress) {
+    const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
+    try {
+        std::string bytes;
+        if (!ReadAllFrom(file, expectedSize, bytes, progress)) throw fail();
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw fail();
+    } catch (const std::length_error&) {
+        throw fail();
+    }
+}
+
+DecodedText ReadTextFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
+                         const FileProgress& progress) {
+    const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
+    try {
+        {
+            TextDecoder decoder(expectedSize, kFileBlockSize);
+            std::uint64_t used = 0;
+            while (true) {
+                const std::optional<std::size_t> got = file.ReadAt(used, decoder.Room(), kFileBlockSize);
+                decoder.Took(got.value_or(0));
+                if (!got) throw fail();
+                if (!decoder.Utf8() || *got == 0) break;
+                used += *got;
+                if (progress)
+                    progress(used, expectedSize == 0 ? 0 : std::max<std::uint64_t>(expectedSize, used));
+            }
+            // The last bytes can still show the file not to be UTF-8: a
+            // sequence that the file's end cuts short.
+            std::string text = decoder.Finish();
+            if (decoder.Utf8())
+                return {std::move(text), decoder.Ascii() ? TextEncoding::Undecided : TextEncoding::Utf8,
+                        decoder.TakeBreaks()};
+        }
+        // A byte that is not UTF-8 (a UTF-16 byte order mark among them) puts
+        // the whole file in another encoding: it is read again from its start
+        // and decoded whole.
+        std::string bytes;
+        if (!ReadAllFrom(file, expectedSize, bytes, progress)) throw fail();
+        return DecodeText(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        throw fail();
+    } catch (const std::length_error&) {
+        throw fail();
+    }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress) {
+    WriteFileAtomically(path, ByteRuns(&bytes, 1), progress, SaveSettings{});
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
+                         const SaveSettings& settings) {
+    WriteFileAtomically(path, ByteRuns(&bytes, 1), progress, settings);
+}
+
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress) {
+    WriteFileAtomically(path, runs, progress, SaveSettings{});
 }
 
 }  // namespace platform

@@ -6,8 +6,14 @@
 // a single-byte code page in which every byte maps to one character and back:
 // the system's ANSI code page where it is such a page, else Windows-1252 (see
 // ansi_code_pages.h); unassigned bytes are kept as the C1 controls of the same
-// number. A document is saved in the encoding it was opened with; a new one as
-// UTF-8.
+// number. A file that starts with a UTF-16 byte order mark and is well-formed
+// UTF-16 after it is taken as UTF-16 of that order. A document is saved in the
+// encoding it was opened with; one that has none of its own (a new one, or one
+// read from a file of ASCII alone, which reads the same in every encoding) in
+// the system's own (see SystemTextCodePage).
+#include "platform/files/file_access.h"
+#include "platform/files/file_save_rules.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,15 +25,24 @@
 namespace platform {
 
 // The single-byte encodings follow one another, in the order of their numbers.
-enum class TextEncoding { Utf8, Windows1250, Windows1251, Windows1252, Windows1254, Windows1256, Windows1258 };
+// The UTF-16 ones write their byte order mark first. Undecided is the encoding
+// of a text that has none of its own yet.
+enum class TextEncoding {
+    Utf8, Windows1250, Windows1251, Windows1252, Windows1254, Windows1256, Windows1258, Utf16Le, Utf16Be, Undecided
+};
 
-// The code page number of a single-byte encoding; 0 for UTF-8.
+// The code page number of a single-byte encoding; 0 for UTF-8 and Undecided,
+// 1200 and 1201 for UTF-16.
 unsigned CodePageOf(TextEncoding encoding);
 
 // The single-byte encoding that files that are not UTF-8 are read in on a
 // system whose ANSI code page is systemCodePage, and on this system.
 TextEncoding SingleByteEncodingFor(unsigned systemCodePage);
 TextEncoding SingleByteEncodingOfSystem();
+
+// The encoding that this system writes a text of no encoding of its own in:
+// its code page where the codec has it, else UTF-8.
+TextEncoding SystemTextEncoding();
 
 struct DecodedText {
     std::string text;  // UTF-8, line breaks CR LF
@@ -40,6 +55,8 @@ struct DecodedText {
 // Every CR LF pair, lone LF and lone CR becomes CR LF.
 std::string NormalizeLineBreaks(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
+// Whether every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
 
 // File bytes to text, choosing the encoding as above.
 DecodedText DecodeText(std::string_view fileBytes);
@@ -47,44 +64,56 @@ DecodedText DecodeText(std::string_view fileBytes);
 // without being copied.
 DecodedText DecodeText(std::string&& fileBytes);
 
-// Text to file bytes in the given encoding; nullopt when a character of the text
-// has no byte in that encoding.
+// Text to file bytes in the given encoding (Undecided: the system's); nullopt
+// when a character of the text has no byte in that encoding.
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding);
 
-// Told how many bytes of how many are done, as a long read or write goes on, so
-// that the caller can show it; total is 0 when the size is not known beforehand.
-using FileProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+// Whether a document of that encoding is saved as the UTF-8 bytes of its text.
+bool SavedAsUtf8(TextEncoding documentEncoding);
 
 // The whole file's bytes; throws EFOpenError ("Cannot open file <path>") when it
-// cannot be opened or read. Paths are the operating system's bytes.
+// cannot be opened or read. Paths are the operating system's bytes. The
+// installed home (contract/file_system.h) opens the file and reads it through
+// ReadBytesFrom.
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress = {});
+// The bytes of an open file from its start to its end, which may lie beyond the
+// expected size; false on a read error.
+bool ReadAllFrom(FileAccess& file, std::uint64_t expectedSize, std::string& bytes, const FileProgress& progress);
+// The same, as ReadFileBytes gives them: EFOpenError naming the path on a read
+// error or when memory runs out, for a file larger than memory can hold is one
+// that cannot be opened.
+std::string ReadBytesFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
+                          const FileProgress& progress = {});
 
 // Saves the bytes as the file's whole content. Where the system allows, the file
 // is replaced atomically: the bytes go to a new file beside it
-// (".NAME.kelvra-XXXXXX"), which takes the old file's place only once every byte
-// is written and flushed, so that a save cut short leaves at most that
-// temporary file. Where the folder refuses a new file or the rename, or the file
-// has other names (hard links), it is written in place instead, its old bytes
-// kept aside first (in memory, or beyond oldBytesInMemoryLimit as a copy in the
-// temporary folder) and put back when the write fails. A save in place that is
-// killed half-way can leave the file cut short, the price of a file that allows
-// no other way; a copy in the temporary folder then still holds the old bytes.
+// (".NAME.PROGRAM-XXXXXX", see TemporaryFileName), which takes the old file's
+// place only once every byte is written and flushed, so that a save cut short
+// leaves at most that temporary file. Where the folder refuses a new file or
+// the rename, or the file has other names (hard links), it is written in place
+// instead (save_in_place.h): its old bytes go to a flushed copy in the
+// temporary folder first, which is removed once the file holds a whole text
+// again, so that at every moment one whole text is on disk.
 // Owner, group and permissions are kept: in place all of them; on replacement
 // the group even where only the superuser could keep the owner. A symbolic link
 // is followed to the file it names, except one that another user planted in a
 // shared sticky folder.
 // Throws EFCreateError ("Cannot create file <path>") when the file cannot be
-// created or is read-only, and nothing is written; EWriteError ("Failed to Save
-// Stream") when writing fails, and the old content is back in place.
-void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         const FileProgress& progress = {});
+// created or is read-only, or naming the copy when the temporary folder cannot
+// take the old bytes, and nothing is written; EWriteError ("Failed to Save
+// Stream") when writing fails, and the old content is back in place, with the
+// copy's path added when not even that could be done.
+// The last overload hands the save to the installed home's FileSystem
+// (contract/file_system.h); the others lead to it.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress = {});
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileProgress& progress,
-                         std::uint64_t oldBytesInMemoryLimit);
+                         const SaveSettings& settings);
 // The same for bytes that lie in several runs, such as the pieces of an edited
-// text: they are written in order as one sequence, with vectored writes, so
-// that they need not be joined first.
-using ByteRuns = std::span<const std::string_view>;
+// text: they are written in order as one sequence, so that they need not be
+// joined first.
 void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress = {});
+void WriteFileAtomically(const std::string& path, ByteRuns runs, const FileProgress& progress,
+                         const SaveSettings& settings);
 
 // Decodes a file as DecodeText does, in one pass while it is read: each block
 // is read straight into the end of the text, where its UTF-8 is checked and its
@@ -102,6 +131,8 @@ public:
     // The first `count` bytes of that room now hold the file's next bytes.
     void Took(std::size_t count);
     bool Utf8() const { return utf8_; }
+    // Whether every byte so far was ASCII.
+    bool Ascii() const { return ascii_; }
     // The text, after the file's last bytes; empty when it was not UTF-8.
     std::string Finish();
     // After Finish: the offset of the CR of every line break of the text, found
@@ -114,16 +145,24 @@ private:
     std::size_t blockSize_;
     std::string text_;
     std::size_t done_ = 0;  // text_ holds the decoded text up to here, then bytes not yet decoded
+    std::size_t used_ = 0;  // up to here; room for the next reads follows
     std::string side_;      // a block whose breaks must be rewritten, moved out of the way
     bool utf8_ = true;
+    bool ascii_ = true;
     std::vector<std::uint32_t> breaks_;
     bool breaksKept_ = true;
 };
 
 // Reads and decodes a text file; EFOpenError when it cannot be opened or read,
-// memory running out on the way included. Each system's file layer reads it
-// through a TextDecoder.
+// memory running out on the way included. The installed home opens the file
+// and reads it through ReadTextFrom.
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
+// Reads an open file from its start and decodes it: through a TextDecoder while
+// the bytes are UTF-8, and once they turn out not to be, read again and decoded
+// whole. Throws EFOpenError naming the path on a read error or when memory
+// runs out.
+DecodedText ReadTextFrom(FileAccess& file, std::uint64_t expectedSize, const std::string& path,
+                         const FileProgress& progress = {});
 
 // The bytes that saving the text of a document opened in the given encoding
 // writes: the text in that encoding, or, when the text holds a character that

@@ -8,4 +8,6 @@ namespace platform {
 
 unsigned home::SystemAnsiCodePage() { return GetACP(); }
 
+unsigned home::SystemTextCodePage() { return GetACP(); }
+
 }  // namespace platform

@@ -5,21 +5,23 @@
 // it in the target's place, which keeps the target's attributes and security.
 // Where a replacement cannot serve (the file has more than one hard link, the
 // folder refuses a new file, the system refuses the replacement) the file is
-// written in place, its old bytes kept first and put back if writing fails. A
-// kill in the middle of an in-place write can still damage the file; the
-// replacement stays the normal way for that reason.
+// written in place by the core's rule (save_in_place.h), which keeps the old
+// text in a flushed copy in the temporary folder until the file is whole.
 #include "platform/win32/file_system_win32.h"
 #include "platform/interface/exceptions.h"
+#include "platform/files/file_access.h"
 #include "platform/files/file_save_rules.h"
+#include "platform/files/save_in_place.h"
 #include "platform/text/text_files.h"
 #include "platform/win32/file_handle_win32.h"
 #include "platform/win32/native_win32.h"
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -32,10 +34,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The attributes of a replaced file that its replacement takes over.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// Reads and writes go in blocks of this size, so that progress can be told
-// often enough for a bar to move.
-constexpr DWORD kBlockSize = 4 * 1024 * 1024;
 
 // A name the system can take: it holds no NUL, which would cut it short.
 bool UsablePath(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
@@ -75,139 +73,152 @@ std::wstring BaseNameOf(const std::wstring& fullPath) {
 
 bool IsDiskFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 
-// Writes the runs in order as one sequence, the progress told of the whole.
-bool WriteAll(HANDLE file, ByteRuns runs, const FileProgress& progress) {
-    std::uint64_t total = 0;
-    for (std::string_view run : runs) total += run.size();
-    std::uint64_t done = 0;
-    for (std::string_view run : runs) {
-        const char* p = run.data();
-        std::size_t left = run.size();
-        while (left > 0) {
-            const DWORD chunk = DWORD(std::min<std::size_t>(left, kBlockSize));
-            DWORD written = 0;
-            if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
-            p += written;
-            left -= written;
-            done += written;
-            if (progress) progress(done, total);
-        }
-    }
-    return true;
-}
-
-bool WriteAll(HANDLE file, std::string_view bytes, const FileProgress& progress) {
-    return WriteAll(file, ByteRuns(&bytes, 1), progress);
-}
-
-bool Rewind(HANDLE file) {
-    LARGE_INTEGER zero{};
-    return SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) != FALSE;
-}
-
-// Reads from the handle's position to the end of the file.
-bool ReadRest(HANDLE file, std::string& bytes, std::uint64_t expected, const FileProgress& progress) {
-    std::size_t used = 0;
-    const std::size_t capacity = std::size_t(expected) + 1;
-    while (true) {
-        if (used == bytes.size()) bytes.resize(used == 0 ? capacity : bytes.size() * 2);
-        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - used, kBlockSize));
-        DWORD got = 0;
-        if (!ReadFile(file, bytes.data() + used, chunk, &got, nullptr)) return false;
-        if (got == 0) break;
-        used += got;
-        if (progress) progress(used, std::max<std::uint64_t>(expected, used));
-    }
-    bytes.resize(used);
-    return true;
-}
-
-// A name for the new file beside the target, of the same form as on every
-// system (".NAME.kelvra-XXXXXX"). Its length is kept in UTF-8 bytes, so that
-// it stays within the 255 UTF-16 units that a name may have here too.
-std::wstring TemporaryNameFor(const std::wstring& target) {
-    static std::atomic<unsigned> counter{0};
-    const std::uint64_t random = (std::uint64_t(GetCurrentProcessId()) << 32 | GetTickCount()) * 0x9E3779B97F4A7C15ull ^
-                                 std::uint64_t(counter.fetch_add(1)) * 0xC2B2AE3D27D4EB4Full;
-    return DirectoryOf(target) + win32platform::Widen(platform::TemporaryFileName(
-                                     win32platform::Narrow(BaseNameOf(target)), platform::UniquePart(random)));
-}
-
-// The old bytes of a file about to be written in place, so that a failed write
-// can put them back.
-class OldContent {
+// An open file, as the core's rules use it. Every read and write names its
+// offset, so the handle's own position plays no part.
+class Win32File final : public FileAccess {
 public:
-    // Reads the whole file from its start; false when it cannot be kept.
-    bool Keep(HANDLE file) {
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file, &size) || !Rewind(file)) return false;
-        if (PlaceForOldBytes(std::uint64_t(size.QuadPart)) == OldBytesPlace::Memory) {
-            try {
-                return ReadRest(file, bytes_, std::uint64_t(size.QuadPart), {});
-            } catch (const std::bad_alloc&) {
-                bytes_.clear();
-                bytes_.shrink_to_fit();
+    explicit Win32File(HANDLE file) : file_(file) {}
+    explicit Win32File(FileHandle owned) : owned_(std::move(owned)), file_(owned_.Get()) {}
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) override {
+        OVERLAPPED at = At(offset);
+        DWORD got = 0;
+        if (ReadFile(file_, into, DWORD(std::min<std::size_t>(count, kFileBlockSize)), &got, &at)) return got;
+        return GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::size_t>(0) : std::nullopt;
+    }
+
+    bool WriteAt(std::uint64_t offset, ByteRuns runs) override {
+        for (std::string_view run : runs) {
+            while (!run.empty()) {
+                OVERLAPPED at = At(offset);
+                DWORD written = 0;
+                const DWORD chunk = DWORD(std::min<std::size_t>(run.size(), kFileBlockSize));
+                if (!WriteFile(file_, run.data(), chunk, &written, &at) || written == 0) return false;
+                run.remove_prefix(written);
+                offset += written;
             }
         }
-        return KeepInTemporaryFolder(file);
+        return true;
     }
 
-    // Writes the kept bytes back over the file from its start.
-    bool PutBack(HANDLE file) {
-        if (!Rewind(file)) return false;
-        if (!copy_.Valid()) return WriteAll(file, bytes_, {}) && SetEndOfFile(file) && FlushFileBuffers(file);
-        return Rewind(copy_.Get()) && CopyStream(copy_.Get(), file) && SetEndOfFile(file) &&
-               FlushFileBuffers(file);
+    Room Reserve(std::uint64_t size) override {
+        // Asking for less room than the file holds would cut it.
+        const std::optional<std::uint64_t> now = Size();
+        if (!now) return Room::Unsupported;
+        if (size <= *now) return Room::Reserved;
+        FILE_ALLOCATION_INFO allocation{};
+        allocation.AllocationSize.QuadPart = LONGLONG(size);
+        if (SetFileInformationByHandle(file_, FileAllocationInfo, &allocation, sizeof allocation)) return Room::Reserved;
+        const DWORD error = GetLastError();
+        return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Room::Refused : Room::Unsupported;
+    }
+
+    bool Truncate(std::uint64_t size) override {
+        LARGE_INTEGER end{};
+        end.QuadPart = LONGLONG(size);
+        return SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) && SetEndOfFile(file_);
+    }
+    bool Flush() override { return FlushFileBuffers(file_) != FALSE; }
+    std::optional<std::uint64_t> Size() override {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(file_, &size)) return std::nullopt;
+        return std::uint64_t(size.QuadPart);
     }
 
 private:
-    bool KeepInTemporaryFolder(HANDLE file) {
-        wchar_t folder[MAX_PATH + 1];
-        wchar_t name[MAX_PATH + 1];
-        const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-        if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"kvr", 0, name) == 0) return false;
-        // Deleted by the system when closed, whatever way the save ends.
-        copy_ = FileHandle(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-        if (!copy_.Valid()) {
-            DeleteFileW(name);
-            return false;
-        }
-        return Rewind(file) && CopyStream(file, copy_.Get());
+    static OVERLAPPED At(std::uint64_t offset) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = DWORD(offset >> 32);
+        return at;
     }
 
-    static bool CopyStream(HANDLE from, HANDLE to) {
-        std::string block(kBlockSize, '\0');
-        while (true) {
-            DWORD got = 0;
-            if (!ReadFile(from, block.data(), kBlockSize, &got, nullptr)) return false;
-            if (got == 0) return true;
-            if (!WriteAll(to, std::string_view(block.data(), got), {})) return false;
-        }
-    }
-
-    std::string bytes_;
-    FileHandle copy_;
+    FileHandle owned_;
+    HANDLE file_;
 };
+
+// A folder the core makes its own files in; fullPath ends with a separator.
+class Win32Folder final : public FileFolder {
+public:
+    explicit Win32Folder(std::wstring fullPath) : path_(std::move(fullPath)) {
+        if (!path_.empty() && path_.back() != L'\\' && path_.back() != L'/') path_ += L'\\';
+    }
+
+    std::string PathOf(const std::string& name) const override { return win32platform::Narrow(path_) + name; }
+    std::unique_ptr<FileAccess> MakeFile(const std::string& name, Made& made) override {
+        FileHandle file(CreateFileW((path_ + win32platform::Widen(name)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) {
+            const DWORD error = GetLastError();
+            made = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::NameTaken : Made::Failed;
+            return nullptr;
+        }
+        made = Made::Made;
+        return std::make_unique<Win32File>(std::move(file));
+    }
+    // A new name is made durable by the system's own journal; there is no call
+    // that flushes a folder.
+    bool FlushEntries() override { return true; }
+    bool Remove(const std::string& name) override {
+        return DeleteFileW((path_ + win32platform::Widen(name)).c_str()) != FALSE;
+    }
+
+private:
+    std::wstring path_;
+};
+
+// A name for the new file beside the target, of the same form as on every
+// system (".NAME.PROGRAM-XXXXXX"). Its length is kept in UTF-8 bytes, so that
+// it stays within the 255 UTF-16 units that a name may have here too.
+std::wstring TemporaryNameFor(const std::wstring& target) {
+    return DirectoryOf(target) + win32platform::Widen(platform::TemporaryFileName(
+                                     win32platform::Narrow(BaseNameOf(target)), home::ProgramName(),
+                                     platform::UniquePart(UniqueNumber())));
+}
+
+// Whether the system's replacement can take the file's name: it must open the
+// file to delete it, which a program that holds it open may not share.
+bool MayBeReplaced(const std::wstring& target) {
+    FileHandle probe(CreateFileW(target.c_str(), GENERIC_READ | DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe.Valid();
+}
+
+// The empty scratch files ("rf*.tmp") that the system's replacement makes in a
+// folder and can leave there when it fails.
+std::vector<std::wstring> ScratchFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.nFileSizeLow == 0 && found.nFileSizeHigh == 0)
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// Removes those that a failed replacement left: empty, and not there before it.
+void RemoveNewEmptyScratchFiles(const std::wstring& folder, const std::vector<std::wstring>& before) {
+    for (const std::wstring& name : ScratchFilesIn(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end()) DeleteFileW((folder + name).c_str());
+}
 
 enum class InPlaceOpening { ExistingOnly, CreateIfMissing };
 
-// Writes over the file itself. The old bytes are read before anything is
-// written; a failure while writing puts them back before the error is raised.
-void SaveInPlace(const std::wstring& target, const std::string& path, ByteRuns bytes,
-                 const FileProgress& progress, InPlaceOpening opening) {
+// Writes over the file itself, by the core's rule for a save in place.
+void SaveInPlace(const std::wstring& target, const std::string& path, ByteRuns bytes, const FileProgress& progress,
+                 InPlaceOpening opening, const SaveSettings& settings) {
     FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 opening == InPlaceOpening::ExistingOnly ? OPEN_EXISTING : OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid() || !IsDiskFile(file.Get())) throw EFCreateError(CannotCreateFileText(path));
-    OldContent old;
-    if (!old.Keep(file.Get())) throw EFCreateError(CannotCreateFileText(path));
-    const bool written = Rewind(file.Get()) && WriteAll(file.Get(), bytes, progress) &&
-                         SetEndOfFile(file.Get()) && FlushFileBuffers(file.Get());
-    if (!written) {
-        old.PutBack(file.Get());
-        throw EWriteError(kFailedToSaveStreamText);
-    }
+    Win32File access(file.Get());
+    Win32Folder keeping(settings.keepingFolder.empty() ? win32platform::Widen(home::SystemTemporaryFolder())
+                                                       : FullPathOf(win32platform::Widen(settings.keepingFolder)));
+    platform::SaveInPlace(access, bytes, keeping,
+                          {path, win32platform::Narrow(BaseNameOf(target)), settings.oldBytesInMemoryLimit}, progress);
     if (!file.Close()) throw EWriteError(kFailedToSaveStreamText);
 }
 
@@ -217,7 +228,7 @@ void SaveInPlace(const std::wstring& target, const std::string& path, ByteRuns b
 // in place; the target is then untouched and no new file remains. A failure to
 // write the new file throws, the target untouched.
 std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::optional<DWORD> targetAttributes,
-                            ByteRuns bytes, const FileProgress& progress) {
+                                                 ByteRuns bytes, const FileProgress& progress) {
     std::wstring temporary;
     FileHandle file;
     for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
@@ -229,13 +240,15 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::
     }
     if (!file.Valid()) return ReplacementStep::CreateTemporary;
 
-    const bool written = WriteAll(file.Get(), bytes, progress) && FlushFileBuffers(file.Get());
+    Win32File access(file.Get());
+    const bool written = WriteInBlocks(access, 0, bytes, progress) && FlushFileBuffers(file.Get());
     const bool closed = file.Close();
     if (!written || !closed) {
         DeleteFileW(temporary.c_str());
         throw EWriteError(kFailedToSaveStreamText);
     }
     if (targetAttributes) {
+        const std::vector<std::wstring> scratchBefore = ScratchFilesIn(DirectoryOf(target));
         if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr)) {
             // Windows carries the attributes over itself; Wine's replacement
@@ -243,6 +256,7 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::
             SetFileAttributesW(target.c_str(), *targetAttributes & kKeptAttributes);
             return std::nullopt;
         }
+        RemoveNewEmptyScratchFiles(DirectoryOf(target), scratchBefore);
         // Without a backup name a failed replacement leaves the target under
         // its name, except when the system removed it and then could not move
         // the new file in: the new bytes then take the name by a plain move,
@@ -287,53 +301,40 @@ FileHandle OpenForReading(const std::string& path, std::uint64_t& size) {
 
 }  // namespace
 
+std::string home::SystemTemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return {};
+    return win32platform::Narrow(std::wstring(folder, length));
+}
+
+std::string home::ProgramName() {
+    std::wstring module(MAX_PATH, L'\0');
+    DWORD length;
+    while ((length = GetModuleFileNameW(nullptr, module.data(), DWORD(module.size()))) == module.size())
+        module.resize(module.size() * 2);
+    module.resize(length);
+    std::wstring name = BaseNameOf(module);
+    if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) name.resize(dot);
+    return win32platform::Narrow(name);
+}
+
 std::string home::ReadFileBytes(const std::string& path, const FileProgress& progress) {
     std::uint64_t expected = 0;
     const FileHandle file = OpenForReading(path, expected);
-    std::string bytes;
-    try {
-        if (!ReadRest(file.Get(), bytes, expected, progress)) throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    } catch (const std::length_error&) {
-        throw EFOpenError(CannotOpenFileText(path));
-    }
-    return bytes;
+    Win32File access(file.Get());
+    return ReadBytesFrom(access, expected, path, progress);
 }
 
 DecodedText home::ReadTextFile(const std::string& path, const FileProgress& progress) {
-    const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     std::uint64_t expected = 0;
     const FileHandle file = OpenForReading(path, expected);
-    try {
-        {
-            // Each block is decoded into the text while it is in the cache.
-            TextDecoder decoder(expected, kBlockSize);
-            std::uint64_t used = 0;
-            for (;;) {
-                DWORD got = 0;
-                if (!ReadFile(file.Get(), decoder.Room(), kBlockSize, &got, nullptr)) throw fail();
-                decoder.Took(got);
-                if (!decoder.Utf8() || got == 0) break;
-                used += got;
-                if (progress) progress(used, std::max<std::uint64_t>(expected, used));
-            }
-            std::string text = decoder.Finish();
-            if (decoder.Utf8()) return {std::move(text), TextEncoding::Utf8, decoder.TakeBreaks()};
-        }
-        // A byte that is not UTF-8 puts the whole file in a single-byte code
-        // page: it is read again from its start and decoded whole.
-        std::string bytes;
-        if (!Rewind(file.Get()) || !ReadRest(file.Get(), bytes, expected, progress)) throw fail();
-        return DecodeText(std::move(bytes));
-    } catch (const std::bad_alloc&) {
-        throw fail();
-    } catch (const std::length_error&) {
-        throw fail();
-    }
+    Win32File access(file.Get());
+    return ReadTextFrom(access, expected, path, progress);
 }
 
-void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress& progress, std::uint64_t) {
+void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress& progress,
+                    const SaveSettings& settings) {
     const auto cannotCreate = [&path] { return EFCreateError(CannotCreateFileText(path)); };
     if (!UsablePath(path)) throw cannotCreate();
     const std::wstring full = FullPathOf(win32platform::Widen(path));
@@ -360,7 +361,7 @@ void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress&
         // open makes the target, as it would for any program.
         if ((nameAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
             (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
-            SaveInPlace(full, path, bytes, progress, InPlaceOpening::CreateIfMissing);
+            SaveInPlace(full, path, bytes, progress, InPlaceOpening::CreateIfMissing, settings);
             return;
         }
         throw cannotCreate();
@@ -381,16 +382,19 @@ void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress&
     }
 
     // The way is the one every system takes (file_save_rules.h). Windows has
-    // no sticky folders: only a file's other names keep it from a replacement.
+    // no sticky folders: a file's other names keep it from a replacement, and
+    // a program that holds it open without sharing its deletion. The system's
+    // replacement is not even tried then: failing, it leaves a scratch file.
     ReplacedFileFacts facts;
     facts.linkCount = information.nNumberOfLinks;
+    facts.replacementRefused = !MayBeReplaced(target);
     if (FirstSaveWay(facts, Saver{}) == SaveWay::WriteInPlace) {
-        SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly);
+        SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly, settings);
         return;
     }
     if (const auto refused = SaveByReplacing(target, information.dwFileAttributes, bytes, progress)) {
         if (NextAfterFailedReplacement(*refused, true) != AfterFailedReplacement::WriteInPlace) throw cannotCreate();
-        SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly);
+        SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly, settings);
     }
 }
 

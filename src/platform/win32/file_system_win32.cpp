@@ -19,8 +19,11 @@ public:
     }
     std::vector<DriveEntry> ReadDriveEntries() override { return home::ReadDriveEntries(); }
     unsigned SystemAnsiCodePage() override { return home::SystemAnsiCodePage(); }
+    unsigned SystemTextCodePage() override { return home::SystemTextCodePage(); }
     char32_t SystemUpperCase(char32_t c) override { return home::SystemUpperCase(c); }
     char32_t SystemLowerCase(char32_t c) override { return home::SystemLowerCase(c); }
+    std::string SystemTemporaryFolder() override { return home::SystemTemporaryFolder(); }
+    std::string ProgramName() override { return home::ProgramName(); }
     std::string ReadFileBytes(const std::string& path, const FileProgress& progress) override {
         return home::ReadFileBytes(path, progress);
     }
@@ -28,8 +31,8 @@ public:
         return home::ReadTextFile(path, progress);
     }
     void SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress,
-                  std::uint64_t oldBytesInMemoryLimit) override {
-        home::SaveFile(path, runs, progress, oldBytesInMemoryLimit);
+                  const SaveSettings& settings) override {
+        home::SaveFile(path, runs, progress, settings);
     }
 };
 

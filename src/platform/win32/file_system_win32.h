@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_save_rules.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/text/text_files.h"
 
@@ -19,12 +20,14 @@ std::string ChangeDirectory(const std::string& directory);
 DirectoryListing ListDirectory(const std::string& directory, const FileMask& mask, ListingContent content);
 std::vector<DriveEntry> ReadDriveEntries();
 unsigned SystemAnsiCodePage();
+unsigned SystemTextCodePage();
 char32_t SystemUpperCase(char32_t c);
 char32_t SystemLowerCase(char32_t c);
+std::string SystemTemporaryFolder();
+std::string ProgramName();
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress);
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress);
-void SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress,
-              std::uint64_t oldBytesInMemoryLimit);
+void SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress, const SaveSettings& settings);
 
 // The FileSystem that the Win32 home installs.
 std::unique_ptr<FileSystem> NewWindowsFileSystem();

@@ -29,6 +29,9 @@ struct Calls {
     platform::DecodedText toRead;
     bool outOfMemoryOnLoad = false;
     bool refuseSave = false;
+    // The code page that the recorded system writes new text in.
+    unsigned systemTextCodePage = 65001;
+    platform::SaveSettings saveSettings;
 };
 
 class RecordingApplication final : public platform::ApplicationPeer {
@@ -106,6 +109,9 @@ public:
     }
     std::vector<platform::DriveEntry> ReadDriveEntries() override { return {}; }
     unsigned SystemAnsiCodePage() override { return 1252; }
+    unsigned SystemTextCodePage() override { return calls_.systemTextCodePage; }
+    std::string SystemTemporaryFolder() override { return "/tmp"; }
+    std::string ProgramName() override { return "recorded"; }
     char32_t SystemUpperCase(char32_t c) override { return c; }
     char32_t SystemLowerCase(char32_t c) override { return c; }
     std::string ReadFileBytes(const std::string&, const platform::FileProgress&) override { return {}; }
@@ -113,7 +119,8 @@ public:
         return calls_.toRead;
     }
     void SaveFile(const std::string& path, platform::ByteRuns runs, const platform::FileProgress&,
-                  std::uint64_t) override {
+                  const platform::SaveSettings& settings) override {
+        calls_.saveSettings = settings;
         if (calls_.refuseSave) throw EFCreateError(platform::CannotCreateFileText(path));
         calls_.savedPath = path;
         calls_.savedRuns.assign(runs.begin(), runs.end());
@@ -280,6 +287,35 @@ TEST_CASE("ADocumentIsSavedInTheEncodingItWasOpenedIn") {
     edit.SetText("\xC3\xA9");
     edit.Lines()->SaveToFile("/tmp/new.txt");
     CHECK(Joined(calls.savedRuns) == "\xC3\xA9");
+}
+
+TEST_CASE("ANewDocumentIsSavedInTheSystemsCodePageAndUtf16AsUtf16") {
+    InstalledHome installed;
+    Calls& calls = installed.home.calls;
+    TRichEdit edit(nullptr);
+    // A system that writes its text in Windows-1252 gets a new document in it.
+    calls.systemTextCodePage = 1252;
+    edit.SetText("caf\xC3\xA9");
+    edit.Lines()->SaveToFile("/tmp/new.txt");
+    CHECK(Joined(calls.savedRuns) == "caf\xE9");
+    // A character that the page lacks keeps the whole text in UTF-8.
+    edit.SetText("\xC5\x82\xC3\xA9");
+    edit.Lines()->SaveToFile("/tmp/new.txt");
+    CHECK(Joined(calls.savedRuns) == "\xC5\x82\xC3\xA9");
+    // A file of ASCII alone has no encoding of its own either.
+    calls.toRead = {"plain\r\n", platform::TextEncoding::Undecided, std::nullopt};
+    edit.Lines()->LoadFromFile("/tmp/plain.txt");
+    edit.SetText("pl\xC3\xA4in");
+    edit.Lines()->SaveToFile("/tmp/plain.txt");
+    CHECK(Joined(calls.savedRuns) == "pl\xE4in");
+    // A UTF-16 file goes back as UTF-16 of its order, its mark first, whatever the system's page.
+    calls.toRead = {"h\xC3\xA9\r\n", platform::TextEncoding::Utf16Be, std::nullopt};
+    edit.Lines()->LoadFromFile("/tmp/wide.txt");
+    edit.Lines()->SaveToFile("/tmp/wide.txt");
+    CHECK(Joined(calls.savedRuns) == std::string("\xFE\xFF\0h\0\xE9\0\r\0\n", 10));
+    // The document's own save steers no save in place.
+    CHECK(calls.saveSettings.keepingFolder.empty());
+    CHECK(calls.saveSettings.oldBytesInMemoryLimit == platform::kOldBytesInMemoryLimit);
 }
 
 TEST_CASE("LoadingAndSavingFailWithTheFilesOwnErrors") {

@@ -24,6 +24,7 @@ TEST_CASE("firstSaveWayKeepsHardLinksAndRespectsStickyFolders") {
         UserId saver;
         bool privileged;
         SaveWay way;
+        bool replacementRefused = false;
     } rows[] = {
         {"plain file", 1, false, kOther, false, SaveWay::ReplaceAtomically},
         {"two hard links", 2, false, kOwner, false, SaveWay::WriteInPlace},
@@ -32,10 +33,12 @@ TEST_CASE("firstSaveWayKeepsHardLinksAndRespectsStickyFolders") {
         {"sticky, folder's owner", 1, true, kFolderOwner, false, SaveWay::ReplaceAtomically},
         {"sticky, another user's file", 1, true, kOther, false, SaveWay::WriteInPlace},
         {"sticky, superuser", 1, true, kRoot, true, SaveWay::ReplaceAtomically},
+        {"held open without sharing its deletion", 1, false, kOwner, false, SaveWay::WriteInPlace, true},
+        {"held open, superuser", 1, false, kRoot, true, SaveWay::WriteInPlace, true},
     };
     for (const auto& row : rows) {
         CAPTURE(row.name);
-        const ReplacedFileFacts file{row.links, kOwner, row.sticky, kFolderOwner};
+        const ReplacedFileFacts file{row.links, kOwner, row.sticky, kFolderOwner, row.replacementRefused};
         CHECK(FirstSaveWay(file, Saver{row.saver, row.privileged}) == row.way);
     }
 }
@@ -67,23 +70,6 @@ TEST_CASE("oldBytesStayInMemoryUpTo512MegabytesThenGoToTheTemporaryFolder") {
     CHECK(PlaceForOldBytes(limit + 1) == OldBytesPlace::TemporaryFolder);
     CHECK(PlaceForOldBytes(1, 0) == OldBytesPlace::TemporaryFolder);
     CHECK(PlaceForOldBytes(0, 0) == OldBytesPlace::Memory);
-}
-
-TEST_CASE("temporaryFolderIsAnAbsoluteTmpdirOrElseTmp") {
-    const struct {
-        std::string_view name;
-        const char* variable;
-        const char* folder;
-    } rows[] = {
-        {"unset", nullptr, "/tmp"},
-        {"empty", "", "/tmp"},
-        {"relative", "scratch", "/tmp"},
-        {"absolute", "/var/tmp/me", "/var/tmp/me"},
-    };
-    for (const auto& row : rows) {
-        CAPTURE(row.name);
-        CHECK(TemporaryFolder(row.variable) == row.folder);
-    }
 }
 
 TEST_CASE("replacementDropsOnlyTheSetIdBitsItCouldNotKeep") {
@@ -133,6 +119,7 @@ TEST_CASE("temporaryNameIsHiddenMarkedAndWithinTheNameLimit") {
         std::string_view fileName;
         std::size_t maxLength;
         std::string_view temporary;
+        std::string_view program = "kelvra";
     } rows[] = {
         {"plain", "notes.txt", 255, ".notes.txt.kelvra-Ab3xYz"},
         {"not UTF-8", "caf\xE9", 255, ".caf\xE9.kelvra-Ab3xYz"},
@@ -140,10 +127,13 @@ TEST_CASE("temporaryNameIsHiddenMarkedAndWithinTheNameLimit") {
         // "é" is two bytes; cutting between them would leave half a character.
         {"cut before a character", "abcd\xC3\xA9z", 20, ".abcd.kelvra-Ab3xYz"},
         {"cut after a character", "abc\xC3\xA9z", 20, ".abc\xC3\xA9.kelvra-Ab3xYz"},
+        // The mark is the program's name, whatever its length.
+        {"another program", "notes.txt", 255, ".notes.txt.ed-Ab3xYz", "ed"},
+        {"a long program name cuts the file's", "abcdefghij", 24, ".abcde.texteditor-Ab3xYz", "texteditor"},
     };
     for (const auto& row : rows) {
         CAPTURE(row.name);
-        const std::string made = TemporaryFileName(row.fileName, "Ab3xYz", row.maxLength);
+        const std::string made = TemporaryFileName(row.fileName, row.program, "Ab3xYz", row.maxLength);
         CHECK(made == row.temporary);
         CHECK(made.size() <= row.maxLength);
     }
@@ -151,7 +141,8 @@ TEST_CASE("temporaryNameIsHiddenMarkedAndWithinTheNameLimit") {
 
 TEST_CASE("longNamesGiveTemporaryNamesOf255BytesAtMost") {
     const std::string name(255, 'n');
-    CHECK(TemporaryFileName(name, UniquePart(1)).size() == 255);
+    CHECK(TemporaryFileName(name, "kelvra", UniquePart(1)).size() == 255);
+    CHECK(TemporaryFileName(name, std::string(40, 'p'), UniquePart(1)).size() == 255);
 }
 
 TEST_CASE("uniquePartsAreSixLettersOrDigitsAndDiffer") {
@@ -163,4 +154,15 @@ TEST_CASE("uniquePartsAreSixLettersOrDigitsAndDiffer") {
         parts.insert(part);
     }
     CHECK(parts.size() == 1000);
+}
+
+TEST_CASE("uniqueNumbersDifferFromCallToCall") {
+    std::set<std::string> parts;
+    for (int i = 0; i < 1000; ++i) parts.insert(UniquePart(UniqueNumber()));
+    CHECK(parts.size() == 1000);
+}
+
+TEST_CASE("theProgramsNameIsTheExecutablesWithoutItsExtension") {
+    // These tests run as a program of this file's name, on every system.
+    CHECK(ProgramName() == "file_save_rules_test");
 }

@@ -21,12 +21,15 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace std::literals;
 
 namespace {
 
@@ -300,6 +303,17 @@ private:
     std::optional<std::string> saved_;
 };
 
+std::string RegexQuoted(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+// The name of a temporary file or kept copy that this program makes for a file
+// of the given name: marked with the program's name, that of its executable.
+std::string CopyNamePattern(const std::string& fileName) {
+    const std::string program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    return RegexQuoted("." + fileName + "." + program + "-") + "[0-9A-Za-z]{6}";
+}
+
 #define SKIP_UNLESS_ROOT() \
     if (::geteuid() != 0) QSKIP("needs root, to act as other users and give files away")
 
@@ -406,8 +420,10 @@ private slots:
         const platform::DecodedText read = platform::ReadTextFile(path);
         QCOMPARE(read.encoding, whole.encoding);
         QVERIFY(read.text == whole.text);
-        // The breaks found on the way, where the text is UTF-8, are its CR LF pairs.
-        QCOMPARE(read.breaks.has_value(), read.encoding == platform::TextEncoding::Utf8);
+        // The breaks found on the way, where the text is UTF-8 (or ASCII alone),
+        // are its CR LF pairs.
+        QCOMPARE(read.breaks.has_value(), read.encoding == platform::TextEncoding::Utf8 ||
+                                              read.encoding == platform::TextEncoding::Undecided);
         if (read.breaks) {
             std::vector<std::uint32_t> pairs;
             for (std::size_t at = read.text.find("\r\n"); at != std::string::npos; at = read.text.find("\r\n", at + 2))
@@ -826,7 +842,7 @@ private slots:
     void FailedWriteInPlacePutsTheOldBytesBack() {
         QFETCH(quint64, inMemoryLimit);
         QTemporaryDir dir, scratch;
-        TemporaryFolderVariable tmpdir(QFile::encodeName(scratch.path()).toStdString());
+        const platform::SaveSettings settings{inMemoryLimit, QFile::encodeName(scratch.path()).toStdString()};
         const std::string path = PathIn(dir, "a.txt"), other = PathIn(dir, "b.txt");
         const QByteArray old(3000, 'o');
         CreateFile(path, old, 0640);
@@ -836,7 +852,7 @@ private slots:
             FileSizeLimit limit(4096);
             QVERIFY(limit.Applied());
             try {
-                platform::WriteFileAtomically(path, std::string(64 * 1024, 'n'), {}, inMemoryLimit);
+                platform::WriteFileAtomically(path, std::string(64 * 1024, 'n'), {}, settings);
                 QFAIL("the save succeeded");
             } catch (const EWriteError& error) {
                 QCOMPARE(Bytes(error.Message()), QByteArray("Failed to Save Stream"));
@@ -845,24 +861,50 @@ private slots:
         VerifySaved(path, before, old, before.owner, before.group, Inode::Kept, {"b.txt"});
         QVERIFY(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
-        platform::WriteFileAtomically(path, "new", {}, inMemoryLimit);
+        platform::WriteFileAtomically(path, "new", {}, settings);
         VerifySaved(path, before, "new", before.owner, before.group, Inode::Kept, {"b.txt"});
         QVERIFY(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
+    // When the temporary folder cannot take the old bytes, nothing is written,
+    // and the error names the copy that the folder refused, not the file.
     void WriteInPlaceWithoutRoomForTheOldBytesWritesNothing() {
         QTemporaryDir dir;
-        TemporaryFolderVariable tmpdir(PathIn(dir, "no such folder"));
+        const std::string missing = PathIn(dir, "no such folder");
         const std::string path = PathIn(dir, "a.txt"), other = PathIn(dir, "b.txt");
         CreateFile(path, "old", 0640);
         QCOMPARE(::link(path.c_str(), other.c_str()), 0);
         const FileState before = StateOf(path);
         try {
-            platform::WriteFileAtomically(path, "new", {}, 0);
+            platform::WriteFileAtomically(path, "new", {}, platform::SaveSettings{0, missing});
             QFAIL("the save succeeded");
         } catch (const EFCreateError& error) {
-            QCOMPARE(Bytes(error.Message()), Bytes("Cannot create file " + path));
+            const std::string message = error.Message();
+            QVERIFY2(std::regex_match(message, std::regex("Cannot create file " + RegexQuoted(missing) + "/" +
+                                                          CopyNamePattern("a.txt"))),
+                     message.c_str());
         }
         VerifySaved(path, before, "old", before.owner, before.group, Inode::Kept, {"b.txt"});
+    }
+
+    // The temporary folder is the system's, whatever TMPDIR says: the program
+    // reads no environment. A save in place keeps its copy there.
+    void TemporaryFolderIsTheSystemsWhateverTmpdirSays_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("relative") << QByteArray("scratch");
+        QTest::newRow("absolute") << QByteArray("/var/tmp/me");
+        QTest::newRow("a folder that does not exist") << QByteArray("/nonexistent/folder");
+    }
+    void TemporaryFolderIsTheSystemsWhateverTmpdirSays() {
+        QFETCH(QByteArray, variable);
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt"), other = PathIn(dir, "b.txt");
+        CreateFile(path, "old", 0640);
+        QCOMPARE(::link(path.c_str(), other.c_str()), 0);
+        TemporaryFolderVariable tmpdir(variable.toStdString());
+        QCOMPARE(platform::SystemTemporaryFolder(), std::string("/tmp"));
+        platform::WriteFileAtomically(path, "new");
+        QCOMPARE(ContentOf(other), QByteArray("new"));
     }
 
     // A link that another user planted in a shared sticky folder is not followed,
@@ -946,7 +988,146 @@ private slots:
         const std::set<std::string> left = EntriesBesides(QFile::encodeName(dir.path()).toStdString(), "a.txt");
         QVERIFY(left.size() <= 1);
         for (const std::string& name : left)
-            QVERIFY2(std::regex_match(name, std::regex(R"(\.a\.txt\.kelvra-[0-9A-Za-z]{6})")), name.c_str());
+            QVERIFY2(std::regex_match(name, std::regex(CopyNamePattern("a.txt"))), name.c_str());
+    }
+
+    // A save in place killed at any point leaves one whole text where the user
+    // finds it: the file holds the old text or the new one, or the temporary
+    // folder holds a copy of the whole old text. A regression: below the memory
+    // limit the old text was only in memory, and a kill took it.
+    void KilledSaveInPlaceLeavesOneWholeText_data() {
+        QTest::addColumn<quint64>("inMemoryLimit");
+        QTest::addColumn<int>("killedAtStep");
+        for (int step : {1, 2, 3}) {
+            QTest::addRow("old text in memory too, killed at write %d", step)
+                << quint64(platform::kOldBytesInMemoryLimit) << step;
+            QTest::addRow("old text in the copy alone, killed at write %d", step) << quint64(0) << step;
+        }
+    }
+    void KilledSaveInPlaceLeavesOneWholeText() {
+        QFETCH(quint64, inMemoryLimit);
+        QFETCH(int, killedAtStep);
+        QTemporaryDir dir, scratch;
+        const std::string path = PathIn(dir, "a.txt"), other = PathIn(dir, "b.txt");
+        const QByteArray old = RandomBytes(9 << 20);
+        CreateFile(path, old, 0640);
+        QCOMPARE(::link(path.c_str(), other.c_str()), 0);
+        const std::string newText(13 << 20, 'n');
+        const platform::SaveSettings settings{inMemoryLimit, QFile::encodeName(scratch.path()).toStdString()};
+        const ChildOutcome outcome = RunInChild([&] {
+            int steps = 0;
+            platform::WriteFileAtomically(path, newText,
+                                          [&](std::uint64_t, std::uint64_t) {
+                                              if (++steps == killedAtStep) ::raise(SIGKILL);
+                                          },
+                                          settings);
+            return std::string("not killed");
+        });
+        QCOMPARE(outcome.signal, SIGKILL);
+        const QByteArray now = ContentOf(path);
+        const QStringList kept =
+            QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(std::regex_match(QFile::encodeName(kept[0]).toStdString(), std::regex(CopyNamePattern("a.txt"))),
+                 qPrintable(kept[0]));
+        QVERIFY(ContentOf(QFile::encodeName(scratch.filePath(kept[0])).toStdString()) == old);
+        // The kill came in the middle of the write: the file holds part of it.
+        QVERIFY(now != old);
+        QCOMPARE(EntriesOf(dir), (std::set<std::string>{"a.txt", "b.txt"}));
+    }
+
+    // A save in place on a full file system while another program takes every
+    // block that comes free there: the old text's blocks are never given up
+    // before the new text is whole, so the file keeps one whole text. A
+    // regression: the file was emptied first, the other writer took its blocks,
+    // and both the new text and the old were lost.
+    void SaveInPlaceOnAFullFileSystemKeepsOneWholeText_data() {
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a longer text cannot be saved") << (700 << 10) << false;
+        QTest::newRow("a shorter text is saved") << (300 << 10) << true;
+        QTest::newRow("a text of the same length is saved") << (600 << 10) << true;
+    }
+    void SaveInPlaceOnAFullFileSystemKeepsOneWholeText() {
+        QFETCH(int, newSize);
+        QFETCH(bool, saved);
+        SKIP_UNLESS_ROOT();
+        QTemporaryDir dir, scratch;
+        const std::string mountPoint = PathIn(dir, "small");
+        QVERIFY(::mkdir(mountPoint.c_str(), 0755) == 0);
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", QFile::decodeName(mountPoint.c_str())}) != 0)
+            QSKIP("cannot mount a small file system here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {QFile::decodeName(mountPoint.c_str())}); });
+        const std::string path = mountPoint + "/a.txt", other = mountPoint + "/b.txt";
+        const QByteArray old = RandomBytes(600 << 10);
+        CreateFile(path, old, 0640);
+        QCOMPARE(::link(path.c_str(), other.c_str()), 0);
+
+        // The other writer appends to a file of its own there for as long as it
+        // lives, taking every block that comes free, and says once when it has
+        // filled the file system.
+        int full[2];
+        QCOMPARE(::pipe(full), 0);
+        const std::string hog = mountPoint + "/hog";
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(full[0]);
+            const int fd = ::open(hog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            char block[4096] = {};
+            bool told = false;
+            for (;;) {
+                if (::write(fd, block, sizeof block) < 0 && !told) {
+                    told = ::write(full[1], "f", 1) == 1;
+                }
+                if (told) [[maybe_unused]] const ssize_t one = ::write(fd, block, 1);
+            }
+        }
+        ::close(full[1]);
+        const auto stopWriter = qScopeGuard([&] {
+            ::kill(writer, SIGKILL);
+            ::waitpid(writer, nullptr, 0);
+        });
+        char signal;
+        QCOMPARE(::read(full[0], &signal, 1), ssize_t(1));
+        ::close(full[0]);
+
+        const std::string newText(std::size_t(newSize), 'n');
+        const platform::SaveSettings settings{platform::kOldBytesInMemoryLimit, QFile::encodeName(scratch.path()).toStdString()};
+        try {
+            platform::WriteFileAtomically(path, newText, {}, settings);
+            QVERIFY2(saved, "the save succeeded on a full file system");
+            QVERIFY(ContentOf(path) == Bytes(newText));
+        } catch (const EWriteError& error) {
+            QVERIFY2(!saved, error.what());
+            QCOMPARE(Bytes(error.Message()), QByteArray("Failed to Save Stream"));
+            QVERIFY(ContentOf(path) == old);
+        }
+        QVERIFY(ContentOf(other) == ContentOf(path));
+        // The copy of the old text is gone once the file is whole again.
+        QVERIFY(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // A text file that starts with a UTF-16 byte order mark is read as UTF-16
+    // and saved back as UTF-16 of the same order: the same bytes, with CR LF
+    // breaks. A regression: each CR LF became bytes of UTF-8 between the
+    // UTF-16 units, and the file was corrupted.
+    void Utf16FileIsSavedBackAsUtf16_data() {
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<QByteArray>("savedBytes");
+        QTest::newRow("little-endian, CR LF")
+            << Bytes("\xFF\xFEh\0\xE9\0\r\0\n\0"sv) << Bytes("\xFF\xFEh\0\xE9\0\r\0\n\0"sv);
+        QTest::newRow("big-endian, lone LF")
+            << Bytes("\xFE\xFF\0h\0\n\xD8\x3D\xDE\x00"sv) << Bytes("\xFE\xFF\0h\0\r\0\n\xD8\x3D\xDE\x00"sv);
+    }
+    void Utf16FileIsSavedBackAsUtf16() {
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(QByteArray, savedBytes);
+        QTemporaryDir dir;
+        const std::string path = PathIn(dir, "a.txt");
+        CreateFile(path, fileBytes);
+        const platform::DecodedText read = platform::ReadTextFile(path);
+        platform::WriteFileAtomically(path, platform::EncodeForSaving(read.text, read.encoding));
+        QCOMPARE(ContentOf(path), savedBytes);
     }
 
     // Only plain files are read; anything else fails at once, without waiting for

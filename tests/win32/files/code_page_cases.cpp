@@ -75,3 +75,30 @@ TEST_CASE("a file that is not UTF-8 reads in the system's ANSI code page where t
     // breaks are CR LF.
     CHECK(platform::EncodeText(decoded.text, decoded.encoding) == platform::NormalizeLineBreaks(everyByte));
 }
+
+// A text without an encoding of its own (a new one, or one read from ASCII
+// alone) is saved in the system's code page, as the system's own programs save
+// theirs; a character that page lacks makes that save UTF-8 rather than lost.
+// A regression: "é" in a new document was saved as C3 A9 whatever the page.
+TEST_CASE("a text of no encoding of its own is saved in the system's code page") {
+    const unsigned system = GetACP();
+    CAPTURE(system);
+    CHECK(platform::SystemTextCodePage() == system);
+    const char* text = "caf\xC3\xA9\r\n";
+    std::string expected = text;
+    if (platform::LosslessCodePage(system)) {
+        char byte[4] = {};
+        const wchar_t eAcute = L'\u00E9';
+        REQUIRE(WideCharToMultiByte(system, 0, &eAcute, 1, byte, 4, nullptr, nullptr) == 1);
+        expected = std::string("caf") + byte[0] + "\r\n";
+    }
+    CHECK(platform::EncodeForSaving(text, platform::TextEncoding::Undecided) == expected);
+    CHECK(platform::DecodeText(std::string_view("plain\r\n")).encoding == platform::TextEncoding::Undecided);
+    // A character outside the page: the whole text in UTF-8.
+    const char* mixed = "caf\xC3\xA9 \xE4\xB8\xAD";
+    CHECK(platform::EncodeForSaving(mixed, platform::TextEncoding::Undecided) == mixed);
+    // A file that is UTF-8 stays UTF-8.
+    const platform::DecodedText utf8 = platform::DecodeText(std::string_view(text));
+    CHECK(utf8.encoding == platform::TextEncoding::Utf8);
+    CHECK(platform::EncodeForSaving(utf8.text, utf8.encoding) == text);
+}

@@ -85,12 +85,13 @@ TEST_CASE("a text file read in blocks is the whole file decoded, its line breaks
         const char* what;
         std::string across;  // put across each 4 MiB boundary
         bool utf8;
+        bool ascii;  // and so of no encoding of its own
     };
     const Row rows[] = {
-        {"a character", "\xE2\x82\xAC", true},
-        {"a CR LF pair", "\r\n", true},
-        {"a lone CR", "\r", true},
-        {"a stray byte", "\xE9", false},
+        {"a character", "\xE2\x82\xAC", true, false},
+        {"a CR LF pair", "\r\n", true, true},
+        {"a lone CR", "\r", true, true},
+        {"a stray byte", "\xE9", false, false},
     };
     for (const Row& row : rows) {
         CAPTURE(row.what);
@@ -102,7 +103,9 @@ TEST_CASE("a text file read in blocks is the whole file decoded, its line breaks
         WriteWhole(path, bytes);
         const platform::DecodedText read = platform::ReadTextFile(path);
         const platform::DecodedText whole = platform::DecodeText(std::string_view(bytes));
-        CHECK((read.encoding == platform::TextEncoding::Utf8) == row.utf8);
+        CHECK((read.encoding == platform::TextEncoding::Utf8 || read.encoding == platform::TextEncoding::Undecided) ==
+              row.utf8);
+        CHECK((read.encoding == platform::TextEncoding::Undecided) == row.ascii);
         CHECK(read.encoding == whole.encoding);
         CHECK(read.text == whole.text);
         CHECK(read.breaks.has_value() == row.utf8);
@@ -221,4 +224,55 @@ TEST_CASE("saving tells its progress up to the whole size") {
     });
     CHECK(lastDone == bytes.size());
     CHECK(lastTotal == bytes.size());
+}
+
+TEST_CASE("a file that another program holds open for writing is saved and leaves no other file") {
+    TemporaryFolder folder;
+    const std::string path = folder / "held.txt";
+    WriteWhole(path, "old text\r\n");
+    // Another editor's way: reading and writing shared, deleting and renaming not.
+    FileHandle other(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    REQUIRE(other.Valid());
+    platform::WriteFileAtomically(path, "new\r\n");
+    other.Close();
+    CHECK(ReadWhole(path) == "new\r\n");
+    CHECK(folder.Names() == std::vector<std::string>{"held.txt"});
+}
+
+// A regression: each CR LF of a UTF-16 file became bytes of UTF-8 between its
+// units on saving.
+TEST_CASE("a UTF-16 file with its mark is read as UTF-16 and saved back the same") {
+    const std::string rows[] = {std::string("\xFF\xFEh\0\xE9\0\r\0\n\0", 10),
+                                std::string("\xFE\xFF\0h\0\xE9\0\r\0\n", 10)};
+    for (const std::string& bytes : rows) {
+        TemporaryFolder folder;
+        const std::string path = folder / "wide.txt";
+        WriteWhole(path, bytes);
+        const platform::DecodedText read = platform::ReadTextFile(path);
+        CHECK(read.text == "h\xC3\xA9\r\n");
+        platform::WriteFileAtomically(path, platform::EncodeForSaving(read.text, read.encoding));
+        CHECK(ReadWhole(path) == bytes);
+    }
+}
+
+// The old text's copy in the temporary folder is gone once a save in place
+// has made the file whole, and it is named after the file and the program.
+TEST_CASE("a save in place keeps the old text in the temporary folder only until the file is whole") {
+    TemporaryFolder folder, keeping;
+    const std::string path = folder / "one.txt";
+    WriteWhole(path, "old bytes\r\n");
+    REQUIRE(CreateHardLinkW(Widen(folder / "two.txt").c_str(), Widen(path).c_str(), nullptr));
+    platform::SaveSettings settings;
+    settings.keepingFolder = keeping.Path();
+    platform::WriteFileAtomically(path, "new\r\n", {}, settings);
+    CHECK(ReadWhole(folder / "two.txt") == "new\r\n");
+    CHECK(keeping.Names().empty());
+    // Where the temporary folder cannot take the copy, nothing is written and
+    // the error names the copy, not the file.
+    settings.keepingFolder = folder / "missing";
+    const std::string message =
+        MessageOf<EFCreateError>([&] { platform::WriteFileAtomically(path, "newer\r\n", {}, settings); });
+    CHECK(message.rfind("Cannot create file " + folder / "missing\\.one.txt.files_suite-", 0) == 0);
+    CHECK(ReadWhole(path) == "new\r\n");
 }
