@@ -290,7 +290,8 @@ private slots:
         QVERIFY(deep.size() > 4096);
         const auto removal = qScopeGuard([&] {
             form.reset();
-            (void)::chdir("/");
+            // Out of the folder before it goes; "/" is always there to enter.
+            if (::chdir("/") != 0) qFatal("cannot leave the deep folder");
             testsupport::RemoveDeepFolder(dir + "/" + deep.mid(dir.size() + 1, 200));
         });
         form.reset();

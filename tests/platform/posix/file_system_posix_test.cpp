@@ -219,7 +219,7 @@ private slots:
         const QByteArray base = QFile::encodeName(QDir(temporary.path()).canonicalPath());
         const QByteArray start = QFile::encodeName(QDir::currentPath());
         const auto removal = qScopeGuard([&] {
-            (void)::chdir(start.constData());
+            if (::chdir(start.constData()) != 0) qFatal("cannot go back to the folder the test started in");
             testsupport::RemoveDeepFolder(base);
         });
         const QByteArray deep = testsupport::MakeDeepFolder(base);
