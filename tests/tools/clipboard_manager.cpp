@@ -9,7 +9,7 @@
 //
 // Prints "ready" once it owns CLIPBOARD_MANAGER; runs until it is ended or the
 // display goes. Exits 1 on any failure.
-#include <xcb/xcb.h>
+#include "xcb_client.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,38 +19,7 @@
 
 namespace {
 
-xcb_connection_t* x;
-xcb_window_t window;
-
-xcb_atom_t Intern(const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The next event of the given type; null when the connection breaks.
-xcb_generic_event_t* WaitFor(std::uint8_t type) {
-    while (xcb_generic_event_t* event = xcb_wait_for_event(x)) {
-        if ((event->response_type & 0x7F) == type) return event;
-        std::free(event);
-    }
-    return nullptr;
-}
-
-// Reads the property whole and deletes it; type receives its type.
-bool TakeProperty(xcb_atom_t property, std::string& bytes, xcb_atom_t& type) {
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(x, xcb_get_property(x, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
-                               nullptr);
-    if (!reply) return false;
-    type = reply->type;
-    bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                 std::size_t(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return true;
-}
+using namespace xcbclient;
 
 // The clipboard's text, the way a reader of any size of text takes it.
 bool ReadClipboard(xcb_atom_t clipboard, xcb_atom_t utf8, xcb_atom_t incr, xcb_atom_t property, std::string& text) {
@@ -62,7 +31,7 @@ bool ReadClipboard(xcb_atom_t clipboard, xcb_atom_t utf8, xcb_atom_t incr, xcb_a
     std::free(event);
     if (notify.property == XCB_NONE) return false;
     xcb_atom_t type = XCB_NONE;
-    if (!TakeProperty(property, text, type)) return false;
+    if (!ReadProperty(property, true, text, type)) return false;
     xcb_flush(x);
     if (type != incr) return type == utf8;
     // Each block comes as a new value of the property; an empty one ends the text.
@@ -74,7 +43,7 @@ bool ReadClipboard(xcb_atom_t clipboard, xcb_atom_t utf8, xcb_atom_t incr, xcb_a
         std::free(event);
         if (changed.atom != property || changed.state != XCB_PROPERTY_NEW_VALUE) continue;
         std::string block;
-        if (!TakeProperty(property, block, type) || type != utf8) return false;
+        if (!ReadProperty(property, true, block, type) || type != utf8) return false;
         xcb_flush(x);
         if (block.empty()) return true;
         text += block;

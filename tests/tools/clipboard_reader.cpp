@@ -12,7 +12,7 @@
 //       the display goes.
 //
 // Exits 1 on any failure to ask.
-#include <xcb/xcb.h>
+#include "xcb_client.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,35 +25,7 @@
 
 namespace {
 
-xcb_connection_t* x;
-xcb_window_t window;
-
-xcb_atom_t Intern(const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-xcb_generic_event_t* WaitFor(std::uint8_t type) {
-    while (xcb_generic_event_t* event = xcb_wait_for_event(x)) {
-        if ((event->response_type & 0x7F) == type) return event;
-        std::free(event);
-    }
-    return nullptr;
-}
-
-bool ReadProperty(xcb_atom_t property, bool remove, std::string& bytes, xcb_atom_t& type) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        x, xcb_get_property(x, remove, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr);
-    if (!reply) return false;
-    type = reply->type;
-    bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                 std::size_t(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return true;
-}
+using namespace xcbclient;
 
 // Asks for the clipboard as `target` into `property`; false when refused.
 bool Convert(xcb_atom_t target, xcb_atom_t property) {
