@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -260,6 +261,42 @@ private slots:
         QCOMPARE(form->RichEdit1->Text(), std::string("mine"));
         QVERIFY(TForm1Probe::Modified(*form));
         QCOMPARE(Status(), std::string("Untitled"));
+    }
+
+    // A file in a folder deeper than PATH_MAX, whose path the system refuses
+    // in one piece, could be neither opened ("Cannot open file") nor saved
+    // ("Cannot create file"); Open, Save and Save As work there as anywhere.
+    void openSaveAndSaveAsWorkInAFolderDeeperThanPathMax() {
+        const QByteArray base = QFile::encodeName(dir->path());
+        const auto removal = qScopeGuard([&] { testsupport::RemoveDeepFolder(base + "/" + QByteArray(197, 'd') + "100"); });
+        const QByteArray deep = testsupport::MakeDeepFolder(base);
+        QVERIFY(deep.size() > 4096);
+        const std::string in = (deep + "/in.txt").toStdString(), out = (deep + "/out.txt").toStdString();
+
+        DialogScript script;  // no error box may appear
+        script.Expect(ModalKind::Open, answers::ChooseFile(in));
+        form->Open1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(form->RichEdit1->Text(), std::string("deep\r\n"));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), in);
+        QCOMPARE(Status(), in);
+
+        Press(vk::End);
+        Type("er");
+        Press(vk::Return);
+        Type("line");
+        form->Save1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(testsupport::ReadAllIn(deep, "in.txt"), QByteArray("deeper\r\nline\r\n"));
+        QVERIFY(!TForm1Probe::Modified(*form));
+
+        script.Expect(ModalKind::Save, answers::ChooseFile(out));
+        form->SaveAs1->Click();
+        VERIFY_DIALOGS(script);
+        QCOMPARE(testsupport::ReadAllIn(deep, "out.txt"), QByteArray("deeper\r\nline\r\n"));
+        QCOMPARE(testsupport::NamesIn(deep), (QByteArrayList{"in.txt", "out.txt"}));
+        QCOMPARE(TForm1Probe::CurrentFile(*form), out);
+        QCOMPARE(Status(), out);
     }
 
     void aFailedSaveAsKeepsNameAndModified_data() {

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +50,47 @@ QByteArray MakeDeepFolder(const QByteArray& base) {
 void RemoveDeepFolder(const QByteArray& base) {
     // rm walks a tree of any depth relative to each folder.
     QProcess::execute("rm", {"-rf", QFile::decodeName(base)});
+}
+
+int OpenFolderNameByName(const QByteArray& path) {
+    int folder = ::open(path.startsWith('/') ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray& name : path.split('/')) {
+        if (folder < 0 || name.isEmpty()) continue;
+        const int inner = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = inner;
+    }
+    return folder;
+}
+
+QByteArray ReadAllIn(const QByteArray& folder, const QByteArray& name) {
+    const int opened = OpenFolderNameByName(folder);
+    const int file = opened >= 0 ? ::openat(opened, name.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    if (opened >= 0) ::close(opened);
+    if (file < 0) return "<missing>";
+    QByteArray bytes;
+    char block[4096];
+    ssize_t got;
+    while ((got = ::read(file, block, sizeof block)) > 0) bytes.append(block, got);
+    ::close(file);
+    return got < 0 ? QByteArray("<missing>") : bytes;
+}
+
+QByteArrayList NamesIn(const QByteArray& folder) {
+    QByteArrayList names;
+    const int opened = OpenFolderNameByName(folder);
+    DIR* entries = opened >= 0 ? ::fdopendir(opened) : nullptr;
+    if (!entries) {
+        if (opened >= 0) ::close(opened);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names.append(name);
+    }
+    ::closedir(entries);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace testsupport

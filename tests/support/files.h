@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes for tests that check what reached the disk.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 namespace testsupport {
@@ -16,5 +17,12 @@ bool WriteAll(const QString& path, const QByteArray& bytes);
 // empty when it cannot be made. RemoveDeepFolder removes `base` with all in it.
 QByteArray MakeDeepFolder(const QByteArray& base);
 void RemoveDeepFolder(const QByteArray& base);
+// The folder at a path of any length, opened one name at a time as the
+// program's own file layer need not: a descriptor to close, or -1.
+int OpenFolderNameByName(const QByteArray& path);
+// The bytes of the file `name` in `folder`, a path of any length, or
+// "<missing>"; NamesIn lists the folder's names, sorted.
+QByteArray ReadAllIn(const QByteArray& folder, const QByteArray& name);
+QByteArrayList NamesIn(const QByteArray& folder);
 
 }  // namespace testsupport

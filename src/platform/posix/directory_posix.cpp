@@ -1,6 +1,7 @@
 // Reading directories and the current directory on POSIX systems. Names are
 // the bytes that the system stores.
 #include "platform/posix/file_system_posix.h"
+#include "platform/posix/long_paths_posix.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/interface/filectrl.h"
@@ -48,23 +49,6 @@ private:
 };
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// The system takes a path of at most PATH_MAX bytes in one call (ENAMETOOLONG
-// beyond), while a folder may lie deeper. Such a path is opened one name at a
-// time, each relative to the folder before it. Returns -1 with errno set.
-int OpenDirectory(const std::string& path) {
-    const int direct = ::open(path.c_str(), kDirectoryFlags);
-    if (direct >= 0 || errno != ENAMETOOLONG) return direct;
-    Descriptor folder(::open(path.starts_with('/') ? "/" : ".", kDirectoryFlags));
-    std::size_t start = 0;
-    while (folder.Get() >= 0 && start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) folder = Descriptor(::openat(folder.Get(), path.substr(start, end - start).c_str(), kDirectoryFlags));
-        start = end + 1;
-    }
-    return folder.Release();
-}
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -119,7 +103,7 @@ std::string home::ChangeDirectory(const std::string& directory) {
         if (errno != ENAMETOOLONG) throw EInOutError(InOutErrorCodeFromErrno(errno));
         // Opened whole first, so that a refusal half-way leaves the process
         // where it was.
-        const Descriptor folder(OpenDirectory(directory));
+        const Descriptor folder(home::OpenDirectory(directory, kDirectoryFlags));
         if (folder.Get() < 0 || ::fchdir(folder.Get()) != 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
     }
     return CurrentDirectory();
@@ -130,7 +114,7 @@ DirectoryListing home::ListDirectory(const std::string& directory, const FileMas
     DirectoryListing listing;
     DIR* opened = opendir(directory.c_str());
     if (!opened && errno == ENAMETOOLONG) {
-        Descriptor folder(OpenDirectory(directory));
+        Descriptor folder(home::OpenDirectory(directory, kDirectoryFlags));
         if (folder.Get() >= 0 && (opened = fdopendir(folder.Get()))) folder.Release();
     }
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(opened, closedir);

@@ -4,6 +4,7 @@
 // read and decoded in text_files and how a save in place keeps the old text in
 // save_in_place; this file carries them out with the system's calls.
 #include "platform/posix/file_system_posix.h"
+#include "platform/posix/long_paths_posix.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_access.h"
 #include "platform/files/file_save_rules.h"
@@ -146,23 +147,14 @@ private:
     int fd_;
 };
 
-// Opens a folder to name files in it, which needs no right to list it: a
-// folder that lets its users reach and add files but not see them is enough.
-int OpenFolder(const std::string& path) {
-#if defined(O_PATH)
-    constexpr int kNameOnly = O_PATH;
-#elif defined(O_SEARCH)
-    constexpr int kNameOnly = O_SEARCH;
-#else
-    // Without either, the folder must also be readable.
-    constexpr int kNameOnly = O_RDONLY;
-#endif
-    return ::open(path.c_str(), kNameOnly | O_DIRECTORY | O_CLOEXEC);
-}
+// Opens a folder to name files in it, however deep it lies.
+int OpenFolder(const std::string& path) { return home::OpenDirectory(path, home::kFolderToLookInto); }
+
+constexpr int kFolderToFlush = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // Flushes the folder's entries to disk, so that a rename in it survives a crash.
 void FlushFolder(const std::string& path) {
-    FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(home::OpenDirectory(path, kFolderToFlush));
     if (folder.Valid()) ::fsync(folder.Get());
 }
 
@@ -202,7 +194,7 @@ public:
         // A folder that cannot be opened for reading cannot be flushed either;
         // its new name then lasts as long as the system runs, which a killed
         // program does not change.
-        FileDescriptor folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor folder(home::OpenDirectory(path_, kFolderToFlush));
         return !folder.Valid() || ::fsync(folder.Get()) == 0;
     }
     bool Remove(const std::string& name) override {
@@ -238,9 +230,12 @@ std::string FileToWrite(const std::string& path) {
     constexpr int kMaxLinks = 40;
     std::string resolved;  // absolute and free of links; empty for the root
     if (path.front() != '/') {
-        std::string current(std::size_t(PATH_MAX), '\0');
-        if (!::getcwd(current.data(), current.size())) return {};
-        resolved = current.c_str();
+        // The current directory may lie deeper than PATH_MAX, where getcwd alone fails.
+        try {
+            resolved = home::CurrentDirectory();
+        } catch (const EInOutError&) {
+            return {};
+        }
         if (resolved == "/") resolved.clear();
     }
     std::vector<std::string> pending;
@@ -256,8 +251,9 @@ std::string FileToWrite(const std::string& path) {
             continue;
         }
         const std::string candidate = resolved + "/" + component;
+        const home::PathAt named(candidate);
         struct stat st;
-        if (::lstat(candidate.c_str(), &st) != 0) {
+        if (::fstatat(named.Folder(), named.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             // A name that does not exist is the new file, if it is the last one.
             if (errno == ENOENT && pending.empty()) return candidate;
             return {};
@@ -269,13 +265,14 @@ std::string FileToWrite(const std::string& path) {
             continue;
         }
         if (++links > kMaxLinks) return {};
+        const home::PathAt folderNamed(resolved.empty() ? "/" : resolved);
         struct stat folder;
-        if (::lstat(resolved.empty() ? "/" : resolved.c_str(), &folder) != 0) return {};
+        if (::fstatat(folderNamed.Folder(), folderNamed.Name(), &folder, AT_SYMLINK_NOFOLLOW) != 0) return {};
         const LinkFacts facts{UserId(st.st_uid), (folder.st_mode & S_ISVTX) != 0,
                               (folder.st_mode & S_IWOTH) != 0, UserId(folder.st_uid)};
         if (!MayFollowLink(facts, UserId(::geteuid()))) return {};
         std::string target(std::size_t(PATH_MAX), '\0');
-        const ssize_t length = ::readlink(candidate.c_str(), target.data(), target.size());
+        const ssize_t length = ::readlinkat(named.Folder(), named.Name(), target.data(), target.size());
         if (length <= 0 || std::size_t(length) >= target.size()) return {};
         target.resize(std::size_t(length));
         if (target.front() == '/') resolved.clear();
@@ -377,9 +374,10 @@ void WriteInPlace(int folder, const std::string& name, ByteRuns bytes, const Fil
 FileDescriptor OpenForReading(const std::string& path, std::uint64_t& size) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
+    const home::PathAt at(path);
     struct stat named;
-    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) throw fail();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (::fstatat(at.Folder(), at.Name(), &named, 0) != 0 || !S_ISREG(named.st_mode)) throw fail();
+    FileDescriptor fd(::openat(at.Folder(), at.Name(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Valid()) throw fail();
     struct stat st;
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();

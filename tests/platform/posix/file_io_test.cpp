@@ -5,6 +5,8 @@
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_save_rules.h"
 #include "platform/text/text_files.h"
+#include "platform/interface/filectrl.h"
+#include "support/files.h"
 
 #include <QtTest>
 
@@ -687,6 +689,114 @@ private slots:
         platform::WriteFileAtomically(path, "again");
         QCOMPARE(Bytes(platform::ReadFileBytes(path)), QByteArray("again"));
         QCOMPARE(EntriesOf(dir), std::set<std::string>{name});
+    }
+
+    // The system refuses a path of PATH_MAX bytes or more in one call: a file
+    // in a folder that deep was "Cannot open file" and "Cannot create file".
+    // It is read; it is replaced, also through a link beside it, with nothing
+    // left over; a new file is made there, also by a name relative to a working
+    // folder that deep; a file with a second name is written in place, its old
+    // bytes kept meanwhile in a folder as deep; what is missing is refused
+    // with the whole path.
+    void FileDeeperThanPathMaxIsReadAndSaved() {
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(QDir(dir.path()).canonicalPath());
+        const QByteArray start = QFile::encodeName(QDir::currentPath());
+        int folder = -1;
+        const auto removal = qScopeGuard([&] {
+            if (folder >= 0) ::close(folder);
+            if (::chdir(start.constData()) != 0) qFatal("cannot go back to the folder the test started in");
+            testsupport::RemoveDeepFolder(base + "/" + QByteArray(197, 'd') + "100");
+        });
+        const QByteArray deep = testsupport::MakeDeepFolder(base);
+        QVERIFY(deep.size() > 4096);
+        folder = testsupport::OpenFolderNameByName(deep);
+        QVERIFY(folder >= 0);
+        const auto in = [&](const char* name) { return (deep + "/" + name).toStdString(); };
+        const auto inode = [&](const char* name) {
+            struct stat st {};
+            return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_ino : ino_t(0);
+        };
+
+        QCOMPARE(Bytes(platform::ReadFileBytes(in("in.txt"))), QByteArray("deep\r\n"));
+        QCOMPARE(Bytes(platform::ReadTextFile(in("in.txt")).text), QByteArray("deep\r\n"));
+
+        const ino_t first = inode("in.txt");
+        platform::WriteFileAtomically(in("in.txt"), "replaced\r\n");
+        QCOMPARE(testsupport::ReadAllIn(deep, "in.txt"), QByteArray("replaced\r\n"));
+        QVERIFY(inode("in.txt") != first);
+        QCOMPARE(testsupport::NamesIn(deep), QByteArrayList{"in.txt"});
+
+        QCOMPARE(::symlinkat("in.txt", folder, "link.txt"), 0);
+        platform::WriteFileAtomically(in("link.txt"), "through the link");
+        QCOMPARE(testsupport::ReadAllIn(deep, "in.txt"), QByteArray("through the link"));
+        struct stat link {};
+        QVERIFY(::fstatat(folder, "link.txt", &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode));
+        QCOMPARE(::unlinkat(folder, "link.txt", 0), 0);
+
+        platform::WriteFileAtomically(in("new.txt"), "new");
+        QCOMPARE(testsupport::ReadAllIn(deep, "new.txt"), QByteArray("new"));
+        QCOMPARE(Bytes(platform::ChangeDirectory(deep.toStdString())), deep);
+        platform::WriteFileAtomically("relative.txt", "relative");
+        QCOMPARE(testsupport::ReadAllIn(deep, "relative.txt"), QByteArray("relative"));
+        QCOMPARE(Bytes(platform::ChangeDirectory(start.toStdString())), start);
+        QCOMPARE(testsupport::NamesIn(deep), (QByteArrayList{"in.txt", "new.txt", "relative.txt"}));
+
+        QCOMPARE(::linkat(folder, "in.txt", folder, "second.txt", 0), 0);
+        QCOMPARE(::mkdirat(folder, "keep", 0700), 0);
+        const ino_t linked = inode("in.txt");
+        platform::WriteFileAtomically(in("in.txt"), "in place", {}, platform::SaveSettings{0, in("keep")});
+        QCOMPARE(testsupport::ReadAllIn(deep, "second.txt"), QByteArray("in place"));
+        QCOMPARE(inode("in.txt"), linked);
+        QCOMPARE(testsupport::NamesIn(deep + "/keep"), QByteArrayList{});
+        QCOMPARE(testsupport::NamesIn(deep), (QByteArrayList{"in.txt", "keep", "new.txt", "relative.txt", "second.txt"}));
+
+        try {
+            platform::ReadFileBytes(in("missing.txt"));
+            QFAIL("read a missing file");
+        } catch (const EFOpenError& error) {
+            QCOMPARE(Bytes(error.Message()), Bytes("Cannot open file " + in("missing.txt")));
+        }
+        try {
+            platform::WriteFileAtomically(in("nowhere/a.txt"), "lost");
+            QFAIL("saved into a missing folder");
+        } catch (const EFCreateError& error) {
+            QCOMPARE(Bytes(error.Message()), Bytes("Cannot create file " + in("nowhere/a.txt")));
+        }
+        QCOMPARE(testsupport::NamesIn(deep), (QByteArrayList{"in.txt", "keep", "new.txt", "relative.txt", "second.txt"}));
+    }
+
+    // A path too long for one call is walked in pieces the system takes; the
+    // pieces must not change what the path names, however it is spelled.
+    void PathDeeperThanPathMaxNamesItsFileHoweverSpelled_data() {
+        QTest::addColumn<QByteArray>("spelling");  // "<deep>" stands for the deep folder's absolute path
+        QTest::newRow("absolute") << QByteArray("<deep>/in.txt");
+        QTest::newRow("relative to the working folder") << QByteArray("<relative>/in.txt");
+        QTest::newRow("doubled slashes and a dot") << QByteArray("<deep>//.///in.txt");
+        QTest::newRow("through its parent") << QByteArray("<deep>/../<last>/in.txt");
+        QTest::newRow("from the root twice") << QByteArray("//<deep>/in.txt");
+    }
+    void PathDeeperThanPathMaxNamesItsFileHoweverSpelled() {
+        QFETCH(QByteArray, spelling);
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(QDir(dir.path()).canonicalPath());
+        const QByteArray start = QFile::encodeName(QDir::currentPath());
+        const auto removal = qScopeGuard([&] {
+            if (::chdir(start.constData()) != 0) qFatal("cannot go back to the folder the test started in");
+            testsupport::RemoveDeepFolder(base + "/" + QByteArray(197, 'd') + "100");
+        });
+        const QByteArray deep = testsupport::MakeDeepFolder(base);
+        QVERIFY(deep.size() > 4096);
+        QCOMPARE(::chdir(base.constData()), 0);
+        const std::string path = spelling.replace("<deep>", deep)
+                                     .replace("<relative>", deep.mid(base.size() + 1))
+                                     .replace("<last>", deep.mid(deep.lastIndexOf('/') + 1))
+                                     .toStdString();
+        QVERIFY(path.size() > 4096);
+        QCOMPARE(Bytes(platform::ReadFileBytes(path)), QByteArray("deep\r\n"));
+        platform::WriteFileAtomically(path, "saved");
+        QCOMPARE(testsupport::ReadAllIn(deep, "in.txt"), QByteArray("saved"));
+        QCOMPARE(testsupport::NamesIn(deep), QByteArrayList{"in.txt"});
     }
 
     // Another user's program runs the saves of these tests.
