@@ -1,7 +1,8 @@
-// The rule tests run on the core alone, without a home's windows: no row makes
-// a window, and a test that tried would fail here. The rows that ask the
-// system, for the letter case of names and the code page of texts, are
-// answered by this system's file home, so that each build checks its own.
+// The rule tests (and the fuzz targets) run on the core alone, without a
+// home's windows: no row makes a window, and a test that tried would fail
+// here. The rows that ask the system, for the letter case of names and the
+// code page of texts, are answered by this system's file home, so that each
+// build checks its own.
 #include <memory>
 #include <stdexcept>
 #include <string>
