@@ -7,12 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/contract/home_files.h"
 #include "platform/contract/integration.h"
-#ifdef _WIN32
-#include "platform/win32/file_system_win32.h"
-#else
-#include "platform/posix/file_system_posix.h"
-#endif
 
 namespace {
 
@@ -42,11 +38,7 @@ public:
     std::string ModuleName() override { return "rule tests"; }
 
 private:
-#ifdef _WIN32
-    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewWindowsFileSystem();
-#else
-    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewPosixFileSystem();
-#endif
+    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewHomeFileSystem();
 };
 
 const platform::IntegrationRegistrar<RuleTestHome> registrar;

@@ -1,6 +1,6 @@
 // Letter case from the C library's UTF-8 locale, independent of the locale that
 // the process runs in. Without that locale only ASCII letters have a case.
-#include "platform/posix/file_system_posix.h"
+#include "platform/contract/home_files.h"
 #include "platform/text/char_case.h"
 
 #include <locale.h>

@@ -1,6 +1,6 @@
 // POSIX systems keep no ANSI code page: text that is not UTF-8 is read as
 // Windows-1252, the page of the files that such text most often comes from.
-#include "platform/posix/file_system_posix.h"
+#include "platform/contract/home_files.h"
 #include "platform/text/ansi_code_pages.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Reading directories and the current directory on POSIX systems. Names are
 // the bytes that the system stores.
-#include "platform/posix/file_system_posix.h"
+#include "platform/contract/home_files.h"
 #include "platform/posix/long_paths_posix.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_system_rules.h"

@@ -1,7 +1,7 @@
 // The drives of a Linux system, read from /proc/self/mounts, sysfs and
 // /dev/disk/by-label; the rules that turn mounts into drives are the portable
 // ones of file_system_rules.
-#include "platform/posix/file_system_posix.h"
+#include "platform/contract/home_files.h"
 #include "platform/posix/drives_posix.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // its file. What a save does when is decided in file_save_rules, how a file is
 // read and decoded in text_files and how a save in place keeps the old text in
 // save_in_place; this file carries them out with the system's calls.
-#include "platform/posix/file_system_posix.h"
+#include "platform/contract/home_files.h"
 #include "platform/posix/long_paths_posix.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_access.h"

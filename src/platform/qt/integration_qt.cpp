@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/contract/integration.h"
-#include "platform/posix/file_system_posix.h"
+#include "platform/contract/home_files.h"
 #include "platform/qt/control_peer_qt.h"
 #include "platform/qt/modal_qt.h"
 
@@ -66,7 +66,7 @@ public:
     std::string ModuleName() override { return ProgramFileName(); }
 
 private:
-    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewPosixFileSystem();
+    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewHomeFileSystem();
 };
 
 const platform::IntegrationRegistrar<QtIntegration> registrar;

@@ -1,6 +1,6 @@
 // Letter case from Windows' own tables, the ones its file systems use to
 // compare names, independent of the user's language.
-#include "platform/win32/file_system_win32.h"
+#include "platform/contract/home_files.h"
 #include "platform/text/char_case.h"
 #include "platform/win32/native_win32.h"
 

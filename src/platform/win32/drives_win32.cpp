@@ -1,6 +1,6 @@
 // The drive list on Windows: the system's drive letters, each with its volume
 // label or the name of its network connection.
-#include "platform/win32/file_system_win32.h"
+#include "platform/contract/home_files.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/win32/native_win32.h"
 

@@ -1,5 +1,5 @@
 // Reading folders and the process's current directory on Windows.
-#include "platform/win32/file_system_win32.h"
+#include "platform/contract/home_files.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_system_rules.h"
 #include "platform/interface/filectrl.h"

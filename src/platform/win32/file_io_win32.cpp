@@ -7,7 +7,7 @@
 // folder refuses a new file, the system refuses the replacement) the file is
 // written in place by the core's rule (save_in_place.h), which keeps the old
 // text in a flushed copy in the temporary folder until the file is whole.
-#include "platform/win32/file_system_win32.h"
+#include "platform/contract/home_files.h"
 #include "platform/interface/exceptions.h"
 #include "platform/files/file_access.h"
 #include "platform/files/file_save_rules.h"

@@ -10,7 +10,7 @@
 #include "platform/contract/integration.h"
 #include "platform/interface/dialogs.h"
 #include "platform/win32/control_peer_win32.h"
-#include "platform/win32/file_system_win32.h"
+#include "platform/contract/home_files.h"
 #include "platform/win32/message_boxes_win32.h"
 
 namespace win32platform {
@@ -67,7 +67,7 @@ public:
     std::string ModuleName() override { return ProgramFileName(); }
 
 private:
-    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewWindowsFileSystem();
+    std::unique_ptr<platform::FileSystem> files_ = platform::home::NewHomeFileSystem();
 };
 
 const platform::IntegrationRegistrar<Win32Integration> registrar;

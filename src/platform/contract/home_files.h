@@ -1,15 +1,33 @@
-// The Windows file home as the core's FileSystem.
-#include "platform/win32/file_system_win32.h"
-
+#pragma once
+// The functions of a file home, one set whatever the system: each home defines
+// them (posix/, win32/) and installs the FileSystem below, which hands the
+// core's calls to them. Only a home's files and the windowless home of the rule
+// tests include this, so the core's own objects name none of these functions.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/contract/file_system.h"
 
 namespace platform::home {
 
-namespace {
+std::string CurrentDirectory();
+std::string ChangeDirectory(const std::string& directory);
+DirectoryListing ListDirectory(const std::string& directory, const FileMask& mask, ListingContent content);
+std::vector<DriveEntry> ReadDriveEntries();
+unsigned SystemAnsiCodePage();
+unsigned SystemTextCodePage();
+char32_t SystemUpperCase(char32_t c);
+char32_t SystemLowerCase(char32_t c);
+std::string SystemTemporaryFolder();
+std::string ProgramName();
+std::string ReadFileBytes(const std::string& path, const FileProgress& progress);
+DecodedText ReadTextFile(const std::string& path, const FileProgress& progress);
+void SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress, const SaveSettings& settings);
 
-class WindowsFileSystem final : public FileSystem {
+namespace detail {
+
+class HomeFileSystem final : public FileSystem {
 public:
     std::string CurrentDirectory() override { return home::CurrentDirectory(); }
     std::string ChangeDirectory(const std::string& directory) override { return home::ChangeDirectory(directory); }
@@ -36,8 +54,9 @@ public:
     }
 };
 
-}  // namespace
+}  // namespace detail
 
-std::unique_ptr<FileSystem> NewWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+// The FileSystem of this system's file home.
+inline std::unique_ptr<FileSystem> NewHomeFileSystem() { return std::make_unique<detail::HomeFileSystem>(); }
 
 }  // namespace platform::home
