@@ -100,8 +100,8 @@ public:
     virtual const TextStore& Store() const = 0;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
-    // Takes decoded text as it is, without a copy; breaks as DecodedText has them.
-    virtual void SetText(std::string&& text, std::optional<std::vector<std::uint32_t>>&& breaks) = 0;
+    // Takes a loaded text's store as the whole text, with no undo history.
+    virtual void SetStore(TextStore&& store) = 0;
     virtual void Clear() = 0;
     virtual void CutToClipboard() = 0;
     virtual void CopyToClipboard() = 0;

@@ -118,7 +118,8 @@ void TRichEditStrings::LoadFromFile(const std::string& fileName) {
     platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(*progress));
     try {
         // The decoded bytes become the editor's text as they are, without a copy.
-        owner_.peer_->SetText(std::move(decoded.text), std::move(decoded.breaks));
+        owner_.peer_->SetStore(decoded.breaks ? platform::TextStore(std::move(decoded.text), std::move(*decoded.breaks))
+                                              : platform::TextStore(std::move(decoded.text)));
     } catch (const std::bad_alloc&) {
         throw EFOpenError(platform::CannotOpenFileText(fileName));
     }

@@ -89,9 +89,7 @@ public:
     const platform::TextStore& Store() const override { return view()->Store(); }
     std::string Text() const override { return view()->Text(); }
     void SetText(const std::string& text) override { view()->SetText(text); }
-    void SetText(std::string&& text, std::optional<std::vector<std::uint32_t>>&& breaks) override {
-        view()->SetText(std::move(text), std::move(breaks));
-    }
+    void SetStore(platform::TextStore&& store) override { view()->SetStore(std::move(store)); }
     void Clear() override { view()->Clear(); }
     void CutToClipboard() override { view()->Cut(); }
     void CopyToClipboard() override { view()->Copy(); }

@@ -49,7 +49,11 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), model_(*this,
 TextView::~TextView() = default;
 
 void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
-    model_.SetText(std::move(text), std::move(breaks));
+    SetStore(breaks ? platform::TextStore(std::move(text), std::move(*breaks)) : platform::TextStore(std::move(text)));
+}
+
+void TextView::SetStore(platform::TextStore store) {
+    model_.SetStore(std::move(store));
     prefetched_ = false;
     pendingTop_.reset();
     syncingBars_ = true;

@@ -13,7 +13,11 @@ EditorModel::EditorModel(EditorView& view, WordClassifier classify)
     : view_(view), classify_(classify), layout_(store_) {}
 
 void EditorModel::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
-    store_ = breaks ? TextStore(std::move(text), std::move(*breaks)) : TextStore(std::move(text));
+    SetStore(breaks ? TextStore(std::move(text), std::move(*breaks)) : TextStore(std::move(text)));
+}
+
+void EditorModel::SetStore(TextStore store) {
+    store_ = std::move(store);
     preedit_.clear();
     layout_.Reset();
     caret_ = anchor_ = 0;

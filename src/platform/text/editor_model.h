@@ -75,6 +75,8 @@ public:
     // history starts anew and the caret goes to the start. Tells the view
     // nothing: it is laid out afresh anyway.
     void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
+    // The same with a store made already, such as one that reads its text from a file.
+    void SetStore(TextStore store);
     // Empties the text as one step that Undo takes back; an empty text stays as it is.
     void Clear();
 

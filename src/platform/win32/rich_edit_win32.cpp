@@ -53,9 +53,7 @@ public:
     const platform::TextStore& Store() const override { return view_->Store(); }
     std::string Text() const override { return view_->Text(); }
     void SetText(const std::string& text) override { view_->SetText(text); }
-    void SetText(std::string&& text, std::optional<std::vector<std::uint32_t>>&& breaks) override {
-        view_->SetText(std::move(text), std::move(breaks));
-    }
+    void SetStore(platform::TextStore&& store) override { view_->SetStore(std::move(store)); }
     void Clear() override { view_->Clear(); }
     void CutToClipboard() override { view_->Cut(); }
     void CopyToClipboard() override { view_->Copy(); }

@@ -177,7 +177,11 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TextView::SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks) {
-    model_.SetText(std::move(text), std::move(breaks));
+    SetStore(breaks ? platform::TextStore(std::move(text), std::move(*breaks)) : platform::TextStore(std::move(text)));
+}
+
+void TextView::SetStore(platform::TextStore store) {
+    model_.SetStore(std::move(store));
     horizontal_ = 0;
     UpdateScrollBars();
     ScheduleScan();

@@ -68,6 +68,7 @@ public:
     // Breaks, where a decoder found them on its way, spare the store its pass
     // to find them (see TextStore).
     void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
+    void SetStore(platform::TextStore store);
     // Empties the text as one step that Undo takes back. An empty text stays as
     // it is and reports no change.
     void Clear();

@@ -74,9 +74,9 @@ public:
     const platform::TextStore& Store() const override { return store_; }
     std::string Text() const override { return store_.Text(); }
     void SetText(const std::string& text) override { store_ = platform::TextStore(text); }
-    void SetText(std::string&& text, std::optional<std::vector<std::uint32_t>>&&) override {
+    void SetStore(platform::TextStore&& store) override {
         if (calls_.outOfMemoryOnLoad) throw std::bad_alloc();
-        store_ = platform::TextStore(std::move(text));
+        store_ = std::move(store);
     }
     void Clear() override {
         ++calls_.clears;
