@@ -36,6 +36,7 @@ public:
     void PlayAlert() override { NoWindows(); }
     void ShowStartupError(const std::string&, const std::string&) override { NoWindows(); }
     std::string ModuleName() override { return "rule tests"; }
+    std::unique_ptr<platform::RepeatingTimer> StartTimer(int, std::function<void()>) override { NoWindows(); }
 
 private:
     std::unique_ptr<platform::FileSystem> files_ = platform::home::NewHomeFileSystem();

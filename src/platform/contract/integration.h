@@ -6,6 +6,7 @@
 // lacks a function fails to compile rather than to link, and the core links,
 // and its rule tests run, without any home.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,12 @@ class TFontDialog;
 enum class TMsgDlgType;
 
 namespace platform {
+
+// Work that the event loop does now and then for as long as this object lives.
+class RepeatingTimer {
+public:
+    virtual ~RepeatingTimer() = default;
+};
 
 class Integration {
 public:
@@ -65,6 +72,9 @@ public:
     virtual void ShowStartupError(const std::string& caption, const std::string& text) = 0;
     // The file name of the running program, for the start-up report.
     virtual std::string ModuleName() = 0;
+    // Calls tick from the event loop (a modal one included) about every
+    // `milliseconds`, until the timer is destroyed; tick must not throw.
+    virtual std::unique_ptr<RepeatingTimer> StartTimer(int milliseconds, std::function<void()> tick) = 0;
 };
 
 // Makes the integration the one the core calls; a home does it once, before

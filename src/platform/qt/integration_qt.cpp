@@ -5,6 +5,9 @@
 // point needs to know which home it runs on. A static library drops an object
 // that nothing calls, so this object is not in the archive: kelvra_platform()
 // puts it on the link line of every program on the class library.
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 
 #include "platform/contract/integration.h"
@@ -15,6 +18,21 @@
 namespace qtplatform {
 
 namespace {
+
+class QtRepeatingTimer final : public platform::RepeatingTimer {
+public:
+    QtRepeatingTimer(int milliseconds, std::function<void()> tick) {
+        QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
+        timer_.start(milliseconds);
+    }
+
+private:
+    QTimer timer_;
+};
+
+std::unique_ptr<platform::RepeatingTimer> StartRepeatingTimer(int milliseconds, std::function<void()> tick) {
+    return std::make_unique<QtRepeatingTimer>(milliseconds, std::move(tick));
+}
 
 class QtIntegration final : public platform::Integration {
 public:
@@ -64,6 +82,9 @@ public:
         ShowStartupBox(caption, text);
     }
     std::string ModuleName() override { return ProgramFileName(); }
+    std::unique_ptr<platform::RepeatingTimer> StartTimer(int milliseconds, std::function<void()> tick) override {
+        return StartRepeatingTimer(milliseconds, std::move(tick));
+    }
 
 private:
     std::unique_ptr<platform::FileSystem> files_ = platform::home::NewHomeFileSystem();

@@ -5,6 +5,10 @@
 // to know which home it runs on. A static library drops an object that nothing
 // calls, so this object is not in the archive: kelvra_platform() puts it on the
 // link line of every program on the class library.
+#include <windows.h>
+
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/contract/integration.h"
@@ -16,6 +20,40 @@
 namespace win32platform {
 
 namespace {
+
+// A thread timer: WM_TIMER reaches its procedure through whichever message
+// loop runs, a modal one included.
+class Win32RepeatingTimer final : public platform::RepeatingTimer {
+public:
+    Win32RepeatingTimer(int milliseconds, std::function<void()> tick) {
+        id_ = SetTimer(nullptr, 0, UINT(milliseconds), &Tick);
+        if (id_) Ticks()[id_] = std::move(tick);
+    }
+    ~Win32RepeatingTimer() override {
+        if (!id_) return;
+        KillTimer(nullptr, id_);
+        Ticks().erase(id_);
+    }
+
+private:
+    static std::map<UINT_PTR, std::function<void()>>& Ticks() {
+        static std::map<UINT_PTR, std::function<void()>> ticks;
+        return ticks;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        const auto found = Ticks().find(id);
+        if (found == Ticks().end()) return;
+        // A copy: the tick may end its own timer.
+        const std::function<void()> tick = found->second;
+        tick();
+    }
+
+    UINT_PTR id_ = 0;
+};
+
+std::unique_ptr<platform::RepeatingTimer> StartRepeatingTimer(int milliseconds, std::function<void()> tick) {
+    return std::make_unique<Win32RepeatingTimer>(milliseconds, std::move(tick));
+}
 
 class Win32Integration final : public platform::Integration {
 public:
@@ -65,6 +103,9 @@ public:
         ShowStopBox(caption, text);
     }
     std::string ModuleName() override { return ProgramFileName(); }
+    std::unique_ptr<platform::RepeatingTimer> StartTimer(int milliseconds, std::function<void()> tick) override {
+        return StartRepeatingTimer(milliseconds, std::move(tick));
+    }
 
 private:
     std::unique_ptr<platform::FileSystem> files_ = platform::home::NewHomeFileSystem();

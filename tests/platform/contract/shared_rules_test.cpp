@@ -162,6 +162,7 @@ public:
     void PlayAlert() override { NotInTheseRows(); }
     void ShowStartupError(const std::string&, const std::string&) override { NotInTheseRows(); }
     std::string ModuleName() override { return "kelvra"; }
+    std::unique_ptr<platform::RepeatingTimer> StartTimer(int, std::function<void()>) override { NotInTheseRows(); }
 
 private:
     RecordingFiles files_{calls};
