@@ -3,8 +3,10 @@
 // system's widget and does to it what the portable class decides. The classes
 // of interface/ keep the state and the rules; a peer only shows them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,11 @@ public:
     virtual void SetText(const std::string& text) = 0;
     // Takes a loaded text's store as the whole text, with no undo history.
     virtual void SetStore(TextStore&& store) = 0;
+    // A text still being read from its file (EditorModel::AppendSource,
+    // SetRestOfText): more of its blocks at its end, and what brings in the
+    // rest when something needs the whole text (none once it is whole).
+    virtual void AppendSource(std::span<const SourceBlock> blocks) = 0;
+    virtual void SetRestOfText(std::function<void()> readRest) = 0;
     virtual void Clear() = 0;
     virtual void CutToClipboard() = 0;
     virtual void CopyToClipboard() = 0;

@@ -7,6 +7,8 @@
 
 #include "platform/contract/integration.h"
 #include "platform/interface/exceptions.h"
+#include "platform/interface/forms.h"
+#include "platform/text/text_file_opening.h"
 
 bool TRichEdit::ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) {
     static const platform::EnumName<TScrollStyle> scrollStyles[] = {
@@ -28,6 +30,8 @@ bool TRichEdit::ReadProperty(const platform::DefinitionProperty& property, ReadC
 }
 
 void TRichEditStrings::Clear() {
+    // The text goes as one step that undo takes back, so all of it must be in.
+    owner_.ReadRestOfFile();
     owner_.Clear();
     owner_.fileEncoding_ = platform::TextEncoding::Undecided;
 }
@@ -55,6 +59,10 @@ platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
 }
 
 // Shows the progress of a long load or save in the home's window for it.
+// How often the editor takes the blocks that a file's scan found, and looks
+// whether another program wrote the file.
+constexpr int kOpenedFileTickMs = 50;
+
 platform::FileProgress ShowIn(platform::ProgressPeer& window) {
     return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
 }
@@ -69,6 +77,53 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TRichEdit::~TRichEdit() = default;
+
+void TRichEdit::FollowOpenedFile(std::unique_ptr<platform::OpenedTextFile> opened) {
+    openedFile_ = std::move(opened);
+    changeTold_ = false;
+    if (!openedFile_->Whole()) peer_->SetRestOfText([this] { ReadRestOfFile(); });
+    else fileEncoding_ = openedFile_->Encoding();
+    openedFileTimer_ = platform::Home().StartTimer(kOpenedFileTickMs, [this] {
+        TakeMoreOfFile();
+        CheckOpenedFile();
+    });
+}
+
+void TRichEdit::TakeMoreOfFile() {
+    if (!openedFile_ || openedFile_->Whole()) return;
+    const std::vector<platform::SourceBlock> blocks = openedFile_->TakeShowable();
+    if (!blocks.empty()) peer_->AppendSource(blocks);
+    if (openedFile_->Whole()) {
+        peer_->SetRestOfText(nullptr);
+        fileEncoding_ = openedFile_->Encoding();
+    }
+}
+
+void TRichEdit::ReadRestOfFile() {
+    if (!openedFile_ || openedFile_->Whole()) return;
+    {
+        const std::unique_ptr<platform::ProgressPeer> progress =
+            peer_->ShowProgress(platform::FileTask::Loading, openedFile_->Path());
+        openedFile_->WaitForScan(ShowIn(*progress));
+    }
+    TakeMoreOfFile();
+    CheckOpenedFile();
+}
+
+void TRichEdit::ForgetOpenedFile() {
+    // The text's pieces keep the file open for as long as they, or undo, need it.
+    openedFileTimer_.reset();
+    openedFile_.reset();
+    peer_->SetRestOfText(nullptr);
+}
+
+void TRichEdit::CheckOpenedFile() {
+    if (!openedFile_ || changeTold_) return;
+    if (!openedFile_->ChangedOnDisk() && !openedFile_->Lost()) return;
+    changeTold_ = true;
+    const std::string path = openedFile_->Path();
+    Application->Dispatch([&path] { throw EReadError(platform::FileChangedText(path)); });
+}
 
 void TRichEdit::Loaded() {
     TWinControl::Loaded();
@@ -86,7 +141,10 @@ void TRichEdit::FontChanged() {
 
 std::string TRichEdit::Text() const { return peer_->Text(); }
 
-void TRichEdit::SetText(const std::string& text) { peer_->SetText(text); }
+void TRichEdit::SetText(const std::string& text) {
+    peer_->SetText(text);
+    ForgetOpenedFile();
+}
 
 void TRichEdit::Clear() {
     // Emptying an empty editor changes nothing, so it raises no change either.
@@ -108,6 +166,7 @@ void TRichEdit::SetWordWrap(bool wordWrap) {
 }
 
 void TRichEdit::Print(const std::string& title) {
+    ReadRestOfFile();
     // The page shows the lines as the editor does: aligned the same way.
     peer_->Print(title, Font(), alignment_);
 }
@@ -115,6 +174,18 @@ void TRichEdit::Print(const std::string& title) {
 void TRichEditStrings::LoadFromFile(const std::string& fileName) {
     const std::unique_ptr<platform::ProgressPeer> progress =
         owner_.peer_->ShowProgress(platform::FileTask::Loading, fileName);
+    // A large file's text stays in the file: its start is shown while the rest
+    // is scanned.
+    if (std::unique_ptr<platform::OpenedTextFile> opened = platform::OpenedTextFile::Open(fileName, ShowIn(*progress))) {
+        try {
+            owner_.peer_->SetStore(opened->MakeStore());
+        } catch (const std::bad_alloc&) {
+            throw EFOpenError(platform::CannotOpenFileText(fileName));
+        }
+        owner_.fileEncoding_ = platform::TextEncoding::Undecided;
+        owner_.FollowOpenedFile(std::move(opened));
+        return;
+    }
     platform::DecodedText decoded = platform::ReadTextFile(fileName, ShowIn(*progress));
     try {
         // The decoded bytes become the editor's text as they are, without a copy.
@@ -124,9 +195,14 @@ void TRichEditStrings::LoadFromFile(const std::string& fileName) {
         throw EFOpenError(platform::CannotOpenFileText(fileName));
     }
     owner_.fileEncoding_ = decoded.encoding;
+    owner_.ForgetOpenedFile();
 }
 
 void TRichEditStrings::SaveToFile(const std::string& fileName) {
+    owner_.ReadRestOfFile();
+    // Stand-ins of bytes that another program changed would take their place.
+    if (owner_.openedFile_ && owner_.openedFile_->Lost())
+        throw EReadError(platform::FileChangedText(owner_.openedFile_->Path()));
     const std::unique_ptr<platform::ProgressPeer> progress =
         owner_.peer_->ShowProgress(platform::FileTask::Saving, fileName);
     if (platform::SavedAsUtf8(owner_.fileEncoding_)) {

@@ -11,6 +11,11 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TRichEdit;
 
+namespace platform {
+class OpenedTextFile;
+class RepeatingTimer;
+}  // namespace platform
+
 // The editor's text seen as lines, for loading and saving whole files.
 class TRichEditStrings {
 public:
@@ -70,6 +75,16 @@ protected:
 private:
     friend class TRichEditStrings;
     void ApplySettings();
+    // A large file's text stays in the file (text_file_opening.h): the editor
+    // shows its start at once and takes the rest as the scan finds it, on a
+    // timer that also looks out for another program writing the file.
+    void FollowOpenedFile(std::unique_ptr<platform::OpenedTextFile> opened);
+    void TakeMoreOfFile();
+    // Waits for the rest of the file's text, for whatever needs all of it.
+    void ReadRestOfFile();
+    void ForgetOpenedFile();
+    // Tells the user once that the file changed under the text.
+    void CheckOpenedFile();
 
     platform::RichEditPeer* peer_;  // owned as the control's peer
     TRichEditStrings lines_{*this};
@@ -82,6 +97,9 @@ private:
     // The encoding of the file the text was loaded from, which saving uses;
     // a new text has none of its own until then.
     platform::TextEncoding fileEncoding_ = platform::TextEncoding::Undecided;
+    std::unique_ptr<platform::OpenedTextFile> openedFile_;
+    std::unique_ptr<platform::RepeatingTimer> openedFileTimer_;
+    bool changeTold_ = false;
 };
 
 class TStatusBar : public TWinControl {

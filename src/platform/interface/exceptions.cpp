@@ -25,6 +25,7 @@ std::string InOutErrorText(int errorCode) {
 }
 
 std::string CannotOpenFileText(const std::string& path) { return "Cannot open file " + path; }
+std::string FileChangedText(const std::string& path) { return "File " + path + " was changed by another program"; }
 
 std::string CannotCreateFileText(const std::string& path) { return "Cannot create file " + path; }
 

@@ -63,6 +63,8 @@ int InOutErrorCodeFromErrno(int errorNumber);
 // The error texts of the stream and printer operations.
 std::string CannotOpenFileText(const std::string& path);
 std::string CannotCreateFileText(const std::string& path);
+// Another program wrote the file whose text the editor still reads from it.
+std::string FileChangedText(const std::string& path);
 inline constexpr const char* kFailedToSaveStreamText = "Failed to Save Stream";
 inline constexpr const char* kNoDefaultPrinterText = "There is no default printer currently selected";
 inline constexpr const char* kPrinterNotValidText = "Printer selected is not valid";

@@ -90,6 +90,8 @@ public:
     std::string Text() const override { return view()->Text(); }
     void SetText(const std::string& text) override { view()->SetText(text); }
     void SetStore(platform::TextStore&& store) override { view()->SetStore(std::move(store)); }
+    void AppendSource(std::span<const platform::SourceBlock> blocks) override { view()->AppendSource(blocks); }
+    void SetRestOfText(std::function<void()> readRest) override { view()->SetRestOfText(std::move(readRest)); }
     void Clear() override { view()->Clear(); }
     void CutToClipboard() override { view()->Cut(); }
     void CopyToClipboard() override { view()->Copy(); }

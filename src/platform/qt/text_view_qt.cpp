@@ -116,6 +116,13 @@ void TextView::TextEdited(const platform::EditedText& edit) {
     emit selectionChanged();
 }
 
+void TextView::TextGrew() {
+    prefetched_ = false;
+    UpdateScrollBars();
+    ScheduleScan();
+    viewport()->update();
+}
+
 void TextView::CaretMoving() { UpdateCaretArea(); }
 
 void TextView::WholeTextSelected() { OfferPrimarySelection(); }

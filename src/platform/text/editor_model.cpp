@@ -18,11 +18,27 @@ void EditorModel::SetText(std::string text, std::optional<std::vector<std::uint3
 
 void EditorModel::SetStore(TextStore store) {
     store_ = std::move(store);
+    readRest_ = nullptr;
     preedit_.clear();
     layout_.Reset();
     caret_ = anchor_ = 0;
     goalX_.reset();
     topOffset_ = 0;
+}
+
+void EditorModel::AppendSource(std::span<const SourceBlock> blocks) {
+    const std::size_t before = store_.Length();
+    store_.AppendSource(blocks);
+    if (store_.Length() == before) return;
+    layout_.TextReplaced(before, 0, store_.Length() - before, true);
+    view_.TextGrew();
+}
+
+void EditorModel::ReadRest() {
+    if (!readRest_) return;
+    // The loader clears the function once the last block is in.
+    const std::function<void()> readRest = readRest_;
+    readRest();
 }
 
 void EditorModel::Clear() {
@@ -47,6 +63,7 @@ void EditorModel::SetSelection(std::size_t anchor, std::size_t caret) {
 }
 
 void EditorModel::SelectAll() {
+    ReadRest();
     store_.CloseUndoStep();
     const bool hadSelection = HasSelection();
     view_.CaretMoving();
@@ -62,6 +79,7 @@ void EditorModel::MoveCaret(std::size_t offset, Selecting selecting) {
 }
 
 void EditorModel::MoveCaretFrom(std::size_t offset, Selecting selecting, bool keepGoal, std::size_t topBefore) {
+    if (offset >= store_.Length()) ReadRest();
     store_.CloseUndoStep();
     if (!keepGoal) goalX_.reset();
     const bool hadSelection = HasSelection();
@@ -169,7 +187,10 @@ void EditorModel::Do(EditorCommand command) {
     case EditorAction::RowStart: MoveCaret(layout_.RowAt(caret_).start, selecting); return;
     case EditorAction::RowEnd: MoveCaret(layout_.RowEndForCaret(layout_.RowAt(caret_)), selecting); return;
     case EditorAction::TextStart: MoveCaret(0, selecting); return;
-    case EditorAction::TextEnd: MoveCaret(store_.Length(), selecting); return;
+    case EditorAction::TextEnd:
+        ReadRest();
+        MoveCaret(store_.Length(), selecting);
+        return;
     }
 }
 
@@ -334,8 +355,18 @@ int EditorModel::ScrollValueOf(std::size_t offset) const {
 }
 
 std::size_t EditorModel::TopAtScrollValue(int value, int maxValue) {
-    if (!layout_.Wrap()) return store_.LineStart(std::min(std::size_t(std::max(0, value)), store_.LineCount() - 1));
-    if (value >= maxValue) return layout_.MaxTopRow(FullRows()).start;
+    if (!layout_.Wrap()) {
+        if (value >= maxValue && !TextIsWhole()) {
+            // The bar's bottom is the text's true end, wherever the bar's range stood.
+            ReadRest();
+            value = INT_MAX;
+        }
+        return store_.LineStart(std::min(std::size_t(std::max(0, value)), store_.LineCount() - 1));
+    }
+    if (value >= maxValue) {
+        ReadRest();
+        return layout_.MaxTopRow(FullRows()).start;
+    }
     if (value <= 0) return 0;
     return layout_.RowAt(OffsetAtEstimatedRow(store_, value, layout_.RowsPerByte())).start;
 }

@@ -10,7 +10,9 @@
 // Coordinates are the view's pixels, from the top left of its text area's
 // viewport; offsets are byte offsets into the store.
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +61,10 @@ public:
     virtual void CaretMoved(bool hadSelection, std::size_t topBefore) = 0;
     // After Select All, which moves the caret to the end without scrolling there.
     virtual void WholeTextSelected() {}
+    // More of a text that is still being read came at its end (see
+    // EditorModel::AppendSource): the scroll bars follow and the rows shown
+    // that were the end may go on.
+    virtual void TextGrew() = 0;
 };
 
 class EditorModel {
@@ -79,6 +85,16 @@ public:
     void SetStore(TextStore store);
     // Empties the text as one step that Undo takes back; an empty text stays as it is.
     void Clear();
+
+    // A text read from its file while the user already sees its start: the
+    // source's further blocks go at its end as the loader finds them, raising
+    // no change and no undo step. Until the last has come, whatever must reach
+    // the text's true end (the end key, Select All, the scroll bar dragged to
+    // its bottom, a caret moved onto the end) first calls readRest, which
+    // appends every block left; an empty function means the text is whole.
+    void AppendSource(std::span<const SourceBlock> blocks);
+    void SetRestOfText(std::function<void()> readRest) { readRest_ = std::move(readRest); }
+    bool TextIsWhole() const { return !readRest_; }
 
     std::size_t Caret() const { return caret_; }
     std::size_t Anchor() const { return anchor_; }
@@ -169,8 +185,12 @@ private:
     void MoveRows(int rows, Selecting selecting);
     void MovePage(int direction, Selecting selecting);
 
+    // The rest of a text still being read is appended before anything needs its end.
+    void ReadRest();
+
     EditorView& view_;
     WordClassifier classify_;
+    std::function<void()> readRest_;
     TextStore store_;
     TextViewLayout layout_;
     std::size_t caret_ = 0;

@@ -54,6 +54,8 @@ public:
     std::string Text() const override { return view_->Text(); }
     void SetText(const std::string& text) override { view_->SetText(text); }
     void SetStore(platform::TextStore&& store) override { view_->SetStore(std::move(store)); }
+    void AppendSource(std::span<const platform::SourceBlock> blocks) override { view_->AppendSource(blocks); }
+    void SetRestOfText(std::function<void()> readRest) override { view_->SetRestOfText(std::move(readRest)); }
     void Clear() override { view_->Clear(); }
     void CutToClipboard() override { view_->Cut(); }
     void CopyToClipboard() override { view_->Copy(); }

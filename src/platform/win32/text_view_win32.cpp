@@ -247,6 +247,12 @@ void TextView::SetFont(HFONT font, COLORREF color) {
 
 // What the editor model asks of the view
 
+void TextView::TextGrew() {
+    UpdateScrollBars();
+    ScheduleScan();
+    Redraw();
+}
+
 void TextView::TextEdited(const platform::EditedText& edit) {
     if (edit.linesChanged) ScheduleScan();
     // Repainting only what the edit can have changed keeps typing cheap: the

@@ -69,6 +69,8 @@ public:
     // to find them (see TextStore).
     void SetText(std::string text, std::optional<std::vector<std::uint32_t>> breaks = std::nullopt);
     void SetStore(platform::TextStore store);
+    void AppendSource(std::span<const platform::SourceBlock> blocks) { model_.AppendSource(blocks); }
+    void SetRestOfText(std::function<void()> readRest) { model_.SetRestOfText(std::move(readRest)); }
     // Empties the text as one step that Undo takes back. An empty text stays as
     // it is and reports no change.
     void Clear();
@@ -118,6 +120,7 @@ private:
     bool CopyToClipboard(std::size_t start, std::size_t end) override;
     std::optional<std::string> ClipboardText() override;
     void MoveFocus(bool next) override;
+    void TextGrew() override;
     void TextEdited(const platform::EditedText& edit) override;
     void CaretMoved(bool hadSelection, std::size_t topBefore) override;
 

@@ -74,6 +74,8 @@ public:
     const platform::TextStore& Store() const override { return store_; }
     std::string Text() const override { return store_.Text(); }
     void SetText(const std::string& text) override { store_ = platform::TextStore(text); }
+    void AppendSource(std::span<const platform::SourceBlock> blocks) override { store_.AppendSource(blocks); }
+    void SetRestOfText(std::function<void()>) override {}
     void SetStore(platform::TextStore&& store) override {
         if (calls_.outOfMemoryOnLoad) throw std::bad_alloc();
         store_ = std::move(store);

@@ -106,6 +106,7 @@ public:
     void MoveFocus(bool next) override { focusMoves.push_back(next ? "next" : "previous"); }
     void TextEdited(const platform::EditedText&) override { ++edits; }
     void CaretMoved(bool, std::size_t) override {}
+    void TextGrew() override { ++growths; }
 
     EditorModel* model = nullptr;
     int scroll = 0;
@@ -113,6 +114,7 @@ public:
     std::optional<std::string> clipboard;
     std::vector<std::string> focusMoves;
     int edits = 0;
+    int growths = 0;
 };
 
 struct Editor {

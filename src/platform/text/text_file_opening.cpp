@@ -1,0 +1,102 @@
+#include "platform/text/text_file_opening.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "platform/interface/exceptions.h"
+
+namespace platform {
+
+namespace {
+
+// The blocks the first screen is shown from: a block holds a screen of any
+// lines but ones of tens of thousands of characters, whose rows the editor
+// then shows as the rest comes.
+constexpr std::size_t kStartBlocks = 1;
+constexpr auto kProgressInterval = std::chrono::milliseconds(20);
+
+bool StartsWithUtf16Mark(FileAccess& file) {
+    unsigned char head[2] = {0, 0};
+    const std::optional<std::size_t> read = file.ReadAt(0, reinterpret_cast<char*>(head), 2);
+    return read && *read == 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+}
+
+}  // namespace
+
+std::unique_ptr<OpenedTextFile> OpenedTextFile::Open(const std::string& path, const FileProgress& progress,
+                                                     std::uint64_t fromBytes, const FileScanSettings& settings) {
+    std::uint64_t size = 0;
+    std::shared_ptr<FileAccess> file = OpenFileToRead(path, size);
+    if (size < fromBytes || StartsWithUtf16Mark(*file)) return nullptr;
+    std::unique_ptr<OpenedTextFile> opened(new OpenedTextFile(path, std::move(file), size, settings));
+    opened->WaitForStart(progress);
+    return opened;
+}
+
+OpenedTextFile::OpenedTextFile(std::string path, std::shared_ptr<FileAccess> file, std::uint64_t size,
+                               const FileScanSettings& settings)
+    : path_(std::move(path)), file_(std::move(file)) {
+    scan_ = std::make_unique<FileScan>(file_, size, settings);
+    source_ = std::make_shared<FileTextSource>(file_, TextEncoding::Undecided);
+}
+
+OpenedTextFile::~OpenedTextFile() = default;
+
+void OpenedTextFile::TakeScanned() {
+    if (decided_ || scanFailed_) return;
+    std::vector<ScannedBlock> blocks = scan_->TakeBlocks(taken_);
+    for (const ScannedBlock& block : blocks) {
+        if (asciiPrefix_ == taken_ && block.ascii) ++asciiPrefix_;
+        ++taken_;
+    }
+    source_->AddBlocks(blocks);
+    scanned_.insert(scanned_.end(), blocks.begin(), blocks.end());
+    if (scan_->Finished()) {
+        encoding_ = scan_->Encoding();
+        source_->SetEncoding(encoding_);
+        decided_ = true;
+    } else if (scan_->Failed()) {
+        // What was read before the failure stays shown; the rest cannot be.
+        scanFailed_ = true;
+    }
+}
+
+void OpenedTextFile::WaitForStart(const FileProgress& progress) {
+    const std::size_t start = std::min(kStartBlocks, scan_->BlockCount());
+    for (;;) {
+        TakeScanned();
+        if (scanFailed_) throw EFOpenError(CannotOpenFileText(path_));
+        // The start is shown once it is ASCII; a start that is not waits for the
+        // whole file to tell its encoding.
+        if (decided_ || (asciiPrefix_ >= start && taken_ >= start)) return;
+        if (progress) progress(scan_->BytesDone(), scan_->FileSize());
+        scan_->Wait(kProgressInterval);
+    }
+}
+
+void OpenedTextFile::WaitForScan(const FileProgress& progress) {
+    while (!scan_->Wait(kProgressInterval) && !scan_->Failed())
+        if (progress) progress(scan_->BytesDone(), scan_->FileSize());
+    TakeScanned();
+}
+
+TextStore OpenedTextFile::MakeStore() { return TextStore(source_, TakeShowable()); }
+
+std::vector<SourceBlock> OpenedTextFile::TakeShowable() {
+    TakeScanned();
+    const std::size_t limit = decided_ ? taken_ : asciiPrefix_;
+    std::vector<SourceBlock> blocks;
+    blocks.reserve(limit - std::min(limit, shown_));
+    // Before the decision only ASCII blocks come here, whose text is the same
+    // in every encoding.
+    for (; shown_ < limit; ++shown_) blocks.push_back(SourceBlockOf(scanned_[shown_], encoding_));
+    if ((decided_ && shown_ == scan_->BlockCount()) || scanFailed_) whole_ = true;
+    return blocks;
+}
+
+bool OpenedTextFile::ChangedOnDisk() { return !source_->CheckUnchanged(); }
+
+bool OpenedTextFile::Lost() const { return scanFailed_ || source_->Lost(); }
+
+}  // namespace platform
