@@ -211,7 +211,11 @@ public:
     }
 
     void ShowErrorBox(const std::string& caption, const std::string& text) override {
+        // A dialog that has just failed has closed before the window behind it is
+        // active again; the box then belongs to the main window, not to the
+        // program as a whole, so that the window manager keeps it with that window.
         QWidget* active = QApplication::activeWindow();
+        if (!active && application_.MainForm()) active = WidgetOf(*application_.MainForm());
         QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, active);
         box.setWindowModality(Qt::ApplicationModal);
         DrawIconAtDeviceScale(box);
