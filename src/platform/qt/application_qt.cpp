@@ -142,9 +142,14 @@ QApplication* EnsureQApplication() {
 }
 
 void InstallFontSubstitutes() {
-    // Window definitions name the classic Windows faces; on other desktops the
-    // nearest sans-serif face stands in for them.
-    const QStringList sans = {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans", "Sans Serif"};
+    // Window definitions name the classic Windows faces, and their controls
+    // are as wide as the text they hold in those faces: MS Sans Serif at 8
+    // points is a narrow face. DejaVu Sans Condensed matches it, within a few
+    // pixels on a line and with the same 13-pixel cell, where DejaVu Sans is a
+    // tenth wider and clips the longer entries of a box; the wider faces only
+    // stand in where the condensed one is missing.
+    const QStringList sans = {"Microsoft Sans Serif", "DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans",
+                              "Sans Serif"};
     for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"})
         QFont::insertSubstitutions(face, sans);
 }
@@ -206,7 +211,11 @@ public:
     }
 
     void ShowErrorBox(const std::string& caption, const std::string& text) override {
+        // A dialog that has just failed has closed before the window behind it is
+        // active again; the box then belongs to the main window, not to the
+        // program as a whole, so that the window manager keeps it with that window.
         QWidget* active = QApplication::activeWindow();
+        if (!active && application_.MainForm()) active = WidgetOf(*application_.MainForm());
         QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, active);
         box.setWindowModality(Qt::ApplicationModal);
         DrawIconAtDeviceScale(box);

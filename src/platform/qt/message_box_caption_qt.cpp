@@ -1,6 +1,7 @@
 #include "platform/qt/message_box_caption_qt.h"
 
 #include "platform/qt/frame_centring_qt.h"
+#include "platform/qt/frame_hints_x11_qt.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -56,6 +57,7 @@ void PrepareMessageBox(QMessageBox& box) {
     // window manager's frame around it only once it is mapped.
     box.adjustSize();
     CentreByFrameWhenShown(box);
+    OfferOnlyMovingAndClosingWhenShown(box);
 }
 
 }  // namespace qtplatform

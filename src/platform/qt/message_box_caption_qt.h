@@ -17,8 +17,9 @@ void FitCaption(QMessageBox& box);
 int CaptionWidth(const QString& caption);
 
 // Readies a box to be shown as the system shows its message boxes: as wide as
-// its caption needs (FitCaption) and centred on the screen by its frame,
-// title bar included. Call it once the box's caption, text and buttons are set.
+// its caption needs (FitCaption), centred on the screen by its frame, title bar
+// included, and with a frame that offers moving and closing only. Call it once
+// the box's caption, text and buttons are set.
 void PrepareMessageBox(QMessageBox& box);
 
 }  // namespace qtplatform

@@ -143,3 +143,82 @@ find_error_box() {
     done
     return 1
 }
+
+# The Motif hints' bits (functions: resize 2, minimise 8, maximise 16;
+# decorations: resize handle 4, minimise 32, maximise 64); a first bit set in
+# either would make the rest a list of exceptions.
+readonly MOTIF_FUNCTIONS_GIVEN=1 MOTIF_DECORATIONS_GIVEN=2
+readonly MOTIF_NO_FUNCTIONS=$((1 | 2 | 8 | 16)) MOTIF_NO_DECORATIONS=$((1 | 4 | 32 | 64))
+
+# expect_message_box_frame WIN WHAT: the box tells the window manager that it
+# is a dialog of the main window, modal, of one size and to be neither
+# minimised nor maximised; and the window manager offers it neither resizing
+# nor maximising (its _NET_WM_ALLOWED_ACTIONS). Xfwm takes minimise away as
+# well; Openbox 3.6 offers minimise to every window but menus and toolbars,
+# whatever the hints say, and minimises the main window along with the box.
+expect_message_box_frame() {
+    local win=$1 what=$2 types transient state motif actions
+    types=$(window_property "$win" _NET_WM_WINDOW_TYPE 32a) || check_failed "the $what has no window type"
+    [[ $types == _NET_WM_WINDOW_TYPE_DIALOG* ]] || check_failed "the $what's window type is '$types', not a dialog first"
+    transient=$(window_property "$win" WM_TRANSIENT_FOR 32x) || check_failed "the $what is transient for no window"
+    [[ -n $transient ]] && expect_eq "the $what is transient for the main window" "$((transient))" "$KELVRA_WIN"
+    state=$(window_state "$win")
+    [[ $state == *_NET_WM_STATE_MODAL* ]] || check_failed "the $what is not modal: state '$state'"
+
+    motif=$(window_property "$win" _MOTIF_WM_HINTS 32c) || fail "the $what has no Motif hints"
+    local flags functions decorations
+    IFS=, read -r flags functions decorations _ <<<"$motif"
+    if ((!(flags & MOTIF_FUNCTIONS_GIVEN) || (functions & MOTIF_NO_FUNCTIONS))); then
+        check_failed "the $what's Motif hints ($motif) allow resizing, minimising or maximising"
+    fi
+    if ((!(flags & MOTIF_DECORATIONS_GIVEN) || (decorations & MOTIF_NO_DECORATIONS))); then
+        check_failed "the $what's Motif hints ($motif) ask for a resize handle, a minimise or a maximise button"
+    fi
+
+    actions=$(window_property "$win" _NET_WM_ALLOWED_ACTIONS 32a) || fail "the window manager lists no allowed actions of the $what"
+    [[ $actions == *_NET_WM_ACTION_RESIZE* ]] && check_failed "the window manager offers to resize the $what: $actions"
+    [[ $actions == *_NET_WM_ACTION_MAXIMIZE* ]] && check_failed "the window manager offers to maximise the $what: $actions"
+    if [[ $WINDOW_MANAGER == xfwm4 && $actions == *_NET_WM_ACTION_MINIMIZE* ]]; then
+        check_failed "Xfwm offers to minimise the $what: $actions"
+    fi
+}
+
+# Opens the save prompt and the error box in turn and checks each one's frame.
+check_message_box_frames() {
+    type_text "changed"
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press n
+    wait_for_dialog
+    expect_message_box_frame "$OTHER_WIN" "save prompt"
+    key_press n
+    poll_until 3000 dialog_gone || fail "the prompt stayed open"
+
+    key_press alt+f
+    wait_for_popup || fail "the File menu did not open"
+    key_press o
+    wait_for_dialog
+    [[ -e /no-file ]] && fail "/no-file exists on this machine"
+    type_text "/no-file"
+    key_press Return
+    poll_until 5000 find_error_box || fail "no error box appeared"
+    expect_message_box_frame "$OTHER_WIN" "error box"
+    key_press Return
+    poll_until 3000 dialog_gone || fail "the error box stayed open"
+}
+
+# The regression: both boxes let the window manager offer resizing in their
+# Motif hints, and the error box of a failed Open was transient for the
+# program's hidden group leader instead of the main window.
+case_message_boxes_offer_no_resizing_minimising_or_maximising() {
+    start_kelvra
+    wait_for_window
+    check_message_box_frames
+}
+
+case_under_xfwm_message_boxes_offer_only_moving_and_closing() {
+    use_private_window_manager xfwm4
+    start_kelvra
+    wait_for_window
+    check_message_box_frames
+}
