@@ -26,14 +26,14 @@ namespace {
 // printing: split at each LF, a CR before it dropped, as the page shows them.
 class DocumentLines : public qtplatform::PrintedLines {
 public:
-    explicit DocumentLines(platform::TextSnapshot text)
-        : text_(std::move(text)), runs_(text_.Runs(0, text_.Length())) {}
+    explicit DocumentLines(const platform::TextSnapshot& text)
+        : length_(text.Length()), runs_(text.Runs(0, length_)), run_(runs_.Next()) {}
 
     bool Next(QString& line) override {
         if (done_) return false;
         bytes_.clear();
-        for (; run_ < runs_.size(); ++run_, inRun_ = 0) {
-            const std::string_view rest = runs_[run_].substr(inRun_);
+        for (; !run_.empty(); run_ = runs_.Next(), inRun_ = 0) {
+            const std::string_view rest = run_.View().substr(inRun_);
             const std::size_t lf = rest.find('\n');
             if (lf == std::string_view::npos) {
                 bytes_.append(rest);
@@ -51,7 +51,7 @@ public:
         return true;
     }
     std::uint64_t Position() const override { return position_; }
-    std::uint64_t Length() const override { return text_.Length(); }
+    std::uint64_t Length() const override { return length_; }
 
 private:
     QString Line() {
@@ -59,9 +59,9 @@ private:
         return QString::fromUtf8(bytes_.data(), qsizetype(bytes_.size()));
     }
 
-    platform::TextSnapshot text_;
-    std::vector<std::string_view> runs_;
-    std::size_t run_ = 0;
+    std::uint64_t length_;
+    platform::TextSnapshot::RunReader runs_;  // holds the text as it was
+    platform::TextChunk run_;                 // the run being split, empty at the end
     std::size_t inRun_ = 0;
     std::string bytes_;  // the line being gathered, which may lie across runs
     std::uint64_t position_ = 0;
