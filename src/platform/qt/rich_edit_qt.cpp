@@ -26,46 +26,20 @@ namespace {
 // printing: split at each LF, a CR before it dropped, as the page shows them.
 class DocumentLines : public qtplatform::PrintedLines {
 public:
-    explicit DocumentLines(const platform::TextSnapshot& text)
-        : length_(text.Length()), runs_(text.Runs(0, length_)), run_(runs_.Next()) {}
+    explicit DocumentLines(const platform::TextSnapshot& text) : length_(text.Length()), lines_(text) {}
 
     bool Next(QString& line) override {
-        if (done_) return false;
-        bytes_.clear();
-        for (; !run_.empty(); run_ = runs_.Next(), inRun_ = 0) {
-            const std::string_view rest = run_.View().substr(inRun_);
-            const std::size_t lf = rest.find('\n');
-            if (lf == std::string_view::npos) {
-                bytes_.append(rest);
-                continue;
-            }
-            bytes_.append(rest.substr(0, lf));
-            inRun_ += lf + 1;
-            position_ += bytes_.size() + 1;
-            line = Line();
-            return true;
-        }
-        done_ = true;
-        position_ += bytes_.size();
-        line = Line();
+        if (!lines_.Next(bytes_)) return false;
+        line = QString::fromUtf8(bytes_.data(), qsizetype(bytes_.size()));
         return true;
     }
-    std::uint64_t Position() const override { return position_; }
+    std::uint64_t Position() const override { return lines_.Position(); }
     std::uint64_t Length() const override { return length_; }
 
 private:
-    QString Line() {
-        if (!bytes_.empty() && bytes_.back() == '\r') bytes_.pop_back();
-        return QString::fromUtf8(bytes_.data(), qsizetype(bytes_.size()));
-    }
-
     std::uint64_t length_;
-    platform::TextSnapshot::RunReader runs_;  // holds the text as it was
-    platform::TextChunk run_;                 // the run being split, empty at the end
-    std::size_t inRun_ = 0;
-    std::string bytes_;  // the line being gathered, which may lie across runs
-    std::uint64_t position_ = 0;
-    bool done_ = false;
+    platform::SnapshotLines lines_;
+    std::string bytes_;
 };
 
 class ProgressQt final : public platform::ProgressPeer {

@@ -181,6 +181,30 @@ ByteRuns TextSnapshot::Bytes(std::size_t start, std::size_t length) const {
     return {runs.end_ - runs.at_, [runs] { return std::make_unique<Source>(runs); }};
 }
 
+SnapshotLines::SnapshotLines(const TextSnapshot& text) : runs_(text.Runs(0, text.Length())), run_(runs_.Next()) {}
+
+bool SnapshotLines::Next(std::string& line) {
+    if (done_) return false;
+    line.clear();
+    for (; !run_.empty(); run_ = runs_.Next(), inRun_ = 0) {
+        const std::string_view rest = run_.View().substr(inRun_);
+        const std::size_t lf = rest.find('\n');
+        if (lf == std::string_view::npos) {
+            line.append(rest);
+            continue;
+        }
+        line.append(rest.substr(0, lf));
+        inRun_ += lf + 1;
+        position_ += line.size() + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+    done_ = true;
+    position_ += line.size();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 TextStore::ChunkRange::iterator::iterator(const TextStore* store, std::size_t at, std::size_t end)
     : store_(store), at_(at), end_(end) {
     if (at_ < end_) chunk_ = ChunkOf(store_->root_, at_, end_);

@@ -124,6 +124,25 @@ private:
     std::shared_ptr<const piece_tree::Node> root_;
 };
 
+// The lines of a snapshot one at a time, as printing takes them: split at each
+// LF with a CR before it dropped, the text never joined whole. A text of n
+// LFs gives n + 1 lines.
+class SnapshotLines {
+public:
+    explicit SnapshotLines(const TextSnapshot& text);
+    // The next line's bytes; false after the last.
+    bool Next(std::string& line);
+    // Bytes of the text gone through so far.
+    std::uint64_t Position() const { return position_; }
+
+private:
+    TextSnapshot::RunReader runs_;
+    TextChunk run_;  // the run being split, empty at the end
+    std::size_t inRun_ = 0;
+    std::uint64_t position_ = 0;
+    bool done_ = false;
+};
+
 class TextStore {
 public:
     class ChunkRange;
