@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace platform {
 
@@ -87,6 +89,14 @@ TextStore::TextStore(std::shared_ptr<TextSource> source, std::vector<SourceBlock
 
 void TextStore::AppendSource(std::span<const SourceBlock> blocks) {
     if (!sourceBuffer_) return;
+    // Offsets are std::size_t, which in a 32-bit program cannot reach past
+    // 4 GiB: a text that would grow past that is refused whole, never wrapped.
+    std::size_t length = Length();
+    for (const SourceBlock& block : blocks) {
+        if (block.textLength > std::numeric_limits<std::size_t>::max() - length)
+            throw std::length_error("text too long for this program's offsets");
+        length += block.textLength;
+    }
     // A block's text never begins with an LF (every break in it is a whole CR
     // LF pair), so no break can be split where the blocks join the text.
     TreeBuilder added(*priorities_);

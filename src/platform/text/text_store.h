@@ -179,7 +179,9 @@ public:
     // the very end of the text, as a loader does while its scan finds them and
     // the user may already be editing. It is no edit: no undo step is made and
     // the steps there are keep their places, which all lie before the end.
-    // For a store made from a source only.
+    // For a store made from a source only. Throws std::length_error, the text
+    // unchanged, when the text would grow past what a std::size_t counts (4 GiB
+    // in a 32-bit program); the constructor from a source likewise.
     void AppendSource(std::span<const SourceBlock> blocks);
     // Bytes of made blocks held by the cache now; 0 without a source.
     std::size_t CachedBytes() const;

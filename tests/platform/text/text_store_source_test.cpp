@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -407,4 +408,22 @@ TEST_CASE("TextSavedInACodePageRunByRunEqualsTheJoinedTextEncoded") {
             saved += run;
         CHECK(saved == platform::EncodeForSaving(joinedText, row.encoding));
     }
+}
+
+// Offsets are std::size_t: a 32-bit program refuses a text past 4 GiB rather
+// than wrap its length, and keeps the text it had.
+TEST_CASE("AppendingPastTheReachOfOffsetsIsRefusedWithTheTextKept") {
+    auto source = std::make_shared<StringSource>("", 1);
+    const SourceBlock gigabyte{std::uint32_t(1) << 30, 0};
+    TextStore store(source, {gigabyte, gigabyte, gigabyte});
+    const std::vector<SourceBlock> more = {gigabyte, gigabyte};
+    if constexpr (sizeof(std::size_t) == 4) {
+        CHECK_THROWS_AS(store.AppendSource(more), std::length_error);
+        CHECK(store.Length() == std::size_t(3) << 30);
+    } else {
+        store.AppendSource(more);
+        CHECK(store.Length() == std::uint64_t(5) << 30);
+    }
+    CHECK(store.LineCount() == std::size_t(1));
+    CHECK(source->makes == std::size_t(0));
 }
