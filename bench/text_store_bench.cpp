@@ -193,6 +193,13 @@ void TenGigabytesFromBlocks() {
         std::printf("  key %-14s first %.3f ms (%zu blocks made), then median %.2f us, worst %.2f us\n", places[i],
                     firstMs, source->made - madeBefore, times[times.size() / 2], times.back());
     }
+    std::size_t walked = 0;
+    const std::size_t madeBeforeWalk = source->made;
+    const double walkMs = TimeMs([&] {
+        for (std::string_view run : store.Snapshot().Bytes(0, 1'000'000'000)) walked += run.size();
+    });
+    std::printf("  the first GB as runs to save: %.0f ms (%.2f GB/s, %zu blocks made)\n", walkMs, walked / walkMs / 1e6,
+                source->made - madeBeforeWalk);
     std::printf("  held: %.1f MB of made blocks in the cache; resident %.0f MB (+%.1f MB since before the store)\n",
                 store.CachedBytes() / 1e6, MemoryMb().first, MemoryMb().first - memoryBefore);
 }
@@ -200,7 +207,6 @@ void TenGigabytesFromBlocks() {
 }  // namespace
 
 int main() {
-    TenGigabytesFromBlocks();
     auto [text, longLineMiddle] = MakeText();
     std::size_t lineBreaks = 0;
     for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));
@@ -299,5 +305,9 @@ int main() {
     const double undoAllMs = TimeMs([&] { while (store.Undo()) ++steps; });
     std::printf("  undo all %zu steps back to the loaded text: %.2f ms\n", steps, undoAllMs);
     std::printf("memory at the end: resident %.0f MB, peak %.0f MB\n", MemoryMb().first, MemoryMb().second);
+    // Last, so that the memory it frees does not count in the figures above.
+    store = TextStore();
+    edited = TextStore();
+    TenGigabytesFromBlocks();
     return 0;
 }
