@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/file_save_rules.h"
 #include "platform/text/text_files.h"
 #include "platform/text/text_store.h"
 
@@ -426,4 +428,32 @@ TEST_CASE("AppendingPastTheReachOfOffsetsIsRefusedWithTheTextKept") {
     }
     CHECK(store.LineCount() == std::size_t(1));
     CHECK(source->makes == std::size_t(0));
+}
+
+// Saving writes a text over evicted blocks to a real file a run at a time,
+// across several of the writer's 4 MiB blocks, in UTF-8 and in a code page.
+TEST_CASE("ATextOverBlocksIsSavedWholeToARealFile") {
+    std::string text;
+    for (int line = 0; line < 600000; ++line) text += "caf\xC3\xA9 line " + std::to_string(line) + "\r\n";
+    auto source = std::make_shared<StringSource>(text, 8000);
+    TextStore store(source, source->Blocks(0, source->BlockCount()), CacheFor(2, 8000));
+    store.Insert(text.size() / 2, "\xE2\x82\xAC typed\r\n");
+    store.Erase(10, 3);
+    std::string expected = text;
+    expected.insert(text.size() / 2, "\xE2\x82\xAC typed\r\n");
+    expected.erase(10, 3);
+    REQUIRE(expected.size() > (std::size_t(9) << 20));
+
+    std::string folder = platform::SystemTemporaryFolder();
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    const std::string path = folder + "kelvra-store-over-blocks-" + std::to_string(std::random_device()()) + ".txt";
+    const platform::TextSnapshot snapshot = store.Snapshot();
+    platform::WriteFileAtomically(path, snapshot.Bytes(0, snapshot.Length()));
+    CHECK(platform::ReadFileBytes(path) == expected);
+    platform::WriteFileAtomically(
+        path, platform::EncodedForSaving(snapshot.Bytes(0, snapshot.Length()), platform::TextEncoding::Windows1252));
+    CHECK(platform::ReadFileBytes(path) ==
+          platform::EncodeForSaving(expected, platform::TextEncoding::Windows1252));
+    CHECK(store.CachedBytes() <= CacheFor(2, 8000));
+    std::remove(path.c_str());
 }
