@@ -3,6 +3,9 @@
 // and inside a 2-million-character line, line lookups on a fresh and on a much
 // edited text, emptying and its undo, a 10 MB paste, and reading the whole text
 // back in chunks. Keystrokes are timed one by one: median, 99th percentile, worst.
+// Then a 10 GB text read from its file in blocks, played by a source that makes
+// its blocks in memory: placing the blocks, keys at its start, middle and end,
+// the start of its middle line, and the memory the store holds.
 //
 //   text_store_bench
 #include "platform/text/text_store.h"
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,6 +130,80 @@ void Lookups(const TextStore& store, const char* state) {
                 state, lineStartNs, lineOfOffsetNs, pageUs, sink % 10);
 }
 
+// A 10 GB text in blocks of 1 MiB of 64-byte lines, each made anew when asked
+// for as a file's block would be read and decoded, without a disk.
+class SyntheticSource final : public platform::TextSource {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kLineBytes = 64;
+
+    platform::BlockText Make(std::size_t index) override {
+        ++made;
+        platform::BlockText block;
+        block.text.resize(kBlockBytes);
+        for (std::size_t at = 0; at < kBlockBytes; at += kLineBytes) {
+            std::memset(block.text.data() + at, 'a' + int((index + at / kLineBytes) % 26), kLineBytes - 2);
+            block.text[at + kLineBytes - 2] = '\r';
+            block.text[at + kLineBytes - 1] = '\n';
+            block.breaks.push_back(std::uint32_t(at + kLineBytes - 2));
+        }
+        return block;
+    }
+    std::size_t made = 0;
+};
+
+void TenGigabytesFromBlocks() {
+    constexpr std::uint64_t kTextBytes = 10'000'000'000;
+    const std::size_t blockCount = std::size_t(kTextBytes / SyntheticSource::kBlockBytes);
+    const std::vector<platform::SourceBlock> blocks(
+        blockCount, {std::uint32_t(SyntheticSource::kBlockBytes),
+                     std::uint32_t(SyntheticSource::kBlockBytes / SyntheticSource::kLineBytes)});
+    auto source = std::make_shared<SyntheticSource>();
+    const double memoryBefore = MemoryMb().first;
+    TextStore store;
+    const double constructMs = TimeMs([&] { store = TextStore(source, blocks); });
+    std::printf("10 GB from %zu blocks of 1 MiB (%.1f GB, %zu lines):\n", blockCount, store.Length() / 1e9,
+                store.LineCount());
+    std::printf("  construct %.1f ms, %zu blocks made, memory +%.1f MB\n", constructMs, source->made,
+                MemoryMb().first - memoryBefore);
+    std::size_t appended = blockCount;
+    const std::vector<platform::SourceBlock> more(100, blocks.front());
+    const double appendMs = TimeMs([&] { store.AppendSource(more); });
+    appended += more.size();
+    std::printf("  append 100 further blocks %.3f ms (%zu blocks)\n", appendMs, appended);
+
+    const std::size_t middleLine = store.LineCount() / 2;
+    std::size_t lineStart = 0;
+    const double coldMs = TimeMs([&] { lineStart = store.LineStart(middleLine); });
+    const double warmUs = TimeMs([&] { lineStart = store.LineStart(middleLine); }) * 1000;
+    std::printf("  LineStart of the middle line (%zu at %zu): first %.3f ms, again %.2f us\n", middleLine, lineStart,
+                coldMs, warmUs);
+    const char* const places[] = {"at the start", "in the middle", "at the end"};
+    const std::size_t offsets[] = {10, store.LineStart(middleLine) + 5, store.Length()};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t madeBefore = source->made;
+        const double firstMs = TimeMs([&] { store.Insert(offsets[i], "k", UndoGrouping::Typing); });
+        std::vector<double> times;
+        for (int key = 1; key < 1000; ++key) {
+            const auto start = Clock::now();
+            store.Insert(offsets[i] + std::size_t(key), "k", UndoGrouping::Typing);
+            times.push_back(Us(Clock::now() - start));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("  key %-14s first %.3f ms (%zu blocks made), then median %.2f us, worst %.2f us\n", places[i],
+                    firstMs, source->made - madeBefore, times[times.size() / 2], times.back());
+    }
+    std::size_t walked = 0;
+    const std::size_t madeBeforeWalk = source->made;
+    const double walkMs = TimeMs([&] {
+        for (std::string_view run : store.Snapshot().Bytes(0, 1'000'000'000)) walked += run.size();
+    });
+    std::printf("  the first GB as runs to save: %.0f ms (%.2f GB/s, %zu blocks made)\n", walkMs, walked / walkMs / 1e6,
+                source->made - madeBeforeWalk);
+    std::printf("  held: %.1f MB of made blocks in the cache; resident %.0f MB (+%.1f MB since before the store)\n",
+                store.CachedBytes() / 1e6, MemoryMb().first, MemoryMb().first - memoryBefore);
+}
+
 }  // namespace
 
 int main() {
@@ -227,5 +305,9 @@ int main() {
     const double undoAllMs = TimeMs([&] { while (store.Undo()) ++steps; });
     std::printf("  undo all %zu steps back to the loaded text: %.2f ms\n", steps, undoAllMs);
     std::printf("memory at the end: resident %.0f MB, peak %.0f MB\n", MemoryMb().first, MemoryMb().second);
+    // Last, so that the memory it frees does not count in the figures above.
+    store = TextStore();
+    edited = TextStore();
+    TenGigabytesFromBlocks();
     return 0;
 }

@@ -19,6 +19,7 @@ set(KELVRA_RULE_TESTS
   platform/interface/shortcuts_test.cpp
   platform/text/editor_model_test.cpp
   platform/text/text_store_test.cpp
+  platform/text/text_store_source_test.cpp
   platform/text/ansi_code_pages_test.cpp
   platform/text/page_filling_test.cpp
   platform/text/print_line_breaks_test.cpp

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,9 +20,79 @@ namespace platform {
 // that the caller can show it; total is 0 when the size is not known beforehand.
 using FileProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
+// A run of bytes together with what keeps them readable: a run of a text read
+// from its file in blocks pins its block, which a cache could otherwise drop.
+struct HeldRun {
+    std::shared_ptr<const void> keep;
+    std::string_view bytes;
+};
+
 // Bytes that lie in several runs, such as the pieces of an edited text, written
-// in order as one sequence.
-using ByteRuns = std::span<const std::string_view>;
+// in order as one sequence. The runs are handed out one at a time, so that a
+// text of any size is written while only the run being written is held; they
+// can be gone through again from the start as often as a writer needs.
+//   for (std::string_view run : runs) write(run);  // run valid until the next
+class ByteRuns {
+public:
+    // Hands out the runs of one pass, in order; an empty run ends them.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        virtual HeldRun Next() = 0;
+    };
+    using Opening = std::function<std::unique_ptr<Source>()>;
+
+    ByteRuns() = default;
+    // Runs that the caller keeps alive for as long as these are used.
+    ByteRuns(std::span<const std::string_view> runs);  // NOLINT: converts as the span it once was
+    ByteRuns(const std::vector<std::string_view>& runs) : ByteRuns(std::span(runs)) {}  // NOLINT: as above
+    template <std::size_t N>
+    ByteRuns(const std::string_view (&runs)[N]) : ByteRuns(std::span<const std::string_view>(runs)) {}  // NOLINT
+    ByteRuns(const std::string_view* runs, std::size_t count) : ByteRuns(std::span(runs, count)) {}
+    // size bytes in all, a fresh pass over them opened by open.
+    ByteRuns(std::uint64_t size, Opening open) : size_(size), open_(std::move(open)) {}
+
+    std::uint64_t Size() const { return size_; }
+
+    // One pass over the runs. Each run stays readable until Next is called
+    // again or the reader goes; a caller that needs several at once keeps
+    // their HeldRuns. Empty runs are never handed out.
+    class Reader {
+    public:
+        explicit Reader(const ByteRuns& runs);
+        HeldRun Next();
+
+    private:
+        std::span<const std::string_view> runs_;
+        std::size_t next_ = 0;
+        std::unique_ptr<Source> source_;
+    };
+    Reader Read() const { return Reader(*this); }
+
+    class iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        explicit iterator(const ByteRuns& runs) : reader_(runs), run_(reader_.Next()) {}
+        std::string_view operator*() const { return run_.bytes; }
+        iterator& operator++() {
+            run_ = reader_.Next();
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return run_.bytes.empty(); }
+
+    private:
+        Reader reader_;
+        HeldRun run_;
+    };
+    iterator begin() const { return iterator(*this); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    std::span<const std::string_view> runs_;
+    std::uint64_t size_ = 0;
+    Opening open_;
+};
 
 // An open file.
 class FileAccess {

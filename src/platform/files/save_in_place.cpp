@@ -10,25 +10,43 @@
 
 namespace platform {
 
+ByteRuns::ByteRuns(std::span<const std::string_view> runs) : runs_(runs) {
+    for (std::string_view run : runs) size_ += run.size();
+}
+
+ByteRuns::Reader::Reader(const ByteRuns& runs) : runs_(runs.runs_) {
+    if (runs.open_) source_ = runs.open_();
+}
+
+HeldRun ByteRuns::Reader::Next() {
+    if (source_) return source_->Next();
+    while (next_ < runs_.size())
+        if (!runs_[next_++].empty()) return {nullptr, runs_[next_ - 1]};
+    return {};
+}
+
 bool WriteInBlocks(FileAccess& file, std::uint64_t offset, ByteRuns runs, const FileProgress& progress) {
-    std::uint64_t total = 0;
-    for (std::string_view run : runs) total += run.size();
+    const std::uint64_t total = runs.Size();
     std::uint64_t done = 0;
+    // A block is written from the runs it spans, held only until it is written,
+    // so that no more of the text is held than one block's worth of runs.
+    std::vector<HeldRun> held;
     std::vector<std::string_view> block;
-    std::size_t run = 0, inRun = 0;  // where the next byte to write lies
-    while (done < total) {
+    ByteRuns::Reader reader = runs.Read();
+    HeldRun run = reader.Next();
+    while (!run.bytes.empty()) {
+        held.clear();
         block.clear();
         std::size_t gathered = 0;
-        for (; run < runs.size() && gathered < kFileBlockSize; inRun = 0, ++run) {
-            const std::size_t take = std::min(runs[run].size() - inRun, kFileBlockSize - gathered);
-            if (take > 0) block.push_back(runs[run].substr(inRun, take));
+        while (!run.bytes.empty() && gathered < kFileBlockSize) {
+            const std::size_t take = std::min(run.bytes.size(), kFileBlockSize - gathered);
+            block.push_back(run.bytes.substr(0, take));
+            held.push_back(run);
             gathered += take;
-            if (inRun + take < runs[run].size()) {
-                inRun += take;
-                break;
-            }
+            run.bytes.remove_prefix(take);
+            if (run.bytes.empty()) run = reader.Next();
         }
-        if (!file.WriteAt(offset + done, block)) return false;
+        if (!file.WriteAt(offset + done, ByteRuns(block))) return false;
         done += gathered;
         if (progress) progress(done, total);
     }
@@ -155,8 +173,7 @@ void SaveInPlace(FileAccess& file, ByteRuns bytes, FileFolder& keeping, const In
     const auto cannotCreate = [&save] { return EFCreateError(CannotCreateFileText(save.path)); };
     const std::optional<std::uint64_t> oldSize = file.Size();
     if (!oldSize) throw cannotCreate();
-    std::uint64_t newSize = 0;
-    for (std::string_view run : bytes) newSize += run.size();
+    const std::uint64_t newSize = bytes.Size();
 
     KeptText kept(keeping);
     switch (kept.Keep(file, *oldSize, save.fileName, save.oldBytesInMemoryLimit)) {

@@ -205,17 +205,14 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
         throw EReadError(platform::FileChangedText(owner_.openedFile_->Path()));
     const std::unique_ptr<platform::ProgressPeer> progress =
         owner_.peer_->ShowProgress(platform::FileTask::Saving, fileName);
-    if (platform::SavedAsUtf8(owner_.fileEncoding_)) {
-        // The text is held in UTF-8 already: it is written from the editor's
-        // pieces as they are, without being joined into one string first. The
-        // snapshot keeps them whatever the progress window lets happen meanwhile.
-        const platform::TextSnapshot text = owner_.peer_->Store().Snapshot();
-        const std::vector<std::string_view> runs = text.Runs(0, text.Length());
-        platform::WriteFileAtomically(fileName, platform::ByteRuns(runs), ShowIn(*progress));
-        return;
-    }
-    const std::string bytes = platform::EncodeForSaving(owner_.Text(), owner_.fileEncoding_);
-    platform::WriteFileAtomically(fileName, bytes, ShowIn(*progress));
+    // The text is written from the editor's pieces a run at a time, never
+    // joined into one string: as they are where it is held in UTF-8 already,
+    // else encoded a slice at a time. The snapshot keeps them whatever the
+    // progress window lets happen meanwhile.
+    const platform::TextSnapshot text = owner_.peer_->Store().Snapshot();
+    platform::WriteFileAtomically(fileName,
+                                  platform::EncodedForSaving(text.Bytes(0, text.Length()), owner_.fileEncoding_),
+                                  ShowIn(*progress));
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {

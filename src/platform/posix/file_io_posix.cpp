@@ -87,13 +87,21 @@ public:
     }
 
     bool WriteAt(std::uint64_t offset, ByteRuns runs) override {
-        std::size_t run = 0, inRun = 0;  // where the next byte to write lies
-        iovec vectors[kRunsPerWrite];
+        // Up to kRunsPerWrite runs go out in one call, each held until all of
+        // it is written; what a short write leaves goes first in the next call.
+        ByteRuns::Reader reader = runs.Read();
+        HeldRun waiting[kRunsPerWrite];
+        int count = 0;
         while (true) {
-            int count = 0;
-            for (std::size_t r = run, at = inRun; r < runs.size() && count < int(kRunsPerWrite); ++r, at = 0)
-                if (runs[r].size() > at) vectors[count++] = {const_cast<char*>(runs[r].data() + at), runs[r].size() - at};
+            while (count < int(kRunsPerWrite)) {
+                HeldRun run = reader.Next();
+                if (run.bytes.empty()) break;
+                waiting[count++] = std::move(run);
+            }
             if (count == 0) return true;
+            iovec vectors[kRunsPerWrite];
+            for (int i = 0; i < count; ++i)
+                vectors[i] = {const_cast<char*>(waiting[i].bytes.data()), waiting[i].bytes.size()};
             const ssize_t written = ::pwritev(fd_, vectors, count, off_t(offset));
             if (written < 0) {
                 if (errno == EINTR) continue;
@@ -101,19 +109,16 @@ public:
             }
             if (written == 0) return false;
             offset += std::uint64_t(written);
+            int done = 0;
             for (std::size_t left = std::size_t(written); left > 0;) {
-                const std::size_t step = std::min(left, runs[run].size() - inRun);
-                inRun += step;
+                const std::size_t step = std::min(left, waiting[done].bytes.size());
+                waiting[done].bytes.remove_prefix(step);
                 left -= step;
-                if (inRun == runs[run].size()) {
-                    ++run;
-                    inRun = 0;
-                }
+                if (waiting[done].bytes.empty()) ++done;
             }
-            while (run < runs.size() && inRun == runs[run].size()) {
-                ++run;
-                inRun = 0;
-            }
+            std::move(waiting + done, waiting + count, waiting);
+            for (int i = count - done; i < count; ++i) waiting[i] = {};
+            count -= done;
         }
     }
 

@@ -17,12 +17,14 @@
 
 namespace qtplatform {
 
-// A copied text: runs of bytes in the store's form (CR LF breaks), kept valid
-// by the snapshot or held in bytes. It never changes once offered.
+// A copied text: runs of bytes in the store's form (CR LF breaks), from a
+// snapshot of the store, which they hold, or from bytes held here. They are
+// served one at a time, so that no more of the text is made at once than a
+// transfer's block takes. It never changes once offered.
 struct ClipboardOffer {
-    platform::TextSnapshot snapshot;
     std::string bytes;
-    std::vector<std::string_view> runs;
+    std::string_view bytesRun;
+    platform::ByteRuns runs;
     // At least the bytes that the text takes with LF breaks, which a reader is
     // told before a transfer in blocks.
     std::size_t leastLength = 0;

@@ -26,46 +26,20 @@ namespace {
 // printing: split at each LF, a CR before it dropped, as the page shows them.
 class DocumentLines : public qtplatform::PrintedLines {
 public:
-    explicit DocumentLines(platform::TextSnapshot text)
-        : text_(std::move(text)), runs_(text_.Runs(0, text_.Length())) {}
+    explicit DocumentLines(const platform::TextSnapshot& text) : length_(text.Length()), lines_(text) {}
 
     bool Next(QString& line) override {
-        if (done_) return false;
-        bytes_.clear();
-        for (; run_ < runs_.size(); ++run_, inRun_ = 0) {
-            const std::string_view rest = runs_[run_].substr(inRun_);
-            const std::size_t lf = rest.find('\n');
-            if (lf == std::string_view::npos) {
-                bytes_.append(rest);
-                continue;
-            }
-            bytes_.append(rest.substr(0, lf));
-            inRun_ += lf + 1;
-            position_ += bytes_.size() + 1;
-            line = Line();
-            return true;
-        }
-        done_ = true;
-        position_ += bytes_.size();
-        line = Line();
+        if (!lines_.Next(bytes_)) return false;
+        line = QString::fromUtf8(bytes_.data(), qsizetype(bytes_.size()));
         return true;
     }
-    std::uint64_t Position() const override { return position_; }
-    std::uint64_t Length() const override { return text_.Length(); }
+    std::uint64_t Position() const override { return lines_.Position(); }
+    std::uint64_t Length() const override { return length_; }
 
 private:
-    QString Line() {
-        if (!bytes_.empty() && bytes_.back() == '\r') bytes_.pop_back();
-        return QString::fromUtf8(bytes_.data(), qsizetype(bytes_.size()));
-    }
-
-    platform::TextSnapshot text_;
-    std::vector<std::string_view> runs_;
-    std::size_t run_ = 0;
-    std::size_t inRun_ = 0;
-    std::string bytes_;  // the line being gathered, which may lie across runs
-    std::uint64_t position_ = 0;
-    bool done_ = false;
+    std::uint64_t length_;
+    platform::SnapshotLines lines_;
+    std::string bytes_;
 };
 
 class ProgressQt final : public platform::ProgressPeer {

@@ -27,9 +27,8 @@ const QString kUtf8Format = QStringLiteral("application/x-textview-utf8");
 const QString kPlainText = QStringLiteral("text/plain");
 
 // The text of the runs with LF line breaks, as the desktop's clipboard holds text.
-QByteArray ClipboardBytes(const std::vector<std::string_view>& runs) {
-    std::size_t length = 0;
-    for (std::string_view run : runs) length += run.size();
+QByteArray ClipboardBytes(const platform::ByteRuns& runs) {
+    const auto length = std::size_t(runs.Size());
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     platform::ClipboardTextReader reader(runs, platform::ClipboardTextReader::Encoding::Utf8);
     bytes.truncate(qsizetype(reader.Read(bytes.data(), length)));
@@ -68,7 +67,7 @@ protected:
 
 private:
     void Make() const {
-        bytes_ = ClipboardBytes(text_.Runs(start_, end_ - start_));
+        bytes_ = ClipboardBytes(text_.Bytes(start_, end_ - start_));
         text_ = {};  // the bytes hold the text now
     }
 
@@ -92,7 +91,7 @@ protected:
         if (!view_ || mimeType != kPlainText) return {};
         const std::size_t length = view_->Store().Length();
         const std::size_t start = std::min(start_, length), end = std::min(end_, length);
-        const QByteArray bytes = ClipboardBytes(view_->Store().Snapshot().Runs(start, end - start));
+        const QByteArray bytes = ClipboardBytes(view_->Store().Snapshot().Bytes(start, end - start));
         if (type.id() == QMetaType::QString) return QString::fromUtf8(bytes);
         return bytes;
     }
@@ -142,11 +141,11 @@ std::shared_ptr<const ClipboardOffer> TextView::OfferOf(std::size_t start, std::
     auto offer = std::make_shared<ClipboardOffer>();
     const std::size_t length = end - start;
     if (KeptAsSnapshot(length, store_.Length())) {
-        offer->snapshot = store_.Snapshot();
-        offer->runs = offer->snapshot.Runs(start, length);
+        offer->runs = store_.Snapshot().Bytes(start, length);
     } else {
         offer->bytes = store_.Text(start, length);
-        offer->runs = {offer->bytes};
+        offer->bytesRun = offer->bytes;
+        offer->runs = platform::ByteRuns(&offer->bytesRun, 1);
     }
     // Each line break inside is a CR LF pair, one byte with LF breaks.
     offer->leastLength = length - (store_.LineOfOffset(end) - store_.LineOfOffset(start));

@@ -6,12 +6,15 @@
 
 namespace platform {
 
-ClipboardTextReader::ClipboardTextReader(std::vector<std::string_view> runs, Encoding encoding)
-    : runs_(std::move(runs)), encoding_(encoding) {
-    std::erase_if(runs_, [](std::string_view run) { return run.empty(); });
-}
+ClipboardTextReader::ClipboardTextReader(const ByteRuns& runs, Encoding encoding)
+    : runs_(runs.Read()), run_(runs_.Next()), encoding_(encoding) {}
 
-bool ClipboardTextReader::AtEnd() const { return run_ == runs_.size() && !pendingCr_ && partialLeft_ == 0; }
+bool ClipboardTextReader::AtEnd() const { return run_.bytes.empty() && !pendingCr_ && partialLeft_ == 0; }
+
+void ClipboardTextReader::NextRun() {
+    run_ = runs_.Next();
+    offset_ = 0;
+}
 
 std::size_t ClipboardTextReader::Read(char* out, std::size_t capacity) {
     return encoding_ == Encoding::Utf8 ? ReadUtf8(out, capacity) : ReadLatin1(out, capacity);
@@ -23,16 +26,16 @@ std::size_t ClipboardTextReader::ReadUtf8(char* out, std::size_t capacity) {
         if (pendingCr_) {
             // A CR that ended a run: the pair's LF, if there is one, starts the next.
             pendingCr_ = false;
-            if (run_ < runs_.size() && runs_[run_][offset_] == '\n') {
+            if (!run_.bytes.empty() && run_.bytes[offset_] == '\n') {
                 out[written++] = '\n';
-                if (++offset_ == runs_[run_].size()) ++run_, offset_ = 0;
+                if (++offset_ == run_.bytes.size()) NextRun();
             } else {
                 out[written++] = '\r';
             }
             continue;
         }
-        if (run_ == runs_.size()) break;
-        const std::string_view run = runs_[run_];
+        if (run_.bytes.empty()) break;
+        const std::string_view run = run_.bytes;
         const char* const from = run.data() + offset_;
         const std::size_t left = std::min(run.size() - offset_, capacity - written);
         const auto* cr = static_cast<const char*>(std::memchr(from, '\r', left));
@@ -49,7 +52,7 @@ std::size_t ClipboardTextReader::ReadUtf8(char* out, std::size_t capacity) {
                 offset_ += 1;
             }
         }
-        if (offset_ == run.size()) ++run_, offset_ = 0;
+        if (offset_ == run.size()) NextRun();
     }
     return written;
 }

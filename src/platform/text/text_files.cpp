@@ -431,7 +431,11 @@ std::optional<DecodedText> DecodeUtf16(std::string_view fileBytes) {
                        *order == ByteOrder::Little ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, std::nullopt};
 }
 
-std::optional<std::string> EncodeUtf16(std::string_view text, ByteOrder order) {
+// Whether encoded text begins with the byte order mark; a text encoded in
+// parts has it only before the first.
+enum class Mark { Written, Left };
+
+std::optional<std::string> EncodeUtf16(std::string_view text, ByteOrder order, Mark mark = Mark::Written) {
     std::string bytes;
     bytes.reserve(2 + text.size() * 2);
     const auto put = [&](char32_t unit) {
@@ -444,7 +448,7 @@ std::optional<std::string> EncodeUtf16(std::string_view text, ByteOrder order) {
             bytes += low;
         }
     };
-    put(0xFEFF);
+    if (mark == Mark::Written) put(0xFEFF);
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
@@ -659,6 +663,110 @@ std::string EncodeForSaving(std::string text, TextEncoding documentEncoding) {
     if (SavedAsUtf8(documentEncoding)) return text;
     if (std::optional<std::string> bytes = EncodeText(text, documentEncoding)) return std::move(*bytes);
     return text;
+}
+
+namespace {
+
+// The text is encoded in slices of about this much, so that encoding a text
+// of any size holds one slice and its encoding, whatever its runs are.
+constexpr std::size_t kEncodedSliceBytes = std::size_t(1) << 20;
+
+// Where the last character that ends within bytes ends: a slice cut there
+// leaves a sequence that a run boundary split to the next slice, whole. Bytes
+// that are no character are left where they are, to be refused in place.
+std::size_t CharactersEnd(std::string_view bytes) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t length = byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : byte < 0xF8 ? 4 : 1;
+        return length > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+// Encodes a text given in runs, one slice after another.
+class SliceEncoder {
+public:
+    SliceEncoder(const ByteRuns& text, TextEncoding encoding) : runs_(text.Read()), encoding_(encoding) {}
+
+    enum class Got { Bytes, End, Unencodable };
+    // The next slice's bytes, which may be none before the end.
+    Got Next(std::string& out) {
+        if (ended_) return Got::End;
+        bool atEnd = false;
+        while (pending_.size() < kEncodedSliceBytes) {
+            if (run_.bytes.empty()) run_ = runs_.Next();
+            if (run_.bytes.empty()) {
+                atEnd = true;
+                break;
+            }
+            const std::size_t take = std::min(run_.bytes.size(), kEncodedSliceBytes - pending_.size());
+            pending_.append(run_.bytes.substr(0, take));
+            run_.bytes.remove_prefix(take);
+        }
+        const std::size_t cut = atEnd ? pending_.size() : CharactersEnd(pending_);
+        const std::string_view slice = std::string_view(pending_).substr(0, cut);
+        const Mark mark = started_ ? Mark::Left : Mark::Written;
+        std::optional<std::string> bytes;
+        switch (encoding_) {
+        case TextEncoding::Utf16Le: bytes = EncodeUtf16(slice, ByteOrder::Little, mark); break;
+        case TextEncoding::Utf16Be: bytes = EncodeUtf16(slice, ByteOrder::Big, mark); break;
+        default: bytes = EncodeText(slice, encoding_); break;
+        }
+        if (!bytes) return Got::Unencodable;
+        out = std::move(*bytes);
+        pending_.erase(0, cut);
+        started_ = true;
+        ended_ = atEnd;
+        return Got::Bytes;
+    }
+
+private:
+    ByteRuns::Reader runs_;
+    HeldRun run_;
+    TextEncoding encoding_;
+    std::string pending_;  // read from the runs, not yet encoded
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+ByteRuns EncodedForSaving(ByteRuns text, TextEncoding documentEncoding) {
+    if (SavedAsUtf8(documentEncoding)) return text;
+    const TextEncoding encoding =
+        documentEncoding == TextEncoding::Undecided ? SystemTextEncoding() : documentEncoding;
+    // A first pass decides between the encoding and UTF-8, and gives the size.
+    std::uint64_t size = 0;
+    {
+        SliceEncoder encoder(text, encoding);
+        std::string slice;
+        for (SliceEncoder::Got got; (got = encoder.Next(slice)) != SliceEncoder::Got::End;) {
+            if (got == SliceEncoder::Got::Unencodable) return text;
+            size += slice.size();
+        }
+    }
+    struct Source final : ByteRuns::Source {
+        Source(const ByteRuns& text, TextEncoding encoding) : encoder(text, encoding) {}
+        HeldRun Next() override {
+            auto slice = std::make_shared<std::string>();
+            while (true) {
+                switch (encoder.Next(*slice)) {
+                case SliceEncoder::Got::End: return {};
+                // The text is the one the first pass encoded; only a file that
+                // another program changed under it could make it differ, and
+                // a save that wrote less than the text must not succeed.
+                case SliceEncoder::Got::Unencodable: throw EWriteError(kFailedToSaveStreamText);
+                case SliceEncoder::Got::Bytes:
+                    if (slice->empty()) continue;
+                    const std::string_view bytes = *slice;
+                    return {std::move(slice), bytes};
+                }
+            }
+        }
+        SliceEncoder encoder;
+    };
+    return {size, [text, encoding] { return std::make_unique<Source>(text, encoding); }};
 }
 
 bool ReadAllFrom(FileAccess& file, std::uint64_t expectedSize, std::string& bytes, const FileProgress& progress) {

@@ -170,5 +170,11 @@ DecodedText ReadTextFrom(FileAccess& file, std::uint64_t expectedSize, const std
 // keeps its encoding either way, so that undoing such a character brings back
 // a text that is saved as it was opened.
 std::string EncodeForSaving(std::string text, TextEncoding documentEncoding);
+// The same bytes for a text given in runs, made a slice at a time as a writer
+// takes them, so that a text of any size is saved in its encoding with a
+// bounded part of it in memory; the choice between the encoding and UTF-8 is
+// made by a first pass over the runs. The runs must stay valid while the
+// result is used.
+ByteRuns EncodedForSaving(ByteRuns text, TextEncoding documentEncoding);
 
 }  // namespace platform

@@ -60,7 +60,13 @@ public:
     std::size_t HeldBytes() const;
 
 private:
-    struct Entry;
+    struct Entry {
+        std::size_t index = 0;
+        std::shared_ptr<const BlockText> block;
+        std::size_t bytes = 0;  // of text and breaks
+    };
+    std::shared_ptr<const BlockText> Find(std::size_t index);  // with the mutex held
+
     std::shared_ptr<TextSource> source_;
     std::size_t boundBytes_;
     mutable std::mutex mutex_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace platform {
 
@@ -77,6 +79,36 @@ TextStore::TextStore(std::string text, std::vector<std::uint32_t> breaks) : Text
     root_ = TextOwning(std::move(text), *priorities_, &breaks);
 }
 
+TextStore::TextStore(std::shared_ptr<TextSource> source, std::vector<SourceBlock> blocks, std::size_t cacheBytes)
+    : TextStore() {
+    auto buffer = std::make_shared<Buffer>();
+    buffer->blocks = std::make_shared<BlockCache>(std::move(source), cacheBytes);
+    sourceBuffer_ = std::move(buffer);
+    AppendSource(blocks);
+}
+
+void TextStore::AppendSource(std::span<const SourceBlock> blocks) {
+    if (!sourceBuffer_) return;
+    // Offsets are std::size_t, which in a 32-bit program cannot reach past
+    // 4 GiB: a text that would grow past that is refused whole, never wrapped.
+    std::size_t length = Length();
+    for (const SourceBlock& block : blocks) {
+        if (block.textLength > std::numeric_limits<std::size_t>::max() - length)
+            throw std::length_error("text too long for this program's offsets");
+        length += block.textLength;
+    }
+    // A block's text never begins with an LF (every break in it is a whole CR
+    // LF pair), so no break can be split where the blocks join the text.
+    TreeBuilder added(*priorities_);
+    for (const SourceBlock& block : blocks) {
+        const auto index = std::uint32_t(nextBlock_++);
+        if (block.textLength > 0) added.Add(BlockPiece(sourceBuffer_, index, block));
+    }
+    root_ = Join(root_, added.Finish());
+}
+
+std::size_t TextStore::CachedBytes() const { return sourceBuffer_ ? sourceBuffer_->blocks->HeldBytes() : 0; }
+
 TextStore::TextStore(TextStore&&) noexcept = default;
 TextStore& TextStore::operator=(TextStore&&) noexcept = default;
 TextStore::~TextStore() = default;
@@ -114,34 +146,78 @@ std::string TextStore::Line(std::size_t line) const { return Text(LineStart(line
 
 char TextStore::ByteAt(std::size_t offset) const {
     const Position at = Locate(root_, offset);
-    return at.piece ? at.piece->Bytes()[offset - at.pieceStart] : '\0';
+    return at.piece ? Open(*at.piece).bytes[offset - at.pieceStart] : '\0';
 }
 
-std::string_view TextStore::ChunkAt(std::size_t offset) const {
-    if (offset >= Length()) return {};
-    const Position at = Locate(root_, offset);
-    return at.piece->Bytes().substr(offset - at.pieceStart);
+namespace {
+
+// The run of root's bytes from at to the end of its piece or to end.
+TextChunk ChunkOf(const NodePtr& root, std::size_t at, std::size_t end) {
+    if (at >= end) return {};
+    const Position position = Locate(root, at);
+    OpenPiece open = Open(*position.piece);
+    return {std::move(open.keep), open.bytes.substr(at - position.pieceStart, end - at)};
 }
+
+}  // namespace
+
+TextChunk TextStore::ChunkAt(std::size_t offset) const { return ChunkOf(root_, offset, Length()); }
 
 TextStore::ChunkRange TextStore::Chunks(std::size_t start, std::size_t length) const {
     start = std::min(start, Length());
     return {this, start, start + std::min(length, Length() - start)};
 }
 
-std::size_t TextSnapshot::Length() const { return Bytes(root_); }
+std::size_t TextSnapshot::Length() const { return piece_tree::Bytes(root_); }
 
-std::vector<std::string_view> TextSnapshot::Runs(std::size_t start, std::size_t length) const {
+TextSnapshot::RunReader TextSnapshot::Runs(std::size_t start, std::size_t length) const {
     start = std::min(start, Length());
-    length = std::min(length, Length() - start);
-    std::vector<std::string_view> runs;
-    auto add = [&runs](std::string_view chunk) { runs.push_back(chunk); };
-    ForEachChunk(root_, start, start + length, add);
-    return runs;
+    return {root_, start, start + std::min(length, Length() - start)};
+}
+
+TextChunk TextSnapshot::RunReader::Next() {
+    TextChunk chunk = ChunkOf(root_, at_, end_);
+    at_ += chunk.size();
+    return chunk;
+}
+
+ByteRuns TextSnapshot::Bytes(std::size_t start, std::size_t length) const {
+    struct Source final : ByteRuns::Source {
+        explicit Source(RunReader runs) : runs(std::move(runs)) {}
+        HeldRun Next() override { return runs.Next().Held(); }
+        RunReader runs;
+    };
+    const RunReader runs = Runs(start, length);
+    return {runs.end_ - runs.at_, [runs] { return std::make_unique<Source>(runs); }};
+}
+
+SnapshotLines::SnapshotLines(const TextSnapshot& text) : runs_(text.Runs(0, text.Length())), run_(runs_.Next()) {}
+
+bool SnapshotLines::Next(std::string& line) {
+    if (done_) return false;
+    line.clear();
+    for (; !run_.empty(); run_ = runs_.Next(), inRun_ = 0) {
+        const std::string_view rest = run_.View().substr(inRun_);
+        const std::size_t lf = rest.find('\n');
+        if (lf == std::string_view::npos) {
+            line.append(rest);
+            continue;
+        }
+        line.append(rest.substr(0, lf));
+        inRun_ += lf + 1;
+        position_ += line.size() + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+    done_ = true;
+    position_ += line.size();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
 }
 
 TextStore::ChunkRange::iterator::iterator(const TextStore* store, std::size_t at, std::size_t end)
     : store_(store), at_(at), end_(end) {
-    if (at_ < end_) chunk_ = store_->ChunkAt(at_).substr(0, end_ - at_);
+    if (at_ < end_) chunk_ = ChunkOf(store_->root_, at_, end_);
 }
 
 TextStore::ChunkRange::iterator& TextStore::ChunkRange::iterator::operator++() {
@@ -239,7 +315,7 @@ TextStore::NodePtr TextStore::AppendBytes(NodePtr text, std::string_view bytes) 
 void TextStore::MendBreakAt(std::size_t offset) {
     if (offset == 0 || offset >= Length()) return;
     const Position at = Locate(root_, offset);
-    if (at.pieceStart != offset || at.piece->Bytes().front() != '\n' || ByteAt(offset - 1) != '\r') return;
+    if (at.pieceStart != offset || Open(*at.piece).bytes.front() != '\n' || ByteAt(offset - 1) != '\r') return;
     auto [head, rest] = Split(root_, offset - 1, *priorities_);
     NodePtr tail = Split(rest, 2, *priorities_).second;
     root_ = Join(AppendBytes(std::move(head), "\r\n"), tail);
@@ -255,7 +331,7 @@ TextStore::NodePtr TextStore::Slice(const NodePtr& text, std::size_t from, std::
 TextStore::NodePtr TextStore::JoinMending(NodePtr left, NodePtr right) {
     const std::size_t leftBytes = Bytes(left);
     if (leftBytes == 0 || !right) return Join(left, right);
-    if (LastPiece(left)->Bytes().back() != '\r' || Locate(right, 0).piece->Bytes().front() != '\n')
+    if (Open(*LastPiece(left)).bytes.back() != '\r' || Open(*Locate(right, 0).piece).bytes.front() != '\n')
         return Join(left, right);
     return Join(AppendBytes(Split(left, leftBytes - 1, *priorities_).first, "\r\n"),
                 Split(right, 1, *priorities_).second);

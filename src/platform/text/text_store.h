@@ -26,11 +26,21 @@
 //
 // Offsets past the end are taken as the end, lengths past the end as reaching
 // it, and line numbers past the last line as the last line.
+//
+// The original text may also be a TextSource's blocks, read from the file on
+// demand: one piece per block, placed by the byte and break counts the scan
+// gave, so that a text of any size is held in memory as its pieces and the
+// blocks used lately. Any view into the text therefore comes with what keeps
+// it readable (TextChunk), and the whole text is gone through a run at a time.
+#include "platform/files/file_access.h"
+#include "platform/text/text_source.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +68,27 @@ struct TextChange {
 // typing; NewStep always begins a step of its own.
 enum class UndoGrouping { NewStep, Typing };
 
+// A run of a store's bytes that stays readable for as long as it is held,
+// whatever is edited or evicted from the block cache meanwhile. Its bytes are
+// seen through an lvalue only, so that no view outlives the chunk that holds it.
+class TextChunk {
+public:
+    TextChunk() = default;
+    TextChunk(std::shared_ptr<const void> keep, std::string_view bytes) : keep_(std::move(keep)), bytes_(bytes) {}
+    std::string_view View() const& { return bytes_; }
+    std::string_view View() const&& = delete;
+    operator std::string_view() const& { return bytes_; }  // NOLINT: reads as the bytes it holds
+    operator std::string_view() const&& = delete;
+    const char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+    HeldRun Held() const { return {keep_, bytes_}; }
+
+private:
+    std::shared_ptr<const void> keep_;
+    std::string_view bytes_;
+};
+
 // The text of a store as it stood when the snapshot was taken, whatever is done
 // to the store afterwards. It holds the store's pieces, whose bytes never change,
 // not a copy of the bytes, so taking one costs O(1) whatever the text's size.
@@ -65,15 +96,51 @@ class TextSnapshot {
 public:
     TextSnapshot() = default;
     std::size_t Length() const;
-    // The bytes of [start, start + length) as consecutive views, valid as long as
-    // the snapshot (or a copy of it) lives; for writing or copying them without
-    // joining them first.
-    std::vector<std::string_view> Runs(std::size_t start, std::size_t length) const;
+
+    // The bytes of a range, one run at a time in order; a run is readable while
+    // its chunk is held, so going through a text of any size holds one block.
+    class RunReader {
+    public:
+        RunReader() = default;
+        // The next run; empty at the end.
+        TextChunk Next();
+
+    private:
+        friend class TextSnapshot;
+        RunReader(std::shared_ptr<const piece_tree::Node> root, std::size_t at, std::size_t end)
+            : root_(std::move(root)), at_(at), end_(end) {}
+        std::shared_ptr<const piece_tree::Node> root_;
+        std::size_t at_ = 0;
+        std::size_t end_ = 0;
+    };
+    RunReader Runs(std::size_t start, std::size_t length) const;
+    // The same runs for writing or copying them without joining them first;
+    // they keep a copy of the snapshot, so they stay valid on their own.
+    ByteRuns Bytes(std::size_t start, std::size_t length) const;
 
 private:
     friend class TextStore;
     explicit TextSnapshot(std::shared_ptr<const piece_tree::Node> root) : root_(std::move(root)) {}
     std::shared_ptr<const piece_tree::Node> root_;
+};
+
+// The lines of a snapshot one at a time, as printing takes them: split at each
+// LF with a CR before it dropped, the text never joined whole. A text of n
+// LFs gives n + 1 lines.
+class SnapshotLines {
+public:
+    explicit SnapshotLines(const TextSnapshot& text);
+    // The next line's bytes; false after the last.
+    bool Next(std::string& line);
+    // Bytes of the text gone through so far.
+    std::uint64_t Position() const { return position_; }
+
+private:
+    TextSnapshot::RunReader runs_;
+    TextChunk run_;  // the run being split, empty at the end
+    std::size_t inRun_ = 0;
+    std::uint64_t position_ = 0;
+    bool done_ = false;
 };
 
 class TextStore {
@@ -87,6 +154,11 @@ public:
     // ascending, as a decoder found them, which spares the pass. They are
     // taken as they are for a text of up to 2 GiB; a longer one is indexed anew.
     TextStore(std::string text, std::vector<std::uint32_t> breaks);
+    // The text of a source's blocks 0, 1, ... in order, none of them made yet;
+    // the blocks made are cached up to cacheBytes of text. Costs O(blocks).
+    static constexpr std::size_t kDefaultCacheBytes = std::size_t(64) << 20;
+    TextStore(std::shared_ptr<TextSource> source, std::vector<SourceBlock> blocks,
+              std::size_t cacheBytes = kDefaultCacheBytes);
     TextStore(TextStore&&) noexcept;
     TextStore& operator=(TextStore&&) noexcept;
     TextStore(const TextStore&) = delete;
@@ -103,18 +175,30 @@ public:
     // line that the pair ends; Length() belongs to the last line.
     std::size_t LineOfOffset(std::size_t offset) const;
 
+    // Puts the source's next blocks, numbered on from the last one given, at
+    // the very end of the text, as a loader does while its scan finds them and
+    // the user may already be editing. It is no edit: no undo step is made and
+    // the steps there are keep their places, which all lie before the end.
+    // For a store made from a source only. Throws std::length_error, the text
+    // unchanged, when the text would grow past what a std::size_t counts (4 GiB
+    // in a 32-bit program); the constructor from a source likewise.
+    void AppendSource(std::span<const SourceBlock> blocks);
+    // Bytes of made blocks held by the cache now; 0 without a source.
+    std::size_t CachedBytes() const;
+
     std::string Text() const;
     std::string Text(std::size_t start, std::size_t length) const;
     std::string Line(std::size_t line) const;
     char ByteAt(std::size_t offset) const;  // offset < Length()
 
     // The longest run of bytes from offset on that is stored in one piece; empty
-    // at the end. A view into the store, valid until the next edit.
-    std::string_view ChunkAt(std::size_t offset) const;
+    // at the end. Readable for as long as the chunk is held.
+    TextChunk ChunkAt(std::size_t offset) const;
     // The bytes of [start, start + length) as consecutive views, for saving or
     // copying a large text without building one string of it:
     //   for (std::string_view chunk : store.Chunks(0, store.Length())) write(chunk);
-    // The views are valid until the next edit.
+    // Each view is valid until the iterator moves on; the range is valid until
+    // the next edit.
     ChunkRange Chunks(std::size_t start, std::size_t length) const;
     TextSnapshot Snapshot() const { return TextSnapshot(root_); }
 
@@ -165,6 +249,8 @@ private:
 
     NodePtr root_;
     std::shared_ptr<piece_tree::Buffer> appendBuffer_;
+    std::shared_ptr<const piece_tree::Buffer> sourceBuffer_;  // the source's blocks, through their cache
+    std::size_t nextBlock_ = 0;                               // the number the next appended block takes
     std::unique_ptr<piece_tree::Priorities> priorities_;
     std::deque<Step> undo_;  // a deque grows without moving its steps, so no keystroke waits for that
     std::deque<Step> redo_;
@@ -180,7 +266,7 @@ public:
         using difference_type = std::ptrdiff_t;
         iterator() = default;
         iterator(const TextStore* store, std::size_t at, std::size_t end);
-        std::string_view operator*() const { return chunk_; }
+        std::string_view operator*() const { return chunk_.View(); }
         iterator& operator++();
         iterator operator++(int);
         bool operator==(const iterator& other) const { return at_ == other.at_; }
@@ -189,7 +275,7 @@ public:
         const TextStore* store_ = nullptr;
         std::size_t at_ = 0;
         std::size_t end_ = 0;
-        std::string_view chunk_;
+        TextChunk chunk_;
     };
 
     ChunkRange(const TextStore* store, std::size_t start, std::size_t end)

@@ -4,8 +4,10 @@
 
 namespace platform::piece_tree {
 
-Piece MakePiece(std::shared_ptr<const Buffer> buffer, std::uint32_t start, std::uint32_t length) {
-    const auto& breaks = buffer->breaks;
+namespace {
+
+Piece Counted(std::shared_ptr<const Buffer> buffer, const std::vector<std::uint32_t>& breaks, std::uint32_t start,
+              std::uint32_t length) {
     // A pair at q lies wholly inside [start, start + length) when q + 1 < start + length.
     const auto first = std::lower_bound(breaks.begin(), breaks.end(), start);
     const auto last = std::lower_bound(first, breaks.end(), start + length - 1);
@@ -16,6 +18,38 @@ Piece MakePiece(std::shared_ptr<const Buffer> buffer, std::uint32_t start, std::
     piece.breakCount = std::uint32_t(last - first);
     piece.buffer = std::move(buffer);
     return piece;
+}
+
+}  // namespace
+
+OpenPiece Open(const Piece& piece) {
+    if (!piece.buffer->blocks) return {piece.buffer, {piece.buffer->Data() + piece.start, piece.length}, &piece.buffer->breaks};
+    std::shared_ptr<const BlockText> block = piece.buffer->blocks->Get(piece.block);
+    const std::string_view bytes = std::string_view(block->text).substr(piece.start, piece.length);
+    const std::vector<std::uint32_t>* breaks = &block->breaks;
+    return {std::move(block), bytes, breaks};
+}
+
+Piece MakePiece(std::shared_ptr<const Buffer> buffer, std::uint32_t start, std::uint32_t length) {
+    const auto& breaks = buffer->breaks;
+    return Counted(std::move(buffer), breaks, start, length);
+}
+
+Piece BlockPiece(std::shared_ptr<const Buffer> sourceBuffer, std::uint32_t block, const SourceBlock& shape) {
+    Piece piece;
+    piece.buffer = std::move(sourceBuffer);
+    piece.length = shape.textLength;
+    piece.breakCount = shape.breaks;
+    piece.block = block;
+    return piece;
+}
+
+Piece CutPiece(const Piece& piece, std::uint32_t start, std::uint32_t length) {
+    if (!piece.buffer->blocks) return MakePiece(piece.buffer, start, length);
+    const OpenPiece open = Open(piece);
+    Piece cut = Counted(piece.buffer, *open.breaks, start, length);
+    cut.block = piece.block;
+    return cut;
 }
 
 std::uint32_t Priorities::Next() {
@@ -41,6 +75,44 @@ NodePtr Leaf(Piece piece, Priorities& priorities) {
     return MakeNode(nullptr, std::move(piece), nullptr, priorities.Next());
 }
 
+void TreeBuilder::Add(Piece piece) {
+    // The tree is a treap, so the new piece, the last in order, hangs at the
+    // end of the right spine below the last node that outranks it, and takes
+    // the nodes it outranks as its left subtree. A node leaving the spine is
+    // complete, and its sums can be made.
+    auto node = std::make_shared<Node>();
+    node->priority = priorities_.Next();
+    node->bytes = piece.length;
+    node->breaks = piece.breakCount;
+    node->piece = std::move(piece);
+    std::shared_ptr<Node> below;
+    while (!spine_.empty() && spine_.back()->priority < node->priority) {
+        below = std::move(spine_.back());
+        spine_.pop_back();
+        below->bytes += Bytes(below->right);
+        below->breaks += Breaks(below->right);
+    }
+    if (below) {
+        node->bytes += below->bytes;
+        node->breaks += below->breaks;
+        node->left = std::move(below);
+    }
+    if (!spine_.empty()) spine_.back()->right = node;
+    spine_.push_back(std::move(node));
+}
+
+NodePtr TreeBuilder::Finish() {
+    if (spine_.empty()) return nullptr;
+    // Until now a spine node's sums have left out its right subtree.
+    for (auto at = spine_.rbegin() + 1; at < spine_.rend(); ++at) {
+        (*at)->bytes += Bytes((*at)->right);
+        (*at)->breaks += Breaks((*at)->right);
+    }
+    NodePtr root = spine_.front();
+    spine_.clear();
+    return root;
+}
+
 NodePtr Join(const NodePtr& left, const NodePtr& right) {
     if (!left) return right;
     if (!right) return left;
@@ -64,8 +136,8 @@ std::pair<NodePtr, NodePtr> Split(const NodePtr& root, std::size_t offset, Prior
     }
     const Piece& piece = root->piece;
     const auto cut = std::uint32_t(offset - leftBytes);
-    Piece head = MakePiece(piece.buffer, piece.start, cut);
-    Piece tail = MakePiece(piece.buffer, piece.start + cut, piece.length - cut);
+    Piece head = CutPiece(piece, piece.start, cut);
+    Piece tail = CutPiece(piece, piece.start + cut, piece.length - cut);
     // The head keeps the node's place (its left subtree is below its priority);
     // the tail may outrank the right subtree's root, so it joins as a fresh leaf.
     return {MakeNode(root->left, std::move(head), nullptr, root->priority),
@@ -121,7 +193,7 @@ std::size_t BreakOffset(const NodePtr& root, std::size_t n) {
         n -= leftBreaks;
         offset += Bytes(node->left);
         const Piece& piece = node->piece;
-        if (n <= piece.breakCount) return offset + piece.buffer->breaks[piece.firstBreak + n - 1] - piece.start;
+        if (n <= piece.breakCount) return offset + (*Open(piece).breaks)[piece.firstBreak + n - 1] - piece.start;
         n -= piece.breakCount;
         offset += piece.length;
         node = node->right.get();
@@ -136,7 +208,8 @@ std::size_t BreaksEndingBy(const NodePtr& root, std::size_t offset) {
     const std::size_t inPiece = offset - position.pieceStart;
     if (inPiece < 2) return position.breaksBefore;
     // A pair at q has ended by offset when q + 2 <= offset, that is q < start + inPiece - 1.
-    const auto& breaks = piece.buffer->breaks;
+    const OpenPiece open = Open(piece);
+    const auto& breaks = *open.breaks;
     const auto first = breaks.begin() + piece.firstBreak;
     const auto end = std::lower_bound(first, first + piece.breakCount, piece.start + inPiece - 1);
     return position.breaksBefore + std::size_t(end - first);

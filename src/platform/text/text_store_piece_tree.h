@@ -11,6 +11,13 @@
 // piece counts its breaks by two binary searches. A pair counts only when both
 // its bytes lie in one piece; the store mends any edit that leaves a CR ending
 // one piece and an LF starting the next (see TextStore).
+//
+// A piece may also be (part of) a block of a TextSource, whose text is made
+// through the store's BlockCache only when its bytes or the places of its
+// breaks are needed. A whole block's piece takes its byte and break counts
+// from what the scan told of the block, so a text of any size is placed
+// without making any block; only cutting such a piece, or finding a position
+// inside it, makes the block.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,16 +27,21 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/text_source.h"
+
 namespace platform::piece_tree {
 
 // Bytes that pieces point into. Bytes once written never change, so a piece
 // means the same bytes in every version of the text that holds it; the store's
 // append buffer only grows at its end, within the capacity it reserved, so its
 // bytes never move either.
+// The blocks of a source are one buffer, whose storage is the cache they are
+// made through rather than bytes in memory.
 struct Buffer {
     std::shared_ptr<std::string> storage;  // may be shared by several buffers
     std::size_t base = 0;                  // where this buffer starts in storage
     std::vector<std::uint32_t> breaks;     // offset from base of every CR LF pair's CR, ascending
+    std::shared_ptr<BlockCache> blocks;    // instead of storage, for a source's blocks
 
     const char* Data() const { return storage->data() + base; }
 };
@@ -38,14 +50,28 @@ struct Piece {
     std::shared_ptr<const Buffer> buffer;
     std::uint32_t start = 0;
     std::uint32_t length = 0;
-    std::uint32_t firstBreak = 0;  // index in buffer->breaks of the piece's first pair
+    std::uint32_t firstBreak = 0;  // index in the buffer's (or block's) breaks of the piece's first pair
     std::uint32_t breakCount = 0;  // pairs wholly inside the piece
-
-    std::string_view Bytes() const { return {buffer->Data() + start, length}; }
+    std::uint32_t block = 0;       // which block of a source's buffer; start and length are within it
 };
+
+// A piece's bytes made readable, and its buffer's (or block's) breaks; held
+// by keep, which for a piece of a block pins the block in memory.
+struct OpenPiece {
+    std::shared_ptr<const void> keep;
+    std::string_view bytes;
+    const std::vector<std::uint32_t>* breaks = nullptr;
+};
+OpenPiece Open(const Piece& piece);
 
 // A piece of a buffer's bytes, its breaks counted. length must be at least 1.
 Piece MakePiece(std::shared_ptr<const Buffer> buffer, std::uint32_t start, std::uint32_t length);
+// A whole block of a source, counted from what the scan told of it without
+// making it.
+Piece BlockPiece(std::shared_ptr<const Buffer> sourceBuffer, std::uint32_t block, const SourceBlock& shape);
+// Part of the same buffer or block as piece, its breaks counted; start is
+// within the buffer or block, and length is at least 1.
+Piece CutPiece(const Piece& piece, std::uint32_t start, std::uint32_t length);
 
 struct Node;
 using NodePtr = std::shared_ptr<const Node>;
@@ -74,6 +100,18 @@ private:
 
 NodePtr MakeNode(NodePtr left, Piece piece, NodePtr right, std::uint32_t priority);
 NodePtr Leaf(Piece piece, Priorities& priorities);
+// Makes the text of pieces added in order, in O(1) amortised per piece where
+// joining them one by one would copy a path of the tree for each.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(Priorities& priorities) : priorities_(priorities) {}
+    void Add(Piece piece);
+    NodePtr Finish();
+
+private:
+    Priorities& priorities_;
+    std::vector<std::shared_ptr<Node>> spine_;  // the right spine so far, root first
+};
 
 // The text of left followed by the text of right.
 NodePtr Join(const NodePtr& left, const NodePtr& right);
@@ -100,7 +138,8 @@ std::size_t BreakOffset(const NodePtr& root, std::size_t n);
 // How many breaks end at or before offset (a break ends after its LF).
 std::size_t BreaksEndingBy(const NodePtr& root, std::size_t offset);
 
-// Calls chunk(std::string_view) for each run of bytes of [from, to), in order.
+// Calls chunk(std::string_view) for each run of bytes of [from, to), in order;
+// a block that a run lies in is held only while chunk reads it.
 template <typename ChunkFunction>
 void ForEachChunk(const NodePtr& node, std::size_t from, std::size_t to, ChunkFunction& chunk) {
     if (!node || from >= to) return;
@@ -108,7 +147,7 @@ void ForEachChunk(const NodePtr& node, std::size_t from, std::size_t to, ChunkFu
     if (from < leftBytes) ForEachChunk(node->left, from, std::min(to, leftBytes), chunk);
     const std::size_t pieceEnd = leftBytes + node->piece.length;
     const std::size_t first = std::max(from, leftBytes), last = std::min(to, pieceEnd);
-    if (first < last) chunk(node->piece.Bytes().substr(first - leftBytes, last - first));
+    if (first < last) chunk(Open(node->piece).bytes.substr(first - leftBytes, last - first));
     if (to > pieceEnd) ForEachChunk(node->right, std::max(from, pieceEnd) - pieceEnd, to - pieceEnd, chunk);
 }
 

@@ -28,8 +28,7 @@ constexpr std::size_t kHelperScanBytes = 16 << 20;
 // the scan began, from a line's start to the text's end, with advances of its
 // own, since a font is for one thread.
 struct TextViewLayout::ScanJob {
-    TextSnapshot text;  // keeps the runs valid
-    std::vector<std::string_view> runs;
+    TextSnapshot::RunReader runs;  // holds the text as it was, one run of it made at a time
     std::size_t from = 0;
     std::size_t to = 0;
     std::unique_ptr<CharacterAdvances> advances;
@@ -49,11 +48,13 @@ struct TextViewLayout::ScanJob {
     bool Measure() {
         LineWidthScanner scanner(*advances);
         scanner.RestartLine(from);
-        for (std::string_view run : runs)
+        for (TextChunk held = runs.Next(); !held.empty(); held = runs.Next()) {
+            const std::string_view run = held.View();
             for (std::size_t at = 0; at < run.size(); at += kScanStep) {
                 if (cancelled.load(std::memory_order_relaxed)) return false;
                 scanner.Feed(run.substr(at, kScanStep));
             }
+        }
         scanner.EndLine();
         widest = scanner.Widest();
         widestStart = scanner.WidestStart();
@@ -188,8 +189,7 @@ void TextViewLayout::StartHelper() {
     const std::size_t middle = store_.LineStart(store_.LineOfOffset(length / 16 * 7));
     if (middle == 0) return;
     auto job = std::make_shared<ScanJob>();
-    job->text = store_.Snapshot();
-    job->runs = job->text.Runs(middle, length - middle);
+    job->runs = store_.Snapshot().Runs(middle, length - middle);
     job->from = middle;
     job->to = length;
     job->advances = std::move(advances);
@@ -428,8 +428,8 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
     while (!scanQueue_.empty()) {
         ScanRange& range = scanQueue_.front();
         while (scanAt_ < range.to) {
-            std::string_view chunk = store_.ChunkAt(scanAt_);
-            chunk = chunk.substr(0, std::min({chunk.size(), range.to - scanAt_, kScanStep}));
+            const TextChunk held = store_.ChunkAt(scanAt_);
+            const std::string_view chunk = held.View().substr(0, std::min({held.size(), range.to - scanAt_, kScanStep}));
             if (chunk.empty()) break;
             scanner_->Feed(chunk);
             // Remember where the line being measured began, for an edit to restart it.

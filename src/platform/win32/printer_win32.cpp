@@ -163,6 +163,11 @@ private:
 bool PrintingInProgress() { return platform::PrintingInProgress(); }
 
 void PrintPlainText(std::string_view text, const TFont& font, const std::string& title, TAlignment alignment) {
+    PrintPlainText(platform::TextStore(std::string(text)).Snapshot(), font, title, alignment);
+}
+
+void PrintPlainText(const platform::TextSnapshot& text, const TFont& font, const std::string& title,
+                    TAlignment alignment) {
     platform::PrintingScope scope;
     const std::wstring printer = DefaultPrinterName();
     if (printer.empty()) throw EPrinter(platform::kNoDefaultPrinterText);
@@ -184,20 +189,13 @@ void PrintPlainText(std::string_view text, const TFont& font, const std::string&
     SetTextColor(dc.Get(), ColorRefOf(font.Color));
     SetBkMode(dc.Get(), TRANSPARENT);
 
-    const std::wstring wide = Widen(text);
-    const std::u16string_view all(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
     GdiPageSurface surface(dc.Get(), alignment);
     platform::PageFiller filler(surface, surface.PageHeight(), surface.LineHeight());
     try {
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t lineBreak = all.find(u'\n', start);
-            const std::size_t end = lineBreak == std::u16string_view::npos ? all.size() : lineBreak;
-            std::u16string_view paragraph = all.substr(start, end - start);
-            if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.remove_suffix(1);
-            filler.Paragraph(paragraph);
-            if (lineBreak == std::u16string_view::npos) break;
-            start = lineBreak + 1;
+        platform::SnapshotLines lines(text);
+        for (std::string line; lines.Next(line);) {
+            const std::wstring wide = Widen(line);
+            filler.Paragraph(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
         }
     } catch (...) {
         AbortDoc(dc.Get());

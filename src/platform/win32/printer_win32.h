@@ -5,10 +5,12 @@
 
 #include "platform/interface/comctrls.h"
 #include "platform/interface/graphics.h"
+#include "platform/text/text_store.h"
 
 namespace win32platform {
 
-// Prints `text` (UTF-8; lines end in CR LF, a lone LF also ends one) as one job
+// Prints `text` (UTF-8; lines end in CR LF, a lone LF also ends one) as one job,
+// taking its lines one at a time so that a long text is never copied whole,
 // on the default printer, the job named `title` (which may be empty). The font
 // keeps its size in points at the printer's resolution; each page uses the
 // printable area; a line wider than the page wraps after a blank, or anywhere
@@ -21,6 +23,9 @@ namespace win32platform {
 // (platform::kNoDefaultPrinterText) or it cannot be used
 // (platform::kPrinterNotValidText), and with platform::kPrintingInProgressText
 // when a print is started while one is at work.
+void PrintPlainText(const platform::TextSnapshot& text, const TFont& font, const std::string& title,
+                    TAlignment alignment = TAlignment::taLeftJustify);
+// The same for a text in one string.
 void PrintPlainText(std::string_view text, const TFont& font, const std::string& title,
                     TAlignment alignment = TAlignment::taLeftJustify);
 

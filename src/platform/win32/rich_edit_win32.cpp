@@ -76,7 +76,7 @@ public:
     }
 
     void Print(const std::string& title, const TFont& font, TAlignment alignment) override {
-        PrintPlainText(view_->Text(), font, title, alignment);
+        PrintPlainText(view_->Store().Snapshot(), font, title, alignment);
     }
 
     std::unique_ptr<platform::ProgressPeer> ShowProgress(platform::FileTask task, const std::string& fileName) override {

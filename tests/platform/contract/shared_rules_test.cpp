@@ -125,7 +125,8 @@ public:
         calls_.saveSettings = settings;
         if (calls_.refuseSave) throw EFCreateError(platform::CannotCreateFileText(path));
         calls_.savedPath = path;
-        calls_.savedRuns.assign(runs.begin(), runs.end());
+        calls_.savedRuns.clear();
+        for (std::string_view run : runs) calls_.savedRuns.emplace_back(run);
     }
 
 private:

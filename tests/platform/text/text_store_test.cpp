@@ -533,13 +533,18 @@ TEST_CASE("SnapshotKeepsTheTextAsItWas") {
     const platform::TextSnapshot snapshot = store->Snapshot();
     const auto joined = [&](std::size_t start, std::size_t length) {
         std::string text;
-        for (std::string_view run : snapshot.Runs(start, length)) {
+        platform::TextSnapshot::RunReader runs = snapshot.Runs(start, length);
+        for (platform::TextChunk run = runs.Next(); !run.empty(); run = runs.Next()) text += run.View();
+        std::string written;
+        for (std::string_view run : snapshot.Bytes(start, length)) {
             CHECK(!run.empty());
-            text += run;
+            written += run;
         }
+        CHECK(written == text);
+        CHECK(snapshot.Bytes(start, length).Size() == text.size());
         return text;
     };
-    CHECK(snapshot.Runs(0, 100).front().data() == loadedBytes);
+    CHECK(snapshot.Runs(0, 100).Next().data() == loadedBytes);
     store->Insert(3, "more");
     store->Erase(100, 5000);
     store->Clear();
