@@ -25,7 +25,8 @@ bool ReadRange(FileAccess& file, ByteRange range, std::string& into) {
 }
 
 std::size_t CheckedBlockSize(std::size_t blockSize) {
-    if (blockSize < kSmallestSourceBlockSize || blockSize > std::size_t(1) << 30)
+    // A block's text, up to three bytes for each of its own, must be counted in 32 bits.
+    if (blockSize < kSmallestSourceBlockSize || blockSize > std::size_t(1) << 28)
         throw std::invalid_argument("block size out of range");
     return blockSize;
 }
@@ -54,6 +55,7 @@ FileScan::FileScan(std::shared_ptr<FileAccess> file, std::uint64_t fileSize, con
       fileSize_(fileSize),
       blockSize_(CheckedBlockSize(settings.blockSize)),
       singleByteEncoding_(settings.singleByteEncoding),
+      stampAtStart_(file_->Stamp()),
       growth_(CodePageGrowthOf(settings.singleByteEncoding)),
       blocks_(BlockCountOf(fileSize, blockSize_)),
       scanned_(blocks_.size(), false) {

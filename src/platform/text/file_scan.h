@@ -67,6 +67,8 @@ public:
     TextEncoding Encoding() const;
     TextEncoding SingleByteEncoding() const { return singleByteEncoding_; }
     std::size_t BlockSize() const { return blockSize_; }
+    // The file's stamp as the scan began, for the source made from it.
+    std::optional<FileStamp> StampAtStart() const { return stampAtStart_; }
 
 private:
     void Run();
@@ -77,6 +79,7 @@ private:
     std::uint64_t fileSize_;
     std::size_t blockSize_;
     TextEncoding singleByteEncoding_;
+    std::optional<FileStamp> stampAtStart_;
     CodePageGrowth growth_;
     std::vector<ScannedBlock> blocks_;
     std::vector<bool> scanned_;  // guarded by mutex_

@@ -6,8 +6,10 @@
 namespace platform {
 
 FileTextSource::FileTextSource(std::shared_ptr<FileAccess> file, std::vector<ScannedBlock> blocks,
-                               TextEncoding encoding)
-    : file_(std::move(file)), blocks_(std::move(blocks)), encoding_(encoding), stamp_(file_->Stamp()) {}
+                               TextEncoding encoding, std::optional<FileStamp> whenOpened)
+    : file_(std::move(file)), blocks_(std::move(blocks)), encoding_(encoding), stamp_(whenOpened) {
+    for (const ScannedBlock& block : blocks_) scannedSize_ += block.length;
+}
 
 BlockText FileTextSource::StandIn(const SourceBlock& shape) {
     BlockText block;
@@ -52,7 +54,9 @@ BlockText FileTextSource::Make(std::size_t index) {
 
 bool FileTextSource::CheckUnchanged() {
     const std::optional<FileStamp> now = file_->Stamp();
-    if (!now || !stamp_ || *now != *stamp_) {
+    // A file that grew while it was scanned keeps its stamp from then on, but
+    // its end is not in the text.
+    if (!now || !stamp_ || *now != *stamp_ || now->size != scannedSize_) {
         MarkChanged();
         return false;
     }

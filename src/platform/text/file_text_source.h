@@ -23,9 +23,11 @@ namespace platform {
 class FileTextSource final : public TextSource {
 public:
     // The blocks are the scan's of the whole file, in order, and encoding the
-    // one the file is read in (DecideEncoding). The file's stamp is taken now,
-    // as the one it had when it was opened.
-    FileTextSource(std::shared_ptr<FileAccess> file, std::vector<ScannedBlock> blocks, TextEncoding encoding);
+    // one the file is read in (DecideEncoding). whenOpened is the file's stamp
+    // from before the scan began (FileScan::StampAtStart), so that a change
+    // made while it ran, which the scan's blocks may not show, is found too.
+    FileTextSource(std::shared_ptr<FileAccess> file, std::vector<ScannedBlock> blocks, TextEncoding encoding,
+                   std::optional<FileStamp> whenOpened);
 
     BlockText Make(std::size_t index) override;
 
@@ -36,8 +38,9 @@ public:
     // Whether a block made, or a check, found the file changed. Thread-safe.
     bool Changed() const { return changed_.load(std::memory_order_acquire); }
     // Compares the file's size and time of last writing with those it had when
-    // opened; false (and Changed from then on) when they differ or cannot be told,
-    // and once a block made found the file changed.
+    // opened, and its size with the bytes scanned; false (and Changed from then
+    // on) when they differ or cannot be told, and once a block made found the
+    // file changed.
     bool CheckUnchanged();
 
     // The stand-in for a block whose bytes changed: every break a CR LF pair,
@@ -51,6 +54,7 @@ private:
     std::vector<ScannedBlock> blocks_;
     TextEncoding encoding_;
     std::optional<FileStamp> stamp_;
+    std::uint64_t scannedSize_ = 0;
     std::atomic<bool> changed_{false};
 };
 

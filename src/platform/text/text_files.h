@@ -165,7 +165,8 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress =
 // it (file_text_source.h), and tells its size now. Others may go on reading it,
 // and renaming or deleting it, but where the system can refuse it none may
 // write it meanwhile. Throws EFOpenError ("Cannot open file <path>") as
-// ReadTextFile does.
+// ReadTextFile does, and, where writers are refused, for a file that another
+// program holds open for writing now: such a file is to be read whole.
 std::unique_ptr<FileAccess> OpenFileToRead(const std::string& path, std::uint64_t& size);
 // Reads an open file from its start and decodes it: through a TextDecoder while
 // the bytes are UTF-8, and once they turn out not to be, read again and decoded

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ OpenSource Open(const TemporaryFile& file) {
     platform::FileScan scan(access, size, {kBlockSize, 2});
     REQUIRE(scan.Wait(std::chrono::seconds(10)));
     std::vector<ScannedBlock> blocks = scan.TakeBlocks(0);
-    return {std::make_shared<FileTextSource>(access, blocks, scan.Encoding()), blocks};
+    return {std::make_shared<FileTextSource>(access, blocks, scan.Encoding(), scan.StampAtStart()), blocks};
 }
 
 void CheckShape(const platform::BlockText& text, const platform::SourceBlock& shape) {
@@ -200,5 +201,35 @@ TEST_CASE("AStandInHasTheShapeOfTheBlockItStandsFor") {
         CAPTURE(shape.textLength);
         CAPTURE(shape.breaks);
         CheckStandIn(FileTextSource::StandIn(shape), shape);
+    }
+}
+
+// A file that grows after it was opened and before its scan is done: the
+// scan covers the size it had, so the text lacks the new end, whatever stamp
+// the source was given.
+TEST_CASE("AFileThatGrewWhileItWasScannedIsNotTakenAsUnchanged") {
+    const std::string bytes = Repeated("some line\n", 40);
+    for (const bool stampBeforeGrowth : {true, false}) {
+        CAPTURE(stampBeforeGrowth);
+        const TemporaryFile file(bytes);
+        std::uint64_t size = 0;
+        std::shared_ptr<platform::FileAccess> access = platform::OpenFileToRead(file.Path(), size);
+        std::optional<platform::FileStamp> stamp = access->Stamp();
+        std::ofstream out(file.FsPath(), std::ios::binary | std::ios::app);
+        out << "grown\n";
+        out.close();
+#if defined(_WIN32)
+        CHECK(out.fail());
+        CHECK(access->Stamp() == stamp);
+#else
+        REQUIRE_FALSE(out.fail());
+        if (!stampBeforeGrowth) stamp = access->Stamp();
+        const auto blocks = platform::ScanFirstBlocks(*access, size, 1000, {kBlockSize, 1});
+        REQUIRE(blocks);
+        FileTextSource source(access, *blocks, platform::DecideEncoding(*blocks, platform::SingleByteEncodingOfSystem()),
+                              stamp);
+        CHECK_FALSE(source.CheckUnchanged());
+        CHECK(source.Changed());
+#endif
     }
 }

@@ -214,6 +214,18 @@ TEST_CASE("a file open to be read in blocks lets others read, rename and delete 
     CHECK(source->Stamp() == stamp);
 }
 
+TEST_CASE("a file that another program holds open for writing cannot be opened to be read in blocks") {
+    TemporaryFolder folder;
+    const std::string path = folder / "written.txt";
+    WriteWhole(path, "log\r\n");
+    FileHandle writer(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    REQUIRE(writer.Valid());
+    std::uint64_t size = 0;
+    CHECK(MessageOf<EFOpenError>([&] { platform::OpenFileToRead(path, size); }) == "Cannot open file " + path);
+    CHECK(platform::ReadTextFile(path).text == "log\r\n");
+}
+
 TEST_CASE("a hard-linked file is written in place, so every name shows the new bytes") {
     TemporaryFolder folder;
     const std::string path = folder / "one.txt";
