@@ -25,6 +25,8 @@ set(KELVRA_RULE_TESTS
   platform/text/print_line_breaks_test.cpp
   platform/files/windows_error_codes_test.cpp
   platform/text/text_files_test.cpp
+  platform/text/file_block_scan_test.cpp
+  platform/text/file_text_source_test.cpp
   platform/text/text_view_layout_test.cpp
   platform/reader/window_definition_test.cpp)
 

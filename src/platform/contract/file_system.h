@@ -9,6 +9,7 @@
 // rules (text_files.h, save_in_place.h); a home opens the file and runs them
 // over its own primitives (file_access.h).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     // ReadTextFrom (text_files.h), which know how a file is read and decoded.
     virtual std::string ReadFileBytes(const std::string& path, const FileProgress& progress) = 0;
     virtual DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) = 0;
+    // Opens the file as OpenFileToRead promises (text_files.h).
+    virtual std::unique_ptr<FileAccess> OpenFileToRead(const std::string& path, std::uint64_t& size) = 0;
     // Saves the runs, in order, as the file's whole content, as
     // WriteFileAtomically promises (text_files.h), a save in place steered by
     // the settings.

@@ -23,6 +23,7 @@ std::string SystemTemporaryFolder();
 std::string ProgramName();
 std::string ReadFileBytes(const std::string& path, const FileProgress& progress);
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress);
+std::unique_ptr<FileAccess> OpenFileToRead(const std::string& path, std::uint64_t& size);
 void SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress, const SaveSettings& settings);
 
 namespace detail {
@@ -47,6 +48,9 @@ public:
     }
     DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) override {
         return home::ReadTextFile(path, progress);
+    }
+    std::unique_ptr<FileAccess> OpenFileToRead(const std::string& path, std::uint64_t& size) override {
+        return home::OpenFileToRead(path, size);
     }
     void SaveFile(const std::string& path, ByteRuns runs, const FileProgress& progress,
                   const SaveSettings& settings) override {

@@ -53,6 +53,10 @@ DecodedText ReadTextFile(const std::string& path, const FileProgress& progress) 
     return Home().Files().ReadTextFile(path, progress);
 }
 
+std::unique_ptr<FileAccess> OpenFileToRead(const std::string& path, std::uint64_t& size) {
+    return Home().Files().OpenFileToRead(path, size);
+}
+
 unsigned SystemTextCodePage() { return Home().Files().SystemTextCodePage(); }
 
 std::string SystemTemporaryFolder() { return Home().Files().SystemTemporaryFolder(); }

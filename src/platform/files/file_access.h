@@ -94,13 +94,23 @@ private:
     Opening open_;
 };
 
+// What tells one state of a file's content from another cheaply: its size and
+// the time it was last written, in the system's own units (0 where the file
+// layer knows no such time).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // An open file.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
 
     // Reads up to count bytes from offset; the count read, 0 at the end of the
-    // file, nullopt on an error.
+    // file, nullopt on an error. Each read names its offset, so several threads
+    // may read one open file at once.
     virtual std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) = 0;
     // Writes every byte of the runs, in order, from offset; false on an error.
     virtual bool WriteAt(std::uint64_t offset, ByteRuns runs) = 0;
@@ -115,6 +125,12 @@ public:
     // Puts what was written on disk.
     virtual bool Flush() = 0;
     virtual std::optional<std::uint64_t> Size() = 0;
+    // The file's stamp now; nullopt when the system cannot tell it.
+    virtual std::optional<FileStamp> Stamp() {
+        const std::optional<std::uint64_t> size = Size();
+        if (!size) return std::nullopt;
+        return FileStamp{*size, 0};
+    }
 };
 
 // A folder in which the core makes files of its own: the temporary folder, where

@@ -146,6 +146,12 @@ public:
         if (::fstat(fd_, &st) != 0) return std::nullopt;
         return std::uint64_t(st.st_size);
     }
+    std::optional<FileStamp> Stamp() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return std::nullopt;
+        return FileStamp{std::uint64_t(st.st_size),
+                         std::int64_t(st.st_mtim.tv_sec) * 1000000000 + std::int64_t(st.st_mtim.tv_nsec)};
+    }
 
 private:
     FileDescriptor owned_;
@@ -424,6 +430,12 @@ DecodedText home::ReadTextFile(const std::string& path, const FileProgress& prog
     const FileDescriptor fd = OpenForReading(path, size);
     PosixFile file(fd.Get());
     return ReadTextFrom(file, size, path, progress);
+}
+
+std::unique_ptr<FileAccess> home::OpenFileToRead(const std::string& path, std::uint64_t& size) {
+    // POSIX has no way to keep other programs from writing the file; the
+    // source checks what it reads instead.
+    return std::make_unique<PosixFile>(OpenForReading(path, size));
 }
 
 namespace {

@@ -312,7 +312,7 @@ std::string Rewrite(std::string_view bytes, const Utf8Table* table = nullptr) {
 
 DecodedText DecodeSingleByte(std::string_view bytes) {
     const TextEncoding encoding = SingleByteEncodingOfSystem();
-    return {Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(encoding)), encoding, std::nullopt};
+    return {DecodeSingleByteText(bytes, encoding), encoding, std::nullopt};
 }
 
 std::optional<std::string> EncodeSingleByte(std::string_view text, const CodePageHighHalf& page) {
@@ -343,6 +343,10 @@ std::optional<std::string> EncodeSingleByte(std::string_view text, const CodePag
 }  // namespace
 
 std::string NormalizeLineBreaks(std::string_view bytes) { return Rewrite<HighBytes::Kept>(bytes); }
+
+std::string DecodeSingleByteText(std::string_view bytes, TextEncoding singleByteEncoding) {
+    return Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(singleByteEncoding));
+}
 
 namespace {
 

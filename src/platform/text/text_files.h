@@ -58,6 +58,10 @@ bool IsValidUtf8(std::string_view bytes);
 // Whether every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
 
+// Bytes read in a single-byte encoding, as text: each byte its code page's
+// character in UTF-8, every line break CR LF.
+std::string DecodeSingleByteText(std::string_view bytes, TextEncoding singleByteEncoding);
+
 // File bytes to text, choosing the encoding as above.
 DecodedText DecodeText(std::string_view fileBytes);
 // The same; UTF-8 bytes whose line breaks are all CR LF already become the text
@@ -157,6 +161,13 @@ private:
 // memory running out on the way included. The installed home opens the file
 // and reads it through ReadTextFrom.
 DecodedText ReadTextFile(const std::string& path, const FileProgress& progress = {});
+// Opens a file to be read in blocks for as long as a document's text lies in
+// it (file_text_source.h), and tells its size now. Others may go on reading it,
+// and renaming or deleting it, but where the system can refuse it none may
+// write it meanwhile. Throws EFOpenError ("Cannot open file <path>") as
+// ReadTextFile does, and, where writers are refused, for a file that another
+// program holds open for writing now: such a file is to be read whole.
+std::unique_ptr<FileAccess> OpenFileToRead(const std::string& path, std::uint64_t& size);
 // Reads an open file from its start and decodes it: through a TextDecoder while
 // the bytes are UTF-8, and once they turn out not to be, read again and decoded
 // whole. Throws EFOpenError naming the path on a read error or when memory

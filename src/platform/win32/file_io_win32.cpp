@@ -124,6 +124,13 @@ public:
         if (!GetFileSizeEx(file_, &size)) return std::nullopt;
         return std::uint64_t(size.QuadPart);
     }
+    std::optional<FileStamp> Stamp() override {
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!GetFileInformationByHandle(file_, &information)) return std::nullopt;
+        const FILETIME written = information.ftLastWriteTime;
+        return FileStamp{(std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+                         std::int64_t((std::uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime)};
+    }
 
 private:
     static OVERLAPPED At(std::uint64_t offset) {
@@ -281,14 +288,22 @@ namespace {
 
 // A file opened to be read, and the size it has now; EFOpenError for anything
 // but a file on a disk.
-FileHandle OpenForReading(const std::string& path, std::uint64_t& size) {
+// Whole reads let other programs go on reading and writing while the file is
+// read. A file that is read in blocks for as long as its document is open lets
+// them read, rename and delete it, but not write it: the text in the window
+// is read from those bytes.
+enum class Sharing { WhileRead, WhileDocumentOpen };
+
+FileHandle OpenForReading(const std::string& path, std::uint64_t& size, Sharing sharing = Sharing::WhileRead) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
-    // Other programs may go on reading and writing while the file is read; a
-    // folder cannot be opened this way at all.
+    // A folder cannot be opened this way at all.
+    const bool whileRead = sharing == Sharing::WhileRead;
     FileHandle file(CreateFileW(win32platform::Widen(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                whileRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | (whileRead ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS),
+                                nullptr));
     if (!file.Valid()) throw fail();
     // A device (a console, a serial port, a pipe) would block or never end.
     BY_HANDLE_FILE_INFORMATION information;
@@ -331,6 +346,10 @@ DecodedText home::ReadTextFile(const std::string& path, const FileProgress& prog
     const FileHandle file = OpenForReading(path, expected);
     Win32File access(file.Get());
     return ReadTextFrom(access, expected, path, progress);
+}
+
+std::unique_ptr<FileAccess> home::OpenFileToRead(const std::string& path, std::uint64_t& size) {
+    return std::make_unique<Win32File>(OpenForReading(path, size, Sharing::WhileDocumentOpen));
 }
 
 void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress& progress,

@@ -120,6 +120,9 @@ public:
     platform::DecodedText ReadTextFile(const std::string&, const platform::FileProgress&) override {
         return calls_.toRead;
     }
+    std::unique_ptr<platform::FileAccess> OpenFileToRead(const std::string&, std::uint64_t&) override {
+        throw std::logic_error("no row reads a file in blocks");
+    }
     void SaveFile(const std::string& path, platform::ByteRuns runs, const platform::FileProgress&,
                   const platform::SaveSettings& settings) override {
         calls_.saveSettings = settings;

@@ -2,6 +2,8 @@
 #include <doctest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,46 @@ TEST_CASE("a file that another program holds open without sharing refuses the sa
     other.Close();
     CHECK(ReadWhole(path) == "busy\r\n");
     CHECK(folder.Names() == std::vector<std::string>{"busy.txt"});
+}
+
+TEST_CASE("a file open to be read in blocks lets others read, rename and delete it, but not write it") {
+    TemporaryFolder folder;
+    const std::string path = folder / "source.txt";
+    const std::string renamed = folder / "renamed.txt";
+    WriteWhole(path, "first\r\nsecond\r\n");
+    std::uint64_t size = 0;
+    const std::unique_ptr<platform::FileAccess> source = platform::OpenFileToRead(path, size);
+    CHECK(size == 15);
+    const std::optional<platform::FileStamp> stamp = source->Stamp();
+    REQUIRE(stamp);
+    CHECK(stamp->size == 15);
+
+    FileHandle writer(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                  FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    CHECK_FALSE(writer.Valid());
+    CHECK(GetLastError() == ERROR_SHARING_VIOLATION);
+    CHECK(platform::ReadFileBytes(path) == "first\r\nsecond\r\n");
+
+    CHECK(MoveFileW(Widen(path).c_str(), Widen(renamed).c_str()));
+    CHECK(folder.Names() == std::vector<std::string>{"renamed.txt"});
+    CHECK(DeleteFileW(Widen(renamed).c_str()));
+    // The bytes stay readable through the open file, unchanged.
+    char bytes[16] = {};
+    CHECK(source->ReadAt(7, bytes, sizeof bytes) == std::optional<std::size_t>(8));
+    CHECK(std::string(bytes, 8) == "second\r\n");
+    CHECK(source->Stamp() == stamp);
+}
+
+TEST_CASE("a file that another program holds open for writing cannot be opened to be read in blocks") {
+    TemporaryFolder folder;
+    const std::string path = folder / "written.txt";
+    WriteWhole(path, "log\r\n");
+    FileHandle writer(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    REQUIRE(writer.Valid());
+    std::uint64_t size = 0;
+    CHECK(MessageOf<EFOpenError>([&] { platform::OpenFileToRead(path, size); }) == "Cannot open file " + path);
+    CHECK(platform::ReadTextFile(path).text == "log\r\n");
 }
 
 TEST_CASE("a hard-linked file is written in place, so every name shows the new bytes") {
