@@ -27,6 +27,7 @@ set(KELVRA_RULE_TESTS
   platform/text/text_files_test.cpp
   platform/text/file_block_scan_test.cpp
   platform/text/file_text_source_test.cpp
+  platform/text/text_file_opening_test.cpp
   platform/text/text_view_layout_test.cpp
   platform/reader/window_definition_test.cpp)
 

@@ -7,8 +7,26 @@ namespace platform {
 
 FileTextSource::FileTextSource(std::shared_ptr<FileAccess> file, std::vector<ScannedBlock> blocks,
                                TextEncoding encoding, std::optional<FileStamp> whenOpened)
-    : file_(std::move(file)), blocks_(std::move(blocks)), encoding_(encoding), stamp_(whenOpened) {
-    for (const ScannedBlock& block : blocks_) scannedSize_ += block.length;
+    : file_(std::move(file)), blocks_(blocks.begin(), blocks.end()), encoding_(encoding), stamp_(whenOpened) {
+    std::uint64_t size = 0;
+    for (const ScannedBlock& block : blocks_) size += block.length;
+    scannedSize_ = size;
+}
+
+FileTextSource::FileTextSource(std::shared_ptr<FileAccess> file, std::optional<FileStamp> whenOpened)
+    : file_(std::move(file)), encoding_(TextEncoding::Undecided), stamp_(whenOpened) {}
+
+void FileTextSource::AddBlocks(std::span<const ScannedBlock> blocks) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    blocks_.insert(blocks_.end(), blocks.begin(), blocks.end());
+}
+
+std::vector<SourceBlock> FileTextSource::Blocks() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<SourceBlock> blocks;
+    blocks.reserve(blocks_.size());
+    for (const ScannedBlock& block : blocks_) blocks.push_back(SourceBlockOf(block, Encoding()));
+    return blocks;
 }
 
 BlockText FileTextSource::StandIn(const SourceBlock& shape) {
@@ -27,26 +45,31 @@ BlockText FileTextSource::StandIn(const SourceBlock& shape) {
 }
 
 BlockText FileTextSource::Make(std::size_t index) {
-    const ScannedBlock& scanned = blocks_.at(index);
-    const SourceBlock shape = SourceBlockOf(scanned, encoding_);
+    ScannedBlock scanned;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        scanned = blocks_.at(index);
+    }
+    const TextEncoding encoding = Encoding();
+    const SourceBlock shape = SourceBlockOf(scanned, encoding);
     std::string bytes(scanned.length, '\0');
     for (std::size_t got = 0; got < bytes.size();) {
         const std::optional<std::size_t> read = file_->ReadAt(scanned.offset + got, bytes.data() + got, bytes.size() - got);
         if (!read || *read == 0) {
-            MarkChanged();
+            MarkLost();
             return StandIn(shape);
         }
         got += *read;
     }
     if (BlockChecksum(bytes) != scanned.checksum) {
-        MarkChanged();
+        MarkLost();
         return StandIn(shape);
     }
-    BlockText block = DecodeBlock(bytes, encoding_);
+    BlockText block = DecodeBlock(bytes, encoding);
     // The same bytes give the same text; a block that still came out another
     // shape would break the store above it.
     if (block.text.size() != shape.textLength || block.breaks.size() != shape.breaks) {
-        MarkChanged();
+        MarkLost();
         return StandIn(shape);
     }
     return block;
@@ -56,7 +79,7 @@ bool FileTextSource::CheckUnchanged() {
     const std::optional<FileStamp> now = file_->Stamp();
     // A file that grew while it was scanned keeps its stamp from then on, but
     // its end is not in the text.
-    if (!now || !stamp_ || *now != *stamp_ || now->size != scannedSize_) {
+    if (!now || !stamp_ || *now != *stamp_ || (scannedSize_ && now->size != *scannedSize_)) {
         MarkChanged();
         return false;
     }

@@ -14,6 +14,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
+#include <mutex>
+#include <span>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,15 +31,28 @@ public:
     // made while it ran, which the scan's blocks may not show, is found too.
     FileTextSource(std::shared_ptr<FileAccess> file, std::vector<ScannedBlock> blocks, TextEncoding encoding,
                    std::optional<FileStamp> whenOpened);
+    // A source that grows with its scan: blocks come through AddBlocks as the
+    // scan finds them, and the encoding through SetEncoding once the scan has
+    // decided it. Until then the encoding is Undecided, and only ASCII blocks,
+    // whose text is the same in every encoding, may be made.
+    FileTextSource(std::shared_ptr<FileAccess> file, std::optional<FileStamp> whenOpened);
+
+    // The scan's next blocks, in order. Thread-safe, as is all that follows.
+    void AddBlocks(std::span<const ScannedBlock> blocks);
+    void SetEncoding(TextEncoding encoding) { encoding_.store(encoding, std::memory_order_release); }
 
     BlockText Make(std::size_t index) override;
 
     // What a text store is built over (TextStore's constructor from a source).
-    std::vector<SourceBlock> Blocks() const { return SourceBlocksOf(blocks_, encoding_); }
-    TextEncoding Encoding() const { return encoding_; }
+    std::vector<SourceBlock> Blocks() const;
+    TextEncoding Encoding() const { return encoding_.load(std::memory_order_acquire); }
 
-    // Whether a block made, or a check, found the file changed. Thread-safe.
+    // Whether a block made, or a check, found the file changed.
     bool Changed() const { return changed_.load(std::memory_order_acquire); }
+    // Whether a block made found other bytes than the scan did, so that a
+    // stand-in took its place: the text can no longer be saved whole. A file
+    // written elsewhere (appended to, say) leaves the bytes of the text intact.
+    bool Lost() const { return lost_.load(std::memory_order_acquire); }
     // Compares the file's size and time of last writing with those it had when
     // opened, and its size with the bytes scanned; false (and Changed from then
     // on) when they differ or cannot be told, and once a block made found the
@@ -49,13 +65,19 @@ public:
 
 private:
     void MarkChanged() { changed_.store(true, std::memory_order_release); }
+    void MarkLost() {
+        lost_.store(true, std::memory_order_release);
+        MarkChanged();
+    }
 
     std::shared_ptr<FileAccess> file_;
-    std::vector<ScannedBlock> blocks_;
-    TextEncoding encoding_;
+    mutable std::mutex mutex_;
+    std::deque<ScannedBlock> blocks_;  // guarded by mutex_; a deque grows without moving them
+    std::atomic<TextEncoding> encoding_;
     std::optional<FileStamp> stamp_;
-    std::uint64_t scannedSize_ = 0;
+    std::optional<std::uint64_t> scannedSize_;  // of a source given the whole file's blocks at once
     std::atomic<bool> changed_{false};
+    std::atomic<bool> lost_{false};
 };
 
 }  // namespace platform

@@ -38,7 +38,7 @@ OpenedTextFile::OpenedTextFile(std::string path, std::shared_ptr<FileAccess> fil
                                const FileScanSettings& settings)
     : path_(std::move(path)), file_(std::move(file)) {
     scan_ = std::make_unique<FileScan>(file_, size, settings);
-    source_ = std::make_shared<FileTextSource>(file_, TextEncoding::Undecided);
+    source_ = std::make_shared<FileTextSource>(file_, scan_->StampAtStart());
 }
 
 OpenedTextFile::~OpenedTextFile() = default;
@@ -81,7 +81,7 @@ void OpenedTextFile::WaitForScan(const FileProgress& progress) {
     TakeScanned();
 }
 
-TextStore OpenedTextFile::MakeStore() { return TextStore(source_, TakeShowable()); }
+TextStore OpenedTextFile::MakeStore(std::size_t cacheBytes) { return TextStore(source_, TakeShowable(), cacheBytes); }
 
 std::vector<SourceBlock> OpenedTextFile::TakeShowable() {
     TakeScanned();

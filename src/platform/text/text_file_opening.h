@@ -49,7 +49,7 @@ public:
     const std::string& Path() const { return path_; }
 
     // The store of the blocks that may be shown now; called once, first.
-    TextStore MakeStore();
+    TextStore MakeStore(std::size_t cacheBytes = TextStore::kDefaultCacheBytes);
     // The blocks that may be shown since the last call, in order, for the
     // store's AppendSource.
     std::vector<SourceBlock> TakeShowable();

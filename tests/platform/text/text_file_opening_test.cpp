@@ -1,0 +1,230 @@
+// A file opened so that its text stays in it, over a real file in the
+// temporary folder and small blocks: the editor's store is built from the first
+// blocks and grows with the scan to exactly the text that reading the whole
+// file gives; blocks that are not ASCII wait for the encoding; and another
+// program writing the file is found out without a byte of its new content
+// ever shown or saved.
+#include "doctest.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "platform/interface/exceptions.h"
+#include "platform/text/text_file_opening.h"
+#include "platform/text/text_files.h"
+
+using platform::OpenedTextFile;
+using platform::TextEncoding;
+using platform::TextStore;
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256;
+constexpr std::size_t kSmallCache = 3 * kBlockSize;
+
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& bytes) {
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() /
+                ("kelvra-opening-" + std::to_string(seed()) + "-" + std::to_string(seed()) + ".txt");
+        Write(bytes);
+    }
+    ~TemporaryFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    std::string Path() const { return path_.string(); }
+    void Write(const std::string& bytes, std::ios::openmode mode = std::ios::binary | std::ios::trunc) const {
+        std::ofstream out(path_, std::ios::out | mode);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        REQUIRE(out.good());
+    }
+    // Writes over the bytes at offset, in place, as another program would.
+    void Overwrite(std::size_t offset, const std::string& bytes) const {
+        std::fstream out(path_, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(std::streamoff(offset));
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        REQUIRE(out.good());
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Lines of every length up to a few blocks, with LF, CR LF and lone CR breaks.
+std::string MixedLines(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size) {
+        const std::size_t length = random() % 7 == 0 ? random() % (3 * kBlockSize) : random() % 60;
+        for (std::size_t i = 0; i < length; ++i) text += char('a' + random() % 26);
+        const unsigned kind = random() % 3;
+        text += kind == 0 ? "\n" : kind == 1 ? "\r\n" : "\r";
+    }
+    return text;
+}
+
+platform::FileScanSettings SmallBlocks(unsigned threads = 2) {
+    platform::FileScanSettings settings;
+    settings.blockSize = kBlockSize;
+    settings.threads = threads;
+    return settings;
+}
+
+std::unique_ptr<OpenedTextFile> Open(const TemporaryFile& file, unsigned threads = 2) {
+    return OpenedTextFile::Open(file.Path(), {}, 0, SmallBlocks(threads));
+}
+
+// The store grown to the whole file, as the editor's timer grows it.
+void GrowToWhole(OpenedTextFile& opened, TextStore& store) {
+    while (!opened.Whole()) {
+        const std::vector<platform::SourceBlock> blocks = opened.TakeShowable();
+        store.AppendSource(blocks);
+    }
+}
+
+}  // namespace
+
+TEST_CASE("TheStoreGrowsWithTheScanToTheTextOfTheWholeFile") {
+    for (const unsigned threads : {1u, 3u}) {
+        const std::string bytes = MixedLines(40 * kBlockSize, threads);
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = Open(file, threads);
+        REQUIRE(opened);
+        TextStore store = opened->MakeStore(kSmallCache);
+        // The start is there at once; nothing is there that the file lacks.
+        CHECK(store.Length() > 0);
+        const std::string expected = platform::DecodeText(bytes).text;
+        CHECK(store.Text() == expected.substr(0, store.Length()));
+        GrowToWhole(*opened, store);
+        CHECK(store.Text() == expected);
+        CHECK(store.LineCount() == std::size_t(std::count(expected.begin(), expected.end(), '\n')) + 1);
+        CHECK(opened->Encoding() == TextEncoding::Undecided);
+        CHECK_FALSE(opened->Lost());
+        CHECK_FALSE(opened->ChangedOnDisk());
+    }
+}
+
+TEST_CASE("EditsMadeWhileTheRestIsReadKeepTheirPlaceAndUndoReachesTheOriginalText") {
+    const std::string bytes = MixedLines(30 * kBlockSize, 7);
+    const TemporaryFile file(bytes);
+    const std::unique_ptr<OpenedTextFile> opened = Open(file, 1);
+    TextStore store = opened->MakeStore(kSmallCache);
+    store.Insert(3, "typed");
+    store.Erase(10, 5);
+    GrowToWhole(*opened, store);
+    std::string expected = platform::DecodeText(bytes).text;
+    expected.insert(3, "typed");
+    expected.erase(10, 5);
+    CHECK(store.Text() == expected);
+    store.Clear();
+    CHECK(store.Text().empty());
+    REQUIRE(store.Undo());
+    REQUIRE(store.Undo());
+    REQUIRE(store.Undo());
+    CHECK(store.Text() == platform::DecodeText(bytes).text);
+}
+
+TEST_CASE("BlocksBeyondASCIIWaitForTheEncodingThatTheWholeFileDecides") {
+    struct Row {
+        const char* name;
+        std::string end;  // what the ASCII file ends with
+        TextEncoding encoding;
+    };
+    const Row rows[] = {
+        {"an invalid byte at the very end: the code page", "caf\xE9", platform::SingleByteEncodingOfSystem()},
+        {"UTF-8 at the very end", "caf\xC3\xA9", TextEncoding::Utf8},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        const std::string bytes = MixedLines(40 * kBlockSize, 3) + row.end;
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = Open(file, 1);
+        TextStore store = opened->MakeStore(kSmallCache);
+        const std::string expected = platform::DecodeText(bytes).text;
+        // Whatever is shown before the decision is ASCII, and the same after it.
+        while (!opened->Whole()) {
+            const std::string shown = store.Text();
+            CHECK(platform::IsAscii(shown));
+            CHECK(shown == expected.substr(0, shown.size()));
+            store.AppendSource(opened->TakeShowable());
+        }
+        CHECK(store.Text() == expected);
+        CHECK(opened->Encoding() == row.encoding);
+    }
+}
+
+TEST_CASE("AFileThatDoesNotStartInASCIIIsShownOnceItsEncodingIsDecided") {
+    const std::string bytes = "\xE9t\xE9\r\n" + MixedLines(20 * kBlockSize, 5);
+    const TemporaryFile file(bytes);
+    const std::unique_ptr<OpenedTextFile> opened = Open(file);
+    TextStore store = opened->MakeStore(kSmallCache);
+    CHECK(opened->Whole());
+    CHECK(store.Text() == platform::DecodeText(bytes).text);
+    CHECK(opened->Encoding() == platform::SingleByteEncodingOfSystem());
+}
+
+TEST_CASE("SmallFilesAndUtf16AreLeftToTheWholeFileReader") {
+    const TemporaryFile small("short\n");
+    CHECK_FALSE(OpenedTextFile::Open(small.Path(), {}, 1024, SmallBlocks()));
+    const TemporaryFile utf16(std::string("\xFF\xFE", 2) + std::string(4096, 'a'));
+    CHECK_FALSE(OpenedTextFile::Open(utf16.Path(), {}, 0, SmallBlocks()));
+    CHECK_THROWS_AS(OpenedTextFile::Open(small.Path() + ".missing", {}, 0, SmallBlocks()), EFOpenError);
+}
+
+TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
+    const std::string bytes = MixedLines(40 * kBlockSize, 11);
+    const std::string expected = platform::DecodeText(bytes).text;
+    SUBCASE("in place: blocks read again become stand-ins, and the text is lost") {
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = Open(file);
+        TextStore store = opened->MakeStore(kSmallCache);
+        GrowToWhole(*opened, store);
+        file.Overwrite(bytes.size() / 2, std::string(kBlockSize, 'X'));
+        CHECK(opened->ChangedOnDisk());
+        const std::string shown = store.Text();  // every block made again: the cache holds three
+        CHECK(shown.size() == expected.size());
+        CHECK(shown.find('X') == std::string::npos);
+        CHECK(shown.find('?') != std::string::npos);
+        CHECK(opened->Lost());
+    }
+    SUBCASE("appended to: the text opened is still whole") {
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = Open(file);
+        TextStore store = opened->MakeStore(kSmallCache);
+        GrowToWhole(*opened, store);
+        file.Write("more\n", std::ios::binary | std::ios::app);
+        CHECK(opened->ChangedOnDisk());
+        CHECK(store.Text() == expected);
+        CHECK_FALSE(opened->Lost());
+    }
+    SUBCASE("truncated: what lay beyond the new end is lost") {
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = Open(file);
+        TextStore store = opened->MakeStore(kSmallCache);
+        GrowToWhole(*opened, store);
+        std::filesystem::resize_file(file.Path(), bytes.size() / 3);
+        CHECK(opened->ChangedOnDisk());
+        CHECK(store.Text().size() == expected.size());
+        CHECK(opened->Lost());
+    }
+#ifndef _WIN32
+    SUBCASE("replaced by a rename: the open file is still the one opened") {
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = Open(file);
+        TextStore store = opened->MakeStore(kSmallCache);
+        GrowToWhole(*opened, store);
+        const TemporaryFile other(std::string(bytes.size(), 'Y'));
+        std::filesystem::rename(other.Path(), file.Path());
+        CHECK_FALSE(opened->ChangedOnDisk());
+        CHECK(store.Text() == expected);
+        CHECK_FALSE(opened->Lost());
+    }
+#endif
+}
