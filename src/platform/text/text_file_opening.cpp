@@ -27,7 +27,15 @@ bool StartsWithUtf16Mark(FileAccess& file) {
 std::unique_ptr<OpenedTextFile> OpenedTextFile::Open(const std::string& path, const FileProgress& progress,
                                                      std::uint64_t fromBytes, const FileScanSettings& settings) {
     std::uint64_t size = 0;
-    std::shared_ptr<FileAccess> file = OpenFileToRead(path, size);
+    std::shared_ptr<FileAccess> file;
+    try {
+        file = OpenFileToRead(path, size);
+    } catch (const EFOpenError&) {
+        // Where the system refuses to keep others from writing the file (on
+        // Windows, while another program holds it open for writing), it is
+        // read whole instead, which reports its own error if it cannot.
+        return nullptr;
+    }
     if (size < fromBytes || StartsWithUtf16Mark(*file)) return nullptr;
     std::unique_ptr<OpenedTextFile> opened(new OpenedTextFile(path, std::move(file), size, settings));
     opened->WaitForStart(progress);

@@ -36,9 +36,10 @@ class OpenedTextFile {
 public:
     // Opens the file and scans until the editor can show its start, telling
     // the progress meanwhile. nullptr for a file that is to be read whole
-    // instead: one smaller than the size given, or one that starts with a
-    // UTF-16 byte order mark. Throws EFOpenError naming the path when the file
-    // cannot be opened or read.
+    // instead: one smaller than the size given, one that starts with a UTF-16
+    // byte order mark, or one that cannot be opened so (the whole-file reader
+    // then tells why). Throws EFOpenError naming the path when the scan cannot
+    // read the file's start.
     static std::unique_ptr<OpenedTextFile> Open(const std::string& path, const FileProgress& progress,
                                                 std::uint64_t fromBytes = kFileBackedFromBytes,
                                                 const FileScanSettings& settings = {});

@@ -175,7 +175,8 @@ TEST_CASE("SmallFilesAndUtf16AreLeftToTheWholeFileReader") {
     CHECK_FALSE(OpenedTextFile::Open(small.Path(), {}, 1024, SmallBlocks()));
     const TemporaryFile utf16(std::string("\xFF\xFE", 2) + std::string(4096, 'a'));
     CHECK_FALSE(OpenedTextFile::Open(utf16.Path(), {}, 0, SmallBlocks()));
-    CHECK_THROWS_AS(OpenedTextFile::Open(small.Path() + ".missing", {}, 0, SmallBlocks()), EFOpenError);
+    // A file that cannot be opened for its blocks is left to the whole-file reader to report.
+    CHECK_FALSE(OpenedTextFile::Open(small.Path() + ".missing", {}, 0, SmallBlocks()));
 }
 
 TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
