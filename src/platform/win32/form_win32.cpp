@@ -40,7 +40,8 @@ void RestoreFocus(HWND window) {
 TForm* FormOf(HWND window) { return dynamic_cast<TForm*>(ControlOf(window)); }
 
 // An icon file holds a directory of images; the window takes the one of the
-// wanted size, else the first.
+// wanted size, else the smallest larger one (the system shrinks it: at 144 dpi
+// the small icon is 24 pixels), else the largest.
 HICON IconFromFile(std::string_view bytes, int size) {
     auto byte = [&](std::size_t at) { return std::uint32_t(std::uint8_t(bytes[at])); };
     auto word = [&](std::size_t at) { return byte(at) | byte(at + 1) << 8; };
@@ -48,10 +49,12 @@ HICON IconFromFile(std::string_view bytes, int size) {
     if (bytes.size() < 6 || word(0) != 0 || word(2) != 1) return nullptr;
     std::size_t count = word(4);
     if (bytes.size() < 6 + 16 * count || count == 0) return nullptr;
+    auto width = [&](std::size_t i) { return int(byte(6 + 16 * i) ? byte(6 + 16 * i) : 256); };
     std::size_t chosen = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t width = byte(6 + 16 * i);
-        if (int(width ? width : 256) == size) chosen = i;
+    for (std::size_t i = 1; i < count; ++i) {
+        const int have = width(chosen), offered = width(i);
+        const bool better = have < size ? offered > have : offered >= size && offered < have;
+        if (better) chosen = i;
     }
     std::size_t entry = 6 + 16 * chosen;
     std::uint32_t length = dword(entry + 8), offset = dword(entry + 12);
