@@ -12,6 +12,7 @@
 #include "platform/win32/form_frame_win32.h"
 #include "platform/win32/menu_impl_win32.h"
 #include "platform/win32/native_win32.h"
+#include "platform/win32/screen_scale_win32.h"
 #undef FindResource  // the system's macro would rename the class library's function
 
 using win32platform::ControlOf;
@@ -183,7 +184,9 @@ public:
 
     void Loaded() override {
         HWND window = Window();
-        const int clientWidth = form_.ClientWidth(), clientHeight = form_.ClientHeight();
+        // The system takes and gives the screen's pixels; the form's sizes are
+        // the library's (screen_scale_win32.h).
+        const int clientWidth = ToScreenPixels(form_.ClientWidth()), clientHeight = ToScreenPixels(form_.ClientHeight());
         TMainMenu* menu = form_.Menu();
         FrameStyle frame = WindowFrameOf(form_.BorderStyle());
         SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
@@ -202,10 +205,10 @@ public:
             SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
         }
 
-        SIZE outer{form_.Width(), form_.Height()};
+        SIZE outer{ToScreenPixels(form_.Width()), ToScreenPixels(form_.Height())};
         if (clientWidth > 0 && clientHeight > 0)
             outer = OuterSizeFor({clientWidth, clientHeight}, frame, menu != nullptr);
-        SetWindowPos(window, nullptr, form_.Left(), form_.Top(), outer.cx, outer.cy,
+        SetWindowPos(window, nullptr, ToScreenPixels(form_.Left()), ToScreenPixels(form_.Top()), outer.cx, outer.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         // A menu bar that wraps onto a second row takes more than the estimate:
         // the window grows by what the client area lacks.

@@ -279,9 +279,20 @@ int DescribeCurrentDirectory(const std::wstring& caption) {
     return 0;
 }
 
+// The screen's dpi as a program aware of it sees it.
+int DescribeScreen() {
+    HDC dc = GetDC(nullptr);
+    Print(L"dpi " + Number(GetDeviceCaps(dc, LOGPIXELSY)));
+    ReleaseDC(nullptr, dc);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Sizes are read in the screen's own pixels, as the program, which is
+    // aware of the dpi, gives them to the system.
+    SetProcessDPIAware();
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
@@ -290,7 +301,8 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 2 && args[0] == L"lists") return DescribeLists(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
     if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
+    if (args.size() == 1 && args[0] == L"screen") return DescribeScreen();
     Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
-          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe ready");
+          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe screen | winprobe ready");
     return 2;
 }
