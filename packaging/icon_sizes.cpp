@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     } while (reader.jumpToNextImage());
     for (qsizetype i = 4; i < args.size(); ++i) {
         const int size = args[i].toInt();
-        if (!pictures.contains(size)) return Fail(QStringLiteral("%1 holds no %2-pixel picture").arg(args[1]).arg(size)), 1;
+        if (!pictures.contains(size))
+            return Fail(QStringLiteral("%1 holds no %2-pixel picture").arg(args[1]).arg(size)), 1;
         if (!WritePng(pictures[size], args[2], args[3])) return 1;
     }
     return 0;

@@ -186,7 +186,8 @@ public:
         HWND window = Window();
         // The system takes and gives the screen's pixels; the form's sizes are
         // the library's (screen_scale_win32.h).
-        const int clientWidth = ToScreenPixels(form_.ClientWidth()), clientHeight = ToScreenPixels(form_.ClientHeight());
+        const int clientWidth = ToScreenPixels(form_.ClientWidth());
+        const int clientHeight = ToScreenPixels(form_.ClientHeight());
         TMainMenu* menu = form_.Menu();
         FrameStyle frame = WindowFrameOf(form_.BorderStyle());
         SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
