@@ -14,21 +14,23 @@ set(KELVRA_APP_ID io.github.kelvra.Kelvra)
 set(KELVRA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(KELVRA_ICON_SIZES 16 32 48 64 128 256)
 
-# The theme's icons are made from the program's own 16 x 16 icon at build time,
-# by a small Qt tool that enlarges it at whole factors.
+# The theme's PNG icons are the pictures of the program's icon, kelvra.ico,
+# written out by a small Qt tool; the icon holds the 16-pixel picture and the
+# renders of the large drawing (scripts/make-icon.py), and the scalable icon
+# is that drawing itself.
 add_executable(kelvra_icon_sizes ${KELVRA_PACKAGING_DIR}/icon_sizes.cpp)
 target_link_libraries(kelvra_icon_sizes PRIVATE Qt6::Gui)
 
 set(icon_dir ${CMAKE_BINARY_DIR}/icons)
-set(icon_outputs ${icon_dir}/scalable/${KELVRA_APP_ID}.svg)
+set(icon_outputs)
 foreach(size IN LISTS KELVRA_ICON_SIZES)
   list(APPEND icon_outputs ${icon_dir}/${size}x${size}/${KELVRA_APP_ID}.png)
 endforeach()
 add_custom_command(
   OUTPUT ${icon_outputs}
-  COMMAND kelvra_icon_sizes ${CMAKE_SOURCE_DIR}/src/app/kelvra.ico ${icon_dir} ${KELVRA_APP_ID}
+  COMMAND kelvra_icon_sizes ${CMAKE_SOURCE_DIR}/src/app/kelvra.ico ${icon_dir} ${KELVRA_APP_ID} ${KELVRA_ICON_SIZES}
   DEPENDS kelvra_icon_sizes ${CMAKE_SOURCE_DIR}/src/app/kelvra.ico
-  COMMENT "Rendering the theme icons from kelvra.ico"
+  COMMENT "Writing the theme icons from kelvra.ico"
   VERBATIM)
 
 # Debian wants the manual page and the changelog compressed at the highest
@@ -58,7 +60,7 @@ foreach(size IN LISTS KELVRA_ICON_SIZES)
   install(FILES ${icon_dir}/${size}x${size}/${KELVRA_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${icon_dir}/scalable/${KELVRA_APP_ID}.svg
+install(FILES ${KELVRA_PACKAGING_DIR}/${KELVRA_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${doc_dir}/kelvra.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KELVRA_PACKAGING_DIR}/copyright ${doc_dir}/changelog.gz

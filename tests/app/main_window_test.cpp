@@ -43,6 +43,11 @@ private slots:
         const std::vector<TRect> icons = automation::IconSizes(*form);
         QVERIFY(!icons.empty());
         QCOMPARE(QSize(icons.front().Width, icons.front().Height), QSize(16, 16));
+        // Title bars, task bars and switchers each find a picture of their own
+        // size rather than a scaled one.
+        QStringList sizes;
+        for (const TRect& icon : icons) sizes << QStringLiteral("%1x%2").arg(icon.Width).arg(icon.Height);
+        QCOMPARE(sizes, QStringList({"16x16", "32x32", "48x48", "64x64"}));
     }
 
     void centredOnTheScreen() {

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -19,6 +21,23 @@
 namespace qtplatform {
 
 namespace {
+
+// The window takes the icon's pictures of the sizes that title bars, task
+// bars and switchers show, up to 64 pixels; the larger ones are for file
+// managers and would only swell the window's icon property.
+QIcon WindowIconFrom(std::string_view bytes) {
+    constexpr int kLargestWindowIcon = 64;
+    QByteArray data(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "ICO");
+    QIcon icon;
+    do {
+        const QImage picture = reader.read();
+        if (picture.isNull()) return QIcon();
+        if (picture.width() <= kLargestWindowIcon) icon.addPixmap(QPixmap::fromImage(picture));
+    } while (reader.jumpToNextImage());
+    return icon;
+}
 
 // A form is a window with a menu bar and a client area that holds its controls.
 class FormQt final : public WidgetPeer<platform::FormPeer> {
@@ -41,11 +60,8 @@ public:
         if (TMainMenu* menu = form_.Menu()) window_->setMenuBar(MenuBarOf(*menu));
         const std::string& iconResource = form_.IconResource();
         if (!iconResource.empty()) {
-            std::string_view bytes = platform::FindResource(iconResource);
-            QPixmap pixmap;
-            if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "ICO"))
-                throw EReadError("Icon " + iconResource + " is not a readable icon");
-            QIcon icon(pixmap);
+            const QIcon icon = WindowIconFrom(platform::FindResource(iconResource));
+            if (icon.isNull()) throw EReadError("Icon " + iconResource + " is not a readable icon");
             window->setWindowIcon(icon);
             if (Application && Application->MainForm() == nullptr) QApplication::setWindowIcon(icon);
         }

@@ -6,6 +6,7 @@
 #include "platform/win32/graphics_win32.h"
 #include "platform/win32/control_peer_win32.h"
 #include "platform/win32/native_win32.h"
+#include "platform/win32/screen_scale_win32.h"
 
 using win32platform::HwndOf;
 using win32platform::ToHwnd;
@@ -50,7 +51,9 @@ void PlaceControlWindow(HWND window, HWND parentClient) {
 
 void SetControlBounds(HWND window, const TRect& bounds) {
     // A top-level window places itself (see the form); only children take bounds.
-    if (window && IsChildWindow(window)) MoveWindow(window, bounds.Left, bounds.Top, bounds.Width, bounds.Height, TRUE);
+    if (!window || !IsChildWindow(window)) return;
+    const RECT place = ToScreenRect(bounds);
+    MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
 }
 
 void SetControlVisible(HWND window, bool visible) {
@@ -77,7 +80,7 @@ void FocusControl(HWND window) {
 TRect ClientRectOf(HWND client) {
     RECT area{};
     GetClientRect(client, &area);
-    return {0, 0, int(area.right - area.left), int(area.bottom - area.top)};
+    return {0, 0, FromScreenPixels(int(area.right - area.left)), FromScreenPixels(int(area.bottom - area.top))};
 }
 
 }  // namespace win32platform

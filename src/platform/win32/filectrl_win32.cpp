@@ -10,6 +10,7 @@
 #include "platform/win32/control_windows_win32.h"
 #include "platform/win32/filectrl_pictures_win32.h"
 #include "platform/win32/native_win32.h"
+#include "platform/win32/screen_scale_win32.h"
 
 #include <commctrl.h>
 
@@ -20,10 +21,12 @@ using win32platform::Widen;
 
 namespace {
 
-// Each step of a directory row's indentation, in pixels.
+// Each step of a directory row's indentation, in the library's pixels.
 constexpr int kIndentStep = 8;
 // Room between a picture and its text, and before the first of them.
 constexpr int kGap = 3;
+// The height of a drive box's entries, room for their pictures.
+constexpr int kEntryHeight = 16;
 
 // The one subclass identifier of these controls' inner windows.
 constexpr UINT_PTR kSubclassId = 0x4B46;  // "KF"
@@ -135,7 +138,7 @@ constexpr int kDroppedEntries = 8;
 
 void CreateDropDownList(Holder& holder, DWORD ownerDraw) {
     CreateWindows(holder, L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS | ownerDraw, 0);
-    holder.innerExtraHeight = kDroppedEntries * 16;
+    holder.innerExtraHeight = win32platform::ToScreenPixels(kDroppedEntries * kEntryHeight);
     holder.closedBoxTakesHeight = true;
 }
 
@@ -197,7 +200,9 @@ public:
     int ItemIndex() const override { return int(SendMessageW(holder_->inner, LB_GETCURSEL, 0, 0)); }
     void SetItemIndex(int index) override { SendMessageW(holder_->inner, LB_SETCURSEL, WPARAM(index), 0); }
     void ShowRows(int selected) override { showTexts_(holder_->inner, selected); }
-    void SetRowHeight(int height) override { SendMessageW(holder_->inner, LB_SETITEMHEIGHT, 0, LPARAM(height)); }
+    void SetRowHeight(int height) override {
+        SendMessageW(holder_->inner, LB_SETITEMHEIGHT, 0, LPARAM(ToScreenPixels(height)));
+    }
 
 private:
     std::unique_ptr<Holder> holder_;
@@ -237,7 +242,7 @@ std::unique_ptr<platform::RowListPeer> CreateFileListPeer(TFileListBox& list) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.itemID >= list.Items().size()) return false;
             PaintRowBackground(item);
-            PaintRowText(item, item.rcItem.left + kGap, list.Items()[item.itemID]);
+            PaintRowText(item, item.rcItem.left + ToScreenPixels(kGap), list.Items()[item.itemID]);
             PaintFocus(item);
             result = TRUE;
             return true;
@@ -265,10 +270,11 @@ std::unique_ptr<platform::RowListPeer> CreateDirectoryListPeer(TDirectoryListBox
             if (item.itemID >= list.Rows().size()) return false;
             const platform::DirectoryRow& row = list.Rows()[item.itemID];
             PaintRowBackground(item);
-            const int left = int(item.rcItem.left) + kGap + row.Indent * kIndentStep;
+            const int left = int(item.rcItem.left) + ToScreenPixels(kGap + row.Indent * kIndentStep);
             const int height = int(item.rcItem.bottom - item.rcItem.top);
-            DrawFolderPicture(item.hDC, left, int(item.rcItem.top) + (height - kFolderPictureSize.cy) / 2, row.Kind);
-            PaintRowText(item, left + kFolderPictureSize.cx + kGap, row.Text);
+            const SIZE picture = ScreenSizeOf(kFolderPictureSize);
+            DrawFolderPicture(item.hDC, left, int(item.rcItem.top) + (height - picture.cy) / 2, row.Kind);
+            PaintRowText(item, left + picture.cx + ToScreenPixels(kGap), row.Text);
             PaintFocus(item);
             result = TRUE;
             return true;
@@ -309,11 +315,11 @@ std::unique_ptr<platform::ChoiceBoxPeer> CreateDriveBoxPeer(TDriveComboBox& box)
             PaintRowBackground(item);
             if (item.itemID < box.Drives().size()) {
                 const platform::DriveEntry& drive = box.Drives()[item.itemID];
-                const int left = int(item.rcItem.left) + kGap;
+                const int left = int(item.rcItem.left) + ToScreenPixels(kGap);
                 const int height = int(item.rcItem.bottom - item.rcItem.top);
-                DrawDrivePicture(item.hDC, left, int(item.rcItem.top) + (height - kDrivePictureSize.cy) / 2,
-                                 drive.Type);
-                PaintRowText(item, left + kDrivePictureSize.cx + kGap, drive.Text);
+                const SIZE picture = ScreenSizeOf(kDrivePictureSize);
+                DrawDrivePicture(item.hDC, left, int(item.rcItem.top) + (height - picture.cy) / 2, drive.Type);
+                PaintRowText(item, left + picture.cx + ToScreenPixels(kGap), drive.Text);
             }
             PaintFocus(item);
             result = TRUE;
@@ -331,7 +337,7 @@ std::unique_ptr<platform::ChoiceBoxPeer> CreateDriveBoxPeer(TDriveComboBox& box)
     CreateDropDownList(*holder, CBS_OWNERDRAWFIXED);
     // Room for the pictures in the list; the box itself takes the control's
     // height (FitClosedBox).
-    SendMessageW(holder->inner, CB_SETITEMHEIGHT, 0, 16);
+    SendMessageW(holder->inner, CB_SETITEMHEIGHT, 0, ToScreenPixels(kEntryHeight));
     return std::make_unique<ChoiceBoxWin32>(box, std::move(holder), [&box] {
         std::vector<std::string> texts;
         for (const platform::DriveEntry& drive : box.Drives()) texts.push_back(drive.Text);

@@ -12,6 +12,7 @@
 #include "platform/win32/form_frame_win32.h"
 #include "platform/win32/menu_impl_win32.h"
 #include "platform/win32/native_win32.h"
+#include "platform/win32/screen_scale_win32.h"
 #undef FindResource  // the system's macro would rename the class library's function
 
 using win32platform::ControlOf;
@@ -40,7 +41,8 @@ void RestoreFocus(HWND window) {
 TForm* FormOf(HWND window) { return dynamic_cast<TForm*>(ControlOf(window)); }
 
 // An icon file holds a directory of images; the window takes the one of the
-// wanted size, else the first.
+// wanted size, else the smallest larger one (the system shrinks it: at 144 dpi
+// the small icon is 24 pixels), else the largest.
 HICON IconFromFile(std::string_view bytes, int size) {
     auto byte = [&](std::size_t at) { return std::uint32_t(std::uint8_t(bytes[at])); };
     auto word = [&](std::size_t at) { return byte(at) | byte(at + 1) << 8; };
@@ -48,10 +50,12 @@ HICON IconFromFile(std::string_view bytes, int size) {
     if (bytes.size() < 6 || word(0) != 0 || word(2) != 1) return nullptr;
     std::size_t count = word(4);
     if (bytes.size() < 6 + 16 * count || count == 0) return nullptr;
+    auto width = [&](std::size_t i) { return int(byte(6 + 16 * i) ? byte(6 + 16 * i) : 256); };
     std::size_t chosen = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t width = byte(6 + 16 * i);
-        if (int(width ? width : 256) == size) chosen = i;
+    for (std::size_t i = 1; i < count; ++i) {
+        const int have = width(chosen), offered = width(i);
+        const bool better = have < size ? offered > have : offered >= size && offered < have;
+        if (better) chosen = i;
     }
     std::size_t entry = 6 + 16 * chosen;
     std::uint32_t length = dword(entry + 8), offset = dword(entry + 12);
@@ -180,7 +184,10 @@ public:
 
     void Loaded() override {
         HWND window = Window();
-        const int clientWidth = form_.ClientWidth(), clientHeight = form_.ClientHeight();
+        // The system takes and gives the screen's pixels; the form's sizes are
+        // the library's (screen_scale_win32.h).
+        const int clientWidth = ToScreenPixels(form_.ClientWidth());
+        const int clientHeight = ToScreenPixels(form_.ClientHeight());
         TMainMenu* menu = form_.Menu();
         FrameStyle frame = WindowFrameOf(form_.BorderStyle());
         SetWindowLongPtrW(window, GWL_STYLE, LONG_PTR(frame.style));
@@ -199,10 +206,10 @@ public:
             SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
         }
 
-        SIZE outer{form_.Width(), form_.Height()};
+        SIZE outer{ToScreenPixels(form_.Width()), ToScreenPixels(form_.Height())};
         if (clientWidth > 0 && clientHeight > 0)
             outer = OuterSizeFor({clientWidth, clientHeight}, frame, menu != nullptr);
-        SetWindowPos(window, nullptr, form_.Left(), form_.Top(), outer.cx, outer.cy,
+        SetWindowPos(window, nullptr, ToScreenPixels(form_.Left()), ToScreenPixels(form_.Top()), outer.cx, outer.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         // A menu bar that wraps onto a second row takes more than the estimate:
         // the window grows by what the client area lacks.

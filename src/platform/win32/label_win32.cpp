@@ -3,6 +3,7 @@
 #include "platform/win32/control_peer_win32.h"
 #include "platform/win32/control_windows_win32.h"
 #include "platform/win32/graphics_win32.h"
+#include "platform/win32/screen_scale_win32.h"
 
 namespace win32platform {
 
@@ -24,7 +25,7 @@ public:
         DrawTextW(dc, text.c_str(), int(text.size()), &needed, DT_CALCRECT | DT_EXPANDTABS);
         SelectObject(dc, previous);
         ReleaseDC(window, dc);
-        return {0, 0, int(needed.right), int(needed.bottom)};
+        return {0, 0, ExtentFromScreenPixels(int(needed.right)), ExtentFromScreenPixels(int(needed.bottom))};
     }
 
     void FontChanged(const TFont& font) override { SetChildColors(Window(), ColorRefOf(font.Color), CLR_INVALID); }

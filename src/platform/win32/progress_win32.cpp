@@ -4,6 +4,7 @@
 
 #include "platform/interface/forms.h"
 #include "platform/win32/control_windows_win32.h"
+#include "platform/win32/screen_scale_win32.h"
 
 #include <commctrl.h>
 
@@ -13,7 +14,7 @@ namespace {
 // The bar counts in steps this fine, whatever the size of the work.
 constexpr int kSteps = 1000;
 constexpr ULONGLONG kDelayMs = 500;
-constexpr int kWidth = 340, kMargin = 12, kLabelHeight = 18, kBarHeight = 18, kButtonWidth = 80,
+constexpr int kWidth = 340, kMargin = 12, kLabelHeight = 18, kGap = 6, kBarHeight = 18, kButtonWidth = 80,
               kButtonHeight = 24;
 
 bool IsInput(UINT message) {
@@ -51,8 +52,11 @@ void ProgressWindow::Report(std::uint64_t done, std::uint64_t total) {
 void ProgressWindow::Create() {
     const wchar_t* windowClass = RegisterWindowClass(ProgramNamed(L"Progress"), WindowProc);
     bool cancellable = kind_ == Kind::Cancellable;
-    int clientHeight = kMargin + kLabelHeight + 6 + kBarHeight + kMargin + (cancellable ? kButtonHeight + kMargin : 0);
-    RECT frame{0, 0, kWidth, clientHeight};
+    // The layout's lengths are the library's pixels, drawn at the screen's dpi.
+    auto S = [](int length) { return ToScreenPixels(length); };
+    int clientHeight = S(kMargin) + S(kLabelHeight) + S(kGap) + S(kBarHeight) + S(kMargin) +
+                       (cancellable ? S(kButtonHeight) + S(kMargin) : 0);
+    RECT frame{0, 0, S(kWidth), clientHeight};
     AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION, FALSE, WS_EX_DLGMODALFRAME);
     int width = frame.right - frame.left, height = frame.bottom - frame.top;
     // Centred over the blocked window, else on the screen.
@@ -66,16 +70,18 @@ void ProgressWindow::Create() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     labelWindow_ = CreateWindowExW(0, L"STATIC", label_.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                   kMargin, kMargin, kWidth - 2 * kMargin, kLabelHeight, window_, nullptr, Instance(),
-                                   nullptr);
-    bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, kMargin, kMargin + kLabelHeight + 6,
-                           kWidth - 2 * kMargin, kBarHeight, window_, nullptr, Instance(), nullptr);
+                                   S(kMargin), S(kMargin), S(kWidth) - 2 * S(kMargin), S(kLabelHeight), window_,
+                                   nullptr, Instance(), nullptr);
+    bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, S(kMargin),
+                           S(kMargin) + S(kLabelHeight) + S(kGap), S(kWidth) - 2 * S(kMargin), S(kBarHeight), window_,
+                           nullptr, Instance(), nullptr);
     SendMessageW(bar_, PBM_SETRANGE32, 0, kSteps);
     SendMessageW(labelWindow_, WM_SETFONT, WPARAM(font), FALSE);
     if (cancellable) {
         HWND button = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                      (kWidth - kButtonWidth) / 2, clientHeight - kMargin - kButtonHeight, kButtonWidth,
-                                      kButtonHeight, window_, reinterpret_cast<HMENU>(IDCANCEL), Instance(), nullptr);
+                                      (S(kWidth) - S(kButtonWidth)) / 2, clientHeight - S(kMargin) - S(kButtonHeight),
+                                      S(kButtonWidth), S(kButtonHeight), window_, reinterpret_cast<HMENU>(IDCANCEL),
+                                      Instance(), nullptr);
         SendMessageW(button, WM_SETFONT, WPARAM(font), FALSE);
     }
     if (owner_) EnableWindow(owner_, FALSE);

@@ -96,8 +96,9 @@ case_window_on_a_small_screen_is_placed_at_0() {
 }
 
 # The icon reaches the window manager as _NET_WM_ICON: among its entries one
-# of 16 x 16 pixels whose opaque pixels use at most 16 colours (the icon file
-# has 16 colours and a transparency mask).
+# of 16 x 16 pixels whose opaque pixels use at most 16 colours (the icon file's
+# 16-pixel picture has 16 colours and a transparency mask), and the larger
+# pictures up to 64 pixels.
 case_window_icon_is_set() {
     start_kelvra
     wait_for_window
@@ -124,4 +125,6 @@ case_window_icon_is_set() {
     read -r colours sizes <<<"$result"
     ((colours > 0)) || fail "no 16x16 entry in _NET_WM_ICON (entries: ${sizes:-none})"
     expect_range "opaque colours of the 16x16 icon" "$colours" 2 16
+    # Title bars, task bars and switchers take the picture of their own size.
+    expect_eq "sizes in _NET_WM_ICON" "$(tr ' ' '\n' <<<"$sizes" | sort -n | tr '\n' ' ')" "16x16 32x32 48x48 64x64 "
 }

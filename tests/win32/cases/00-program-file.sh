@@ -44,4 +44,10 @@ case_program_carries_icon_version_and_manifest() {
     done
     [[ $found == *version* ]] || check_failed "no version information naming the product"
     [[ $found == *icon* ]] || check_failed "no icon resource MAINICON"
+    # The icon holds the 16-pixel picture and the large drawing's renders, so
+    # that Explorer's views and the task bar each find a picture of their size.
+    local pictures
+    pictures=$(wine_env wine "$WINPROBE_EXE" icon-group "$(windows_path "$KELVRA_EXE")" MAINICON 2>/dev/null </dev/null |
+        tr -d '\r' | sed -n 's/^icon \([0-9x]*\) .*/\1/p' | tr '\n' ' ')
+    expect_eq "pictures of the program's icon" "$pictures" "16x16 32x32 48x48 64x64 128x128 256x256 "
 }

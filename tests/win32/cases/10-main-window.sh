@@ -39,10 +39,10 @@ case_window_is_centred_on_the_screen() {
     expect_range "X frame's vertical centre" $((OUTER_Y + OUTER_H / 2)) $((sh / 2 - 4)) $((sh / 2 + 4))
 }
 
-# The pixels of a 16 x 16 icon as 256 ARGB numbers, one a line: 0 where the
+# The pixels of an icon file's first picture, 16 x 16, as 256 ARGB numbers, one a line: 0 where the
 # icon is transparent, the colour with full alpha where it is opaque.
 icon_file_pixels() {
-    convert "$1" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+    convert "$1[0]" -depth 8 rgba:- | od -An -v -tu1 -w4 |
         awk '{ if ($4 < 128) print 0; else printf "%.0f\n", 4278190080 + $1 * 65536 + $2 * 256 + $3 }'
 }
 
@@ -71,7 +71,7 @@ case_icon_is_on_the_title_bar_and_task_bar() {
     [[ $sizes == *16x16* ]] || fail "no 16x16 image in _NET_WM_ICON (images: $sizes)"
     [[ $sizes == *32x32* ]] || check_failed "no 32x32 image for task bars in _NET_WM_ICON (images: $sizes)"
     icon_file_pixels "$WIN32_DIR/../../src/app/kelvra.ico" >"$CASE_DIR/icon-file"
-    [[ $(wc -l <"$CASE_DIR/icon-file") == 256 ]] || fail "kelvra.ico is not one 16 x 16 image"
+    [[ $(wc -l <"$CASE_DIR/icon-file") == 256 ]] || fail "kelvra.ico's first picture is not 16 x 16"
     cmp -s "$CASE_DIR/icon-file" "$CASE_DIR/icon-16" ||
         check_failed "the window's 16x16 image is not kelvra.ico's picture ($(diff "$CASE_DIR/icon-file" "$CASE_DIR/icon-16" | grep -c '^<') pixels differ)"
 }

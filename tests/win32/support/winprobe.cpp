@@ -279,9 +279,45 @@ int DescribeCurrentDirectory(const std::wstring& caption) {
     return 0;
 }
 
+// The screen's dpi as a program aware of it sees it.
+int DescribeScreen() {
+    HDC dc = GetDC(nullptr);
+    Print(L"dpi " + Number(GetDeviceCaps(dc, LOGPIXELSY)));
+    ReleaseDC(nullptr, dc);
+    return 0;
+}
+
+// The pictures of a program file's icon group, as Explorer finds them: one
+// "icon WxH BITS" line each, in the group's order.
+int DescribeIconGroup(const std::wstring& program, const std::wstring& name) {
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return 1;
+    int result = 1;
+    HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    const auto* group = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+    if (group && SizeofResource(module, found) >= 6) {
+        // A group: reserved, type and count words, then 14-byte entries of
+        // width, height, colours, reserved, planes, bits, size and id.
+        const unsigned count = group[4] | group[5] << 8;
+        if (SizeofResource(module, found) >= 6 + 14 * count) {
+            for (unsigned i = 0; i < count; ++i) {
+                const BYTE* entry = group + 6 + 14 * i;
+                const int width = entry[0] ? entry[0] : 256, height = entry[1] ? entry[1] : 256;
+                Print(L"icon " + Number(width) + L"x" + Number(height) + L" " + Number(entry[6] | entry[7] << 8));
+            }
+            result = 0;
+        }
+    }
+    FreeLibrary(module);
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Sizes are read in the screen's own pixels, as the program, which is
+    // aware of the dpi, gives them to the system.
+    SetProcessDPIAware();
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"ready") return 0;
     if (args.size() == 2 && args[0] == L"describe") return Describe(args[1]);
@@ -290,7 +326,10 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 2 && args[0] == L"lists") return DescribeLists(args[1]);
     if (args.size() == 3 && args[0] == L"font") return DescribeFont(args[1], _wtoi(args[2].c_str()));
     if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
+    if (args.size() == 1 && args[0] == L"screen") return DescribeScreen();
+    if (args.size() == 3 && args[0] == L"icon-group") return DescribeIconGroup(args[1], args[2]);
     Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
-          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe ready");
+          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe screen | "
+          L"winprobe icon-group PROGRAM NAME | winprobe ready");
     return 2;
 }
