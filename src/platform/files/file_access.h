@@ -103,6 +103,14 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// Which file an open file is, whatever names it has: the same for every open
+// of one file, and another for any other file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // An open file.
 class FileAccess {
 public:
@@ -125,6 +133,8 @@ public:
     // Puts what was written on disk.
     virtual bool Flush() = 0;
     virtual std::optional<std::uint64_t> Size() = 0;
+    // Which file it is; nullopt where the system cannot tell.
+    virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
     // The file's stamp now; nullopt when the system cannot tell it.
     virtual std::optional<FileStamp> Stamp() {
         const std::optional<std::uint64_t> size = Size();

@@ -7,6 +7,8 @@
 // that way is closed or would be wrong, the file is written in place instead,
 // its old bytes kept aside first so that a failed write can put them back.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,12 +69,20 @@ std::string SystemTemporaryFolder();
 // executable's name without its extension, as each system's file layer finds it.
 std::string ProgramName();
 
+class FileAccess;
+using OldTextKept = std::function<void(FileAccess& file, const std::shared_ptr<FileAccess>& copy)>;
+
 // How a save may be steered, by a test or a caller with reasons of its own:
 // where a save in place keeps the old bytes (empty: the system's temporary
 // folder) and up to what size it also holds them in memory.
 struct SaveSettings {
     std::uint64_t oldBytesInMemoryLimit = kOldBytesInMemoryLimit;
     std::string keepingFolder;
+    // A save in place calls this once the old bytes are in their copy and
+    // before the file is touched, so that whoever still reads the file's old
+    // bytes (a text that lies in its file) reads them from the copy instead.
+    // The copy stays readable for as long as it is held, its name gone.
+    OldTextKept oldTextKept;
 };
 
 // The message of a save in place that could neither write the new text nor

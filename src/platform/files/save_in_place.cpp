@@ -137,6 +137,7 @@ public:
 
     // From now on the file may hold neither text whole until Release.
     void Touching() { needed_ = true; }
+    const std::shared_ptr<FileAccess>& Copy() const { return copy_; }
     void Release() { needed_ = false; }
     // Where the copy is, or where it could not be made.
     std::string Path() const { return folder_.PathOf(name_.empty() ? attempted_ : name_); }
@@ -157,7 +158,7 @@ private:
     }
 
     FileFolder& folder_;
-    std::unique_ptr<FileAccess> copy_;
+    std::shared_ptr<FileAccess> copy_;
     std::string name_;       // the copy's, once made
     std::string attempted_;  // the last name tried
     bool needed_ = false;
@@ -183,6 +184,8 @@ void SaveInPlace(FileAccess& file, ByteRuns bytes, FileFolder& keeping, const In
     // the copy that it refused.
     case KeptText::Outcome::FolderRefused: throw EFCreateError(CannotCreateFileText(kept.Path()));
     }
+
+    if (save.oldTextKept) save.oldTextKept(file, kept.Copy());
 
     // With the room taken, writing cannot run out of it: the old text's blocks
     // stay the file's until the new text is whole. No room means nothing is

@@ -33,6 +33,7 @@ struct InPlaceSave {
     std::string path;
     std::string fileName;
     std::uint64_t oldBytesInMemoryLimit = kOldBytesInMemoryLimit;
+    OldTextKept oldTextKept;  // as SaveSettings has it
 };
 
 // Writes the bytes as the file's whole content. Throws EFCreateError naming

@@ -210,9 +210,11 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     // else encoded a slice at a time. The snapshot keeps them whatever the
     // progress window lets happen meanwhile.
     const platform::TextSnapshot text = owner_.peer_->Store().Snapshot();
+    platform::SaveSettings settings;
+    if (owner_.openedFile_) settings.oldTextKept = owner_.openedFile_->KeepReadingOldText();
     platform::WriteFileAtomically(fileName,
                                   platform::EncodedForSaving(text.Bytes(0, text.Length()), owner_.fileEncoding_),
-                                  ShowIn(*progress));
+                                  ShowIn(*progress), settings);
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {

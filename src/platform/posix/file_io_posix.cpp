@@ -146,6 +146,11 @@ public:
         if (::fstat(fd_, &st) != 0) return std::nullopt;
         return std::uint64_t(st.st_size);
     }
+    std::optional<FileIdentity> Identity() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return std::nullopt;
+        return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    }
     std::optional<FileStamp> Stamp() override {
         struct stat st;
         if (::fstat(fd_, &st) != 0) return std::nullopt;
@@ -374,7 +379,7 @@ void WriteInPlace(int folder, const std::string& name, ByteRuns bytes, const Fil
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw cannotCreate();
     PosixFile file(fd.Get());
     PosixFolder keeping(settings.keepingFolder.empty() ? home::SystemTemporaryFolder() : settings.keepingFolder);
-    SaveInPlace(file, bytes, keeping, {path, name, settings.oldBytesInMemoryLimit}, progress);
+    SaveInPlace(file, bytes, keeping, {path, name, settings.oldBytesInMemoryLimit, settings.oldTextKept}, progress);
 }
 
 // Opens a file for reading; throws EFOpenError when it is no plain file or

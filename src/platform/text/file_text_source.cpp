@@ -16,6 +16,17 @@ FileTextSource::FileTextSource(std::shared_ptr<FileAccess> file, std::vector<Sca
 FileTextSource::FileTextSource(std::shared_ptr<FileAccess> file, std::optional<FileStamp> whenOpened)
     : file_(std::move(file)), encoding_(TextEncoding::Undecided), stamp_(whenOpened) {}
 
+void FileTextSource::ReadFromCopyOf(FileAccess& file, const std::shared_ptr<FileAccess>& copy) {
+    const std::optional<FileIdentity> being = file.Identity();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!being || file_->Identity() != being) return;
+    // The copy holds the bytes scanned, so every block still checks; the file
+    // itself is about to hold the new text.
+    file_ = copy;
+    stamp_ = copy->Stamp();
+    scannedSize_.reset();
+}
+
 void FileTextSource::AddBlocks(std::span<const ScannedBlock> blocks) {
     const std::lock_guard<std::mutex> lock(mutex_);
     blocks_.insert(blocks_.end(), blocks.begin(), blocks.end());
@@ -46,15 +57,17 @@ BlockText FileTextSource::StandIn(const SourceBlock& shape) {
 
 BlockText FileTextSource::Make(std::size_t index) {
     ScannedBlock scanned;
+    std::shared_ptr<FileAccess> file;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         scanned = blocks_.at(index);
+        file = file_;
     }
     const TextEncoding encoding = Encoding();
     const SourceBlock shape = SourceBlockOf(scanned, encoding);
     std::string bytes(scanned.length, '\0');
     for (std::size_t got = 0; got < bytes.size();) {
-        const std::optional<std::size_t> read = file_->ReadAt(scanned.offset + got, bytes.data() + got, bytes.size() - got);
+        const std::optional<std::size_t> read = file->ReadAt(scanned.offset + got, bytes.data() + got, bytes.size() - got);
         if (!read || *read == 0) {
             MarkLost();
             return StandIn(shape);
@@ -76,7 +89,12 @@ BlockText FileTextSource::Make(std::size_t index) {
 }
 
 bool FileTextSource::CheckUnchanged() {
-    const std::optional<FileStamp> now = file_->Stamp();
+    std::shared_ptr<FileAccess> file;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        file = file_;
+    }
+    const std::optional<FileStamp> now = file->Stamp();
     // A file that grew while it was scanned keeps its stamp from then on, but
     // its end is not in the text.
     if (!now || !stamp_ || *now != *stamp_ || (scannedSize_ && now->size != *scannedSize_)) {

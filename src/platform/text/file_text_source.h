@@ -40,6 +40,10 @@ public:
     // The scan's next blocks, in order. Thread-safe, as is all that follows.
     void AddBlocks(std::span<const ScannedBlock> blocks);
     void SetEncoding(TextEncoding encoding) { encoding_.store(encoding, std::memory_order_release); }
+    // A save in place is about to write over `file`, whose old bytes are in
+    // copy (SaveSettings::oldTextKept): when it is this source's file, the
+    // blocks are read from the copy from now on.
+    void ReadFromCopyOf(FileAccess& file, const std::shared_ptr<FileAccess>& copy);
 
     BlockText Make(std::size_t index) override;
 
@@ -70,8 +74,8 @@ private:
         MarkChanged();
     }
 
-    std::shared_ptr<FileAccess> file_;
     mutable std::mutex mutex_;
+    std::shared_ptr<FileAccess> file_;  // guarded by mutex_
     std::deque<ScannedBlock> blocks_;  // guarded by mutex_; a deque grows without moving them
     std::atomic<TextEncoding> encoding_;
     std::optional<FileStamp> stamp_;

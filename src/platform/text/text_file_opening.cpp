@@ -105,6 +105,12 @@ std::vector<SourceBlock> OpenedTextFile::TakeShowable() {
 
 bool OpenedTextFile::ChangedOnDisk() { return !source_->CheckUnchanged(); }
 
+OldTextKept OpenedTextFile::KeepReadingOldText() const {
+    return [source = std::weak_ptr<FileTextSource>(source_)](FileAccess& file, const std::shared_ptr<FileAccess>& copy) {
+        if (const std::shared_ptr<FileTextSource> held = source.lock()) held->ReadFromCopyOf(file, copy);
+    };
+}
+
 bool OpenedTextFile::Lost() const { return scanFailed_ || source_->Lost(); }
 
 }  // namespace platform

@@ -73,6 +73,9 @@ public:
     // read again found other bytes, or the scan could not finish): such a text
     // must not be saved, as its stand-ins would take the lost bytes' place.
     bool Lost() const;
+    // For the settings of a save: a save in place over this very file keeps
+    // the text readable by reading it from the old bytes' copy.
+    OldTextKept KeepReadingOldText() const;
 
 private:
     OpenedTextFile(std::string path, std::shared_ptr<FileAccess> file, std::uint64_t size,

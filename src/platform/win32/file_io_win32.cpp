@@ -124,6 +124,12 @@ public:
         if (!GetFileSizeEx(file_, &size)) return std::nullopt;
         return std::uint64_t(size.QuadPart);
     }
+    std::optional<FileIdentity> Identity() override {
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!GetFileInformationByHandle(file_, &information)) return std::nullopt;
+        return FileIdentity{information.dwVolumeSerialNumber,
+                            (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    }
     std::optional<FileStamp> Stamp() override {
         BY_HANDLE_FILE_INFORMATION information;
         if (!GetFileInformationByHandle(file_, &information)) return std::nullopt;
@@ -225,7 +231,9 @@ void SaveInPlace(const std::wstring& target, const std::string& path, ByteRuns b
     Win32Folder keeping(settings.keepingFolder.empty() ? win32platform::Widen(home::SystemTemporaryFolder())
                                                        : FullPathOf(win32platform::Widen(settings.keepingFolder)));
     platform::SaveInPlace(access, bytes, keeping,
-                          {path, win32platform::Narrow(BaseNameOf(target)), settings.oldBytesInMemoryLimit}, progress);
+                          {path, win32platform::Narrow(BaseNameOf(target)), settings.oldBytesInMemoryLimit,
+                           settings.oldTextKept},
+                          progress);
     if (!file.Close()) throw EWriteError(kFailedToSaveStreamText);
 }
 

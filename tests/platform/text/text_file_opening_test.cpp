@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -229,3 +230,32 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     }
 #endif
 }
+
+#ifndef _WIN32
+// What broke: a save in place (here forced by a second name of the file) wrote
+// the new text over the very bytes the store was still reading it from, so
+// every block read after the first write came from the new text.
+TEST_CASE("ASaveInPlaceOverTheFileKeepsTheTextReadingTheOldBytes") {
+    const std::string bytes = MixedLines(60 * kBlockSize, 13);
+    const TemporaryFile file(bytes);
+    const std::string link = file.Path() + ".link";
+    std::filesystem::create_hard_link(file.Path(), link);
+    const std::unique_ptr<OpenedTextFile> opened = Open(file);
+    TextStore store = opened->MakeStore(kSmallCache);
+    GrowToWhole(*opened, store);
+    store.Insert(0, "a longer start that moves every byte after it\r\n");
+    const std::string expected = store.Text();
+    const platform::TextSnapshot text = store.Snapshot();
+    platform::SaveSettings settings;
+    settings.oldTextKept = opened->KeepReadingOldText();
+    platform::WriteFileAtomically(file.Path(), text.Bytes(0, text.Length()), {}, settings);
+    std::ifstream saved(file.Path(), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    CHECK(written == expected);
+    CHECK(std::filesystem::hard_link_count(file.Path()) == 2);
+    // The blocks made again after the save read the old bytes from their copy.
+    CHECK(store.Text() == expected);
+    CHECK_FALSE(opened->Lost());
+    std::filesystem::remove(link);
+}
+#endif
