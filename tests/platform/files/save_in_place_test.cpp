@@ -200,7 +200,7 @@ TEST_CASE("aSaveInPlaceKeepsOneWholeTextOnDiskAtEveryMoment") {
             const std::string_view runs[] = {text.substr(0, text.size() / 3), text.substr(text.size() / 3)};
             std::string error;
             try {
-                SaveInPlace(file, runs, folder, {"T:\\docs\\a.txt", "a.txt", inMemoryLimit});
+                SaveInPlace(file, runs, folder, {"T:\\docs\\a.txt", "a.txt", inMemoryLimit, {}});
             } catch (const EWriteError& e) {
                 error = "write: " + e.Message();
             } catch (const EFCreateError& e) {
@@ -263,7 +263,7 @@ TEST_CASE("theCopyOfTheOldTextIsOnDiskBeforeTheFileIsTouched") {
         };
         const std::string newText = "new";
         const std::string_view runs[] = {newText};
-        SaveInPlace(file, runs, folder, {"/docs/a.txt", "a.txt", inMemoryLimit});
+        SaveInPlace(file, runs, folder, {"/docs/a.txt", "a.txt", inMemoryLimit, {}});
         CHECK(changes > 0);
         CHECK(copyWasDurable);
         CHECK(file.bytes == newText);

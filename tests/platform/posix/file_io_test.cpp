@@ -745,7 +745,7 @@ private slots:
         QCOMPARE(::linkat(folder, "in.txt", folder, "second.txt", 0), 0);
         QCOMPARE(::mkdirat(folder, "keep", 0700), 0);
         const ino_t linked = inode("in.txt");
-        platform::WriteFileAtomically(in("in.txt"), "in place", {}, platform::SaveSettings{0, in("keep")});
+        platform::WriteFileAtomically(in("in.txt"), "in place", {}, platform::SaveSettings{0, in("keep"), {}});
         QCOMPARE(testsupport::ReadAllIn(deep, "second.txt"), QByteArray("in place"));
         QCOMPARE(inode("in.txt"), linked);
         QCOMPARE(testsupport::NamesIn(deep + "/keep"), QByteArrayList{});
@@ -952,7 +952,7 @@ private slots:
     void FailedWriteInPlacePutsTheOldBytesBack() {
         QFETCH(quint64, inMemoryLimit);
         QTemporaryDir dir, scratch;
-        const platform::SaveSettings settings{inMemoryLimit, QFile::encodeName(scratch.path()).toStdString()};
+        const platform::SaveSettings settings{inMemoryLimit, QFile::encodeName(scratch.path()).toStdString(), {}};
         const std::string path = PathIn(dir, "a.txt"), other = PathIn(dir, "b.txt");
         const QByteArray old(3000, 'o');
         CreateFile(path, old, 0640);
@@ -985,7 +985,7 @@ private slots:
         QCOMPARE(::link(path.c_str(), other.c_str()), 0);
         const FileState before = StateOf(path);
         try {
-            platform::WriteFileAtomically(path, "new", {}, platform::SaveSettings{0, missing});
+            platform::WriteFileAtomically(path, "new", {}, platform::SaveSettings{0, missing, {}});
             QFAIL("the save succeeded");
         } catch (const EFCreateError& error) {
             const std::string message = error.Message();
@@ -1123,7 +1123,7 @@ private slots:
         CreateFile(path, old, 0640);
         QCOMPARE(::link(path.c_str(), other.c_str()), 0);
         const std::string newText(13 << 20, 'n');
-        const platform::SaveSettings settings{inMemoryLimit, QFile::encodeName(scratch.path()).toStdString()};
+        const platform::SaveSettings settings{inMemoryLimit, QFile::encodeName(scratch.path()).toStdString(), {}};
         const ChildOutcome outcome = RunInChild([&] {
             int steps = 0;
             platform::WriteFileAtomically(path, newText,
@@ -1202,7 +1202,7 @@ private slots:
         ::close(full[0]);
 
         const std::string newText(std::size_t(newSize), 'n');
-        const platform::SaveSettings settings{platform::kOldBytesInMemoryLimit, QFile::encodeName(scratch.path()).toStdString()};
+        const platform::SaveSettings settings{platform::kOldBytesInMemoryLimit, QFile::encodeName(scratch.path()).toStdString(), {}};
         try {
             platform::WriteFileAtomically(path, newText, {}, settings);
             QVERIFY2(saved, "the save succeeded on a full file system");
