@@ -3,10 +3,14 @@
 // lines, its chunks and what it says that it changed must agree with the
 // string. The undo model is the documented one: each edit is a step, typing
 // that goes on at the caret joins the step before it, and an undo brings back
-// the text as it was before its step.
+// the text as it was before its step. Some inputs load the text as a source's
+// blocks of a few bytes, made through a cache of two, so that blocks are made,
+// dropped and made again between any two reads, and a chunk read before must
+// still hold its bytes after.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +52,52 @@ private:
     std::size_t at_ = 0;
 };
 
+// A text in the form of a file's decoded blocks, every break a CR LF pair,
+// cut into blocks of about blockBytes that never end between a CR and its LF.
+class BlockSource final : public platform::TextSource {
+public:
+    BlockSource(std::string text, std::size_t blockBytes) : text_(std::move(text)) {
+        for (std::size_t at = 0; at < text_.size();) {
+            std::size_t end = std::min(text_.size(), at + blockBytes);
+            if (end < text_.size() && text_[end] == '\n') ++end;
+            starts_.push_back(at);
+            at = end;
+        }
+        starts_.push_back(text_.size());
+    }
+    platform::BlockText Make(std::size_t index) override { return Block(index); }
+    std::vector<platform::SourceBlock> Blocks() const {
+        std::vector<platform::SourceBlock> blocks;
+        for (std::size_t index = 0; index + 1 < starts_.size(); ++index) {
+            const platform::BlockText block = Block(index);
+            blocks.push_back({std::uint32_t(block.text.size()), std::uint32_t(block.breaks.size())});
+        }
+        return blocks;
+    }
+
+private:
+    platform::BlockText Block(std::size_t index) const {
+        platform::BlockText block;
+        block.text = text_.substr(starts_[index], starts_[index + 1] - starts_[index]);
+        for (std::size_t at = block.text.find("\r\n"); at != std::string::npos; at = block.text.find("\r\n", at + 2))
+            block.breaks.push_back(std::uint32_t(at));
+        return block;
+    }
+
+    std::string text_;
+    std::vector<std::size_t> starts_;
+};
+
+// Every lone CR and lone LF made a CR LF pair, as decoding a file does.
+std::string Decoded(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        text += bytes[i] == '\r' || bytes[i] == '\n' ? std::string("\r\n") : std::string(1, bytes[i]);
+    }
+    return text;
+}
+
 struct Model {
     std::string text;
     std::vector<std::string> undo;  // the text before each step
@@ -87,12 +137,15 @@ void CheckLines(const TextStore& store, const std::string& text) {
 }
 
 void CheckText(const TextStore& store, const std::string& text, Input& input) {
+    const std::size_t start = input.Number(text.size());
+    const std::size_t length = input.Number(text.size());
+    // Read before the whole text is, which drops the block it lies in.
+    const platform::TextChunk held = store.ChunkAt(start);
     FUZZ_CHECK(store.Length() == text.size());
     FUZZ_CHECK(store.Text() == text);
     CheckLines(store, text);
+    FUZZ_CHECK(text.compare(std::min(start, text.size()), held.size(), held.View()) == 0);
 
-    const std::size_t start = input.Number(text.size());
-    const std::size_t length = input.Number(text.size());
     const std::string expected = text.substr(start, length);
     FUZZ_CHECK(store.Text(start, length) == expected);
     std::string joined;
@@ -103,8 +156,8 @@ void CheckText(const TextStore& store, const std::string& text, Input& input) {
     FUZZ_CHECK(joined == expected);
     if (start < text.size()) {
         FUZZ_CHECK(store.ByteAt(start) == text[start]);
-        const std::string_view chunk = store.ChunkAt(start);
-        FUZZ_CHECK(!chunk.empty() && text.compare(start, chunk.size(), chunk) == 0);
+        const platform::TextChunk chunk = store.ChunkAt(start);
+        FUZZ_CHECK(!chunk.empty() && text.compare(start, chunk.size(), chunk.View()) == 0);
     }
 
     // Caret steps move at least one byte and never land between CR and LF.
@@ -132,7 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input input(data, size);
     Model model;
     model.text = input.Bytes() + input.Bytes();
-    TextStore store{std::string(model.text)};
+    const bool fromBlocks = size % 3 == 0;
+    if (fromBlocks) model.text = Decoded(model.text);
+    const std::size_t blockBytes = 1 + size % 5;
+    auto source = std::make_shared<BlockSource>(model.text, blockBytes);
+    TextStore store = fromBlocks ? TextStore(source, source->Blocks(), 2 * (blockBytes + 1) + 8 * 4)
+                                 : TextStore(std::string(model.text));
 
     while (!input.Empty()) {
         const std::uint8_t op = input.Byte();

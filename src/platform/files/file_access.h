@@ -34,7 +34,8 @@ struct HeldRun {
 //   for (std::string_view run : runs) write(run);  // run valid until the next
 class ByteRuns {
 public:
-    // Hands out the runs of one pass, in order; an empty run ends them.
+    // Hands out the runs of one pass, in order; an empty run ends them, so no
+    // run before the end is empty.
     class Source {
     public:
         virtual ~Source() = default;
@@ -43,11 +44,12 @@ public:
     using Opening = std::function<std::unique_ptr<Source>()>;
 
     ByteRuns() = default;
-    // Runs that the caller keeps alive for as long as these are used.
-    ByteRuns(std::span<const std::string_view> runs);  // NOLINT: converts as the span it once was
-    ByteRuns(const std::vector<std::string_view>& runs) : ByteRuns(std::span(runs)) {}  // NOLINT: as above
+    // Views that the caller keeps alive for as long as these are used; taken
+    // implicitly, so that any list of views is passed as it is.
+    ByteRuns(std::span<const std::string_view> runs);
+    ByteRuns(const std::vector<std::string_view>& runs) : ByteRuns(std::span(runs)) {}
     template <std::size_t N>
-    ByteRuns(const std::string_view (&runs)[N]) : ByteRuns(std::span<const std::string_view>(runs)) {}  // NOLINT
+    ByteRuns(const std::string_view (&runs)[N]) : ByteRuns(std::span<const std::string_view>(runs)) {}
     ByteRuns(const std::string_view* runs, std::size_t count) : ByteRuns(std::span(runs, count)) {}
     // size bytes in all, a fresh pass over them opened by open.
     ByteRuns(std::uint64_t size, Opening open) : size_(size), open_(std::move(open)) {}

@@ -77,7 +77,7 @@ public:
     TextChunk(std::shared_ptr<const void> keep, std::string_view bytes) : keep_(std::move(keep)), bytes_(bytes) {}
     std::string_view View() const& { return bytes_; }
     std::string_view View() const&& = delete;
-    operator std::string_view() const& { return bytes_; }  // NOLINT: reads as the bytes it holds
+    operator std::string_view() const& { return bytes_; }
     operator std::string_view() const&& = delete;
     const char* data() const { return bytes_.data(); }
     std::size_t size() const { return bytes_.size(); }
