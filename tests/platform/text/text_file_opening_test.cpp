@@ -183,6 +183,20 @@ TEST_CASE("SmallFilesAndUtf16AreLeftToTheWholeFileReader") {
 TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     const std::string bytes = MixedLines(40 * kBlockSize, 11);
     const std::string expected = platform::DecodeText(bytes).text;
+#ifdef _WIN32
+    // Windows keeps every other program from writing the file while its text
+    // lies in it; reading, renaming and deleting it stay allowed.
+    const TemporaryFile file(bytes);
+    const std::unique_ptr<OpenedTextFile> opened = Open(file);
+    TextStore store = opened->MakeStore(kSmallCache);
+    GrowToWhole(*opened, store);
+    CHECK_FALSE(std::fstream(file.Path(), std::ios::binary | std::ios::in | std::ios::out).is_open());
+    CHECK_FALSE(std::ofstream(file.Path(), std::ios::binary | std::ios::app).is_open());
+    CHECK(std::ifstream(file.Path(), std::ios::binary).is_open());
+    CHECK_FALSE(opened->ChangedOnDisk());
+    CHECK(store.Text() == expected);
+    CHECK_FALSE(opened->Lost());
+#else
     SUBCASE("in place: blocks read again become stand-ins, and the text is lost") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = Open(file);
@@ -216,7 +230,6 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
         CHECK(store.Text().size() == expected.size());
         CHECK(opened->Lost());
     }
-#ifndef _WIN32
     SUBCASE("replaced by a rename: the open file is still the one opened") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = Open(file);
