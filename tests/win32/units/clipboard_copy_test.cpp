@@ -5,10 +5,13 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "doctest.h"
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/text/text_source.h"
 #include "platform/text/text_store.h"
 #include "platform/win32/clipboard_text_win32.h"
 #include "platform/win32/native_win32.h"
@@ -184,4 +187,101 @@ TEST_CASE("a small copy is on the clipboard at once") {
     CHECK(GetClipboardOwner() == view.Window());
     CHECK(ClipboardNow() == L"short\r\nü😀");
     CHECK(ClipboardBlockIsExact(10));
+}
+
+namespace {
+
+// A text of gigabytes in blocks of 1 MiB of 64-byte lines, made when asked
+// for, as a file's blocks are read: more than this process could hold at once.
+class LinesSource final : public platform::TextSource {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kLineBytes = 64;
+    platform::BlockText Make(std::size_t) override {
+        platform::BlockText block;
+        block.text.assign(kBlockBytes, 'x');
+        for (std::size_t at = 0; at < kBlockBytes; at += kLineBytes) {
+            block.text[at + kLineBytes - 2] = '\r';
+            block.text[at + kLineBytes - 1] = '\n';
+            block.breaks.push_back(std::uint32_t(at + kLineBytes - 2));
+        }
+        return block;
+    }
+};
+
+platform::TextStore StoreOfBlocks(std::size_t blocks) {
+    return platform::TextStore(std::make_shared<LinesSource>(),
+                               std::vector<platform::SourceBlock>(
+                                   blocks, {std::uint32_t(LinesSource::kBlockBytes),
+                                            std::uint32_t(LinesSource::kBlockBytes / LinesSource::kLineBytes)}));
+}
+
+// An owner window that hands the clipboard's requests to an offer, as the
+// text view does, and remembers what came of them.
+struct OfferWindow {
+    win32platform::ClipboardOffer offer;
+    std::vector<bool> rendered;
+    HWND window = nullptr;
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<OfferWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && message == WM_RENDERFORMAT) {
+            self->rendered.push_back(self->offer.Render());
+            return 0;
+        }
+        if (self && message == WM_DESTROYCLIPBOARD) self->offer.Drop();
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    OfferWindow() {
+        static const bool registered = [] {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = &OfferWindow::Procedure;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = L"ClipboardOfferTest";
+            return RegisterClassW(&windowClass) != 0;
+        }();
+        REQUIRE(registered);
+        window = CreateWindowW(L"ClipboardOfferTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+        REQUIRE(window);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~OfferWindow() {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+};
+
+}  // namespace
+
+TEST_CASE("a copy that no block could hold is refused and leaves the clipboard as it was") {
+    // Nearly 4 GB: at three bytes a unit at most, still more UTF-16 than a
+    // 32-bit process can address.
+    const platform::TextStore store = StoreOfBlocks(3900);
+    REQUIRE(win32platform::SetClipboardText(nullptr, L"before"));
+    OfferWindow owner;
+    CHECK(owner.offer.Offer(owner.window, store.Snapshot(), 0, store.Length()) ==
+          win32platform::ClipboardOffer::Offered::TooLarge);
+    CHECK(GetClipboardOwner() != owner.window);
+    CHECK(ClipboardNow() == L"before");
+}
+
+TEST_CASE("a promised text found too large when asked for is refused, and the next copy is made as asked") {
+    // A gigabyte of ASCII is promised, but its two gigabytes of UTF-16 have
+    // no room in this process; the reader gets nothing and nothing ends.
+    const platform::TextStore store = StoreOfBlocks(1024);
+    OfferWindow owner;
+    REQUIRE(owner.offer.Offer(owner.window, store.Snapshot(), 0, store.Length()) ==
+            win32platform::ClipboardOffer::Offered::Yes);
+    CHECK(GetClipboardOwner() == owner.window);
+    CHECK(ClipboardNow() == std::nullopt);
+    CHECK(owner.rendered == std::vector<bool>{false});
+    // A smaller part of the same text is made as asked.
+    REQUIRE(owner.offer.Offer(owner.window, store.Snapshot(), 62, std::size_t(3) << 20) ==
+            win32platform::ClipboardOffer::Offered::Yes);
+    const std::optional<std::wstring> part = ClipboardNow();
+    REQUIRE(part);
+    CHECK(part->size() == std::size_t(3) << 20);
+    CHECK(part->substr(0, 4) == L"\r\nxx");
+    CHECK(owner.rendered == std::vector<bool>{false, true});
+    EmptyTheClipboard();
 }
