@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/interface/exceptions.h"
+#include "platform/interface/forms.h"
 #include "platform/text/text_files.h"
 #include "platform/win32/clipboard_text_win32.h"
 #include "platform/win32/text_view_shaping_win32.h"
@@ -50,6 +52,9 @@ TextView::TextView(HWND parent) : model_(*this, WordClassOf) {
 
 TextView::~TextView() {
     if (window_) {
+        // The window can no longer answer once it is no view's: the promised
+        // text goes on the clipboard first, so that it outlives the program.
+        if (!clipboard_.RenderAll(window_)) ReportClipboardFull();
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
@@ -164,6 +169,15 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         window_ = nullptr;
         return 0;
+    // The clipboard's messages to its owner about the text it was promised.
+    case WM_RENDERFORMAT:
+        if (wParam == CF_UNICODETEXT && !clipboard_.Render()) PostMessageW(window_, kClipboardFull, 0, 0);
+        return 0;
+    case WM_RENDERALLFORMATS:
+        if (!clipboard_.RenderAll(window_)) ReportClipboardFull();
+        return 0;
+    case WM_DESTROYCLIPBOARD: clipboard_.Drop(); return 0;
+    case kClipboardFull: ReportClipboardFull(); return 0;
     case WM_CUT: Cut(); return 0;
     case WM_COPY: Copy(); return 0;
     case WM_PASTE: Paste(); return 0;
@@ -192,11 +206,29 @@ void TextView::SetStore(platform::TextStore store) {
 
 void TextView::Clear() { model_.Clear(); }
 
+// Copy and Cut are instant at any size: the clipboard is promised a snapshot
+// of the range and the text is made when a program asks for it. A Cut takes
+// the text out once the promise is given; should the text then turn out too
+// large to make, Undo brings it back. A range that no block could ever hold
+// is not promised, and stays in the text.
 bool TextView::CopyToClipboard(std::size_t start, std::size_t end) {
-    return SetClipboardText(window_, Widen(store_.Text(start, end - start)));
+    switch (clipboard_.Offer(window_, store_.Snapshot(), start, end - start)) {
+    case ClipboardOffer::Offered::Yes: return true;
+    case ClipboardOffer::Offered::TooLarge: PostMessageW(window_, kClipboardFull, 0, 0); return false;
+    case ClipboardOffer::Offered::ClipboardBusy: return false;
+    }
+    return false;
+}
+
+void TextView::ReportClipboardFull() {
+    if (Application) Application->HandleException(Exception("The clipboard cannot hold the text copied"));
 }
 
 std::optional<std::string> TextView::ClipboardText() {
+    // The view's own promise is pasted from its snapshot, with no trip
+    // through a UTF-16 copy of the text.
+    if (GetClipboardOwner() == window_)
+        if (std::optional<std::string> text = clipboard_.PendingText()) return text;
     const std::optional<std::wstring> text = win32platform::ClipboardText(window_);
     if (!text) return std::nullopt;
     return Narrow(*text);

@@ -30,6 +30,7 @@
 #include "platform/text/text_layout_rules.h"
 #include "platform/text/text_store.h"
 #include "platform/text/text_view_layout.h"
+#include "platform/win32/clipboard_text_win32.h"
 
 namespace win32platform {
 
@@ -109,6 +110,9 @@ private:
     // The width scan's idle slices, and a drag held outside the view.
     static constexpr UINT_PTR kScanTimer = 1;
     static constexpr UINT_PTR kDragTimer = 2;
+    // Posted when the clipboard could not take the text copied: the box is
+    // shown once the program that asked for the text has it answered.
+    static constexpr UINT kClipboardFull = WM_APP + 1;
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -165,11 +169,13 @@ private:
     void UpdateCaret();
     void ScheduleScan();
     void Redraw();
+    void ReportClipboardFull();
 
     HWND window_ = nullptr;
     platform::EditorModel model_;
     const platform::TextStore& store_ = model_.Store();
     platform::TextViewLayout& layout_ = model_.Layout();
+    ClipboardOffer clipboard_;  // the text copied last, while the clipboard holds it as a promise
     HFONT font_ = nullptr;
     COLORREF color_ = 0;
     platform::RowAlignment alignment_ = platform::RowAlignment::Left;

@@ -8,6 +8,7 @@
 //   winprobe close-owner CAPTION  closes its owner as the task bar's Close does
 //   winprobe font FACE HEIGHT   the face the system gives for that request
 //   winprobe clipboard          the clipboard's text, as it is (CR LF breaks)
+//   winprobe clipboard-owner    the class of the clipboard's owner window, or none
 //   winprobe lists CAPTION      the rows of that window's list and combo boxes
 //   winprobe cwd CAPTION        the current directory of that window's process
 //   winprobe ready              exits with 0 (warms the Wine server up)
@@ -216,6 +217,14 @@ int PrintClipboard() {
     return result;
 }
 
+// Who holds the clipboard: a program that promised its text without making it
+// yet must answer for it, while it runs or as it ends.
+int PrintClipboardOwner() {
+    HWND owner = GetClipboardOwner();
+    Print(L"owner " + (owner ? ClassOf(owner) : std::wstring(L"none")));
+    return 0;
+}
+
 // The rows of a list or combo box as the system hands them to another
 // process (it does so for boxes that keep their rows' texts): one "list" line
 // with the box's class, place and chosen row, then one "row" line per row.
@@ -328,8 +337,9 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 1 && args[0] == L"clipboard") return PrintClipboard();
     if (args.size() == 1 && args[0] == L"screen") return DescribeScreen();
     if (args.size() == 3 && args[0] == L"icon-group") return DescribeIconGroup(args[1], args[2]);
+    if (args.size() == 1 && args[0] == L"clipboard-owner") return PrintClipboardOwner();
     Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
-          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe screen | "
-          L"winprobe icon-group PROGRAM NAME | winprobe ready");
+          L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe clipboard-owner | "
+          L"winprobe screen | winprobe icon-group PROGRAM NAME | winprobe ready");
     return 2;
 }
