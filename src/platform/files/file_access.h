@@ -135,6 +135,11 @@ public:
     // Puts what was written on disk.
     virtual bool Flush() = 0;
     virtual std::optional<std::uint64_t> Size() = 0;
+    // Where the system can keep other programs from writing a file that is
+    // open (Windows), a file opened to be read for as long as its document is
+    // open does so; this lets them, and this program's own save, write it
+    // for a while (false) and keeps them out again (true). Whether it holds.
+    virtual bool KeepOthersFromWriting(bool keep) { return !keep; }
     // Which file it is; nullopt where the system cannot tell.
     virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
     // The file's stamp now; nullopt when the system cannot tell it.

@@ -1,6 +1,7 @@
 #include "platform/interface/comctrls.h"
 
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -211,7 +212,11 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     // progress window lets happen meanwhile.
     const platform::TextSnapshot text = owner_.peer_->Store().Snapshot();
     platform::SaveSettings settings;
-    if (owner_.openedFile_) settings.oldTextKept = owner_.openedFile_->KeepReadingOldText();
+    std::optional<platform::OpenedTextFile::SaveWindow> saving;
+    if (owner_.openedFile_) {
+        settings.oldTextKept = owner_.openedFile_->KeepReadingOldText();
+        saving.emplace(*owner_.openedFile_);
+    }
     platform::WriteFileAtomically(fileName,
                                   platform::EncodedForSaving(text.Bytes(0, text.Length()), owner_.fileEncoding_),
                                   ShowIn(*progress), settings);

@@ -27,6 +27,11 @@ void FileTextSource::ReadFromCopyOf(FileAccess& file, const std::shared_ptr<File
     scannedSize_.reset();
 }
 
+bool FileTextSource::KeepOthersFromWriting(bool keep) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return file_->KeepOthersFromWriting(keep);
+}
+
 void FileTextSource::AddBlocks(std::span<const ScannedBlock> blocks) {
     const std::lock_guard<std::mutex> lock(mutex_);
     blocks_.insert(blocks_.end(), blocks.begin(), blocks.end());

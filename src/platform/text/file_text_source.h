@@ -44,6 +44,8 @@ public:
     // copy (SaveSettings::oldTextKept): when it is this source's file, the
     // blocks are read from the copy from now on.
     void ReadFromCopyOf(FileAccess& file, const std::shared_ptr<FileAccess>& copy);
+    // As FileAccess::KeepOthersFromWriting, for the file the blocks are read from.
+    bool KeepOthersFromWriting(bool keep);
 
     BlockText Make(std::size_t index) override;
 

@@ -76,6 +76,18 @@ public:
     // For the settings of a save: a save in place over this very file keeps
     // the text readable by reading it from the old bytes' copy.
     OldTextKept KeepReadingOldText() const;
+    // While a save runs, it may write the file even where the system keeps
+    // other programs from writing it (see FileAccess::KeepOthersFromWriting).
+    class SaveWindow {
+    public:
+        explicit SaveWindow(OpenedTextFile& file) : file_(file) { file_.source_->KeepOthersFromWriting(false); }
+        ~SaveWindow() { file_.source_->KeepOthersFromWriting(true); }
+        SaveWindow(const SaveWindow&) = delete;
+        SaveWindow& operator=(const SaveWindow&) = delete;
+
+    private:
+        OpenedTextFile& file_;
+    };
 
 private:
     OpenedTextFile(std::string path, std::shared_ptr<FileAccess> file, std::uint64_t size,

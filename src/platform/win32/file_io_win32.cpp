@@ -218,6 +218,32 @@ void RemoveNewEmptyScratchFiles(const std::wstring& folder, const std::vector<st
         if (std::find(before.begin(), before.end(), name) == before.end()) DeleteFileW((folder + name).c_str());
 }
 
+bool IsFile(const std::wstring& path, DWORD volume, DWORD indexHigh, DWORD indexLow) {
+    FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    return file.Valid() && GetFileInformationByHandle(file.Get(), &information) &&
+           information.dwVolumeSerialNumber == volume && information.nFileIndexHigh == indexHigh &&
+           information.nFileIndexLow == indexLow;
+}
+
+// Removes the replaced file from the scratch name that a replacement left it
+// under: a new rf*.tmp that is that very file.
+void RemoveReplacedFile(const std::wstring& folder, const std::vector<std::wstring>& before,
+                        const BY_HANDLE_FILE_INFORMATION& replaced) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> names;
+    do names.push_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const std::wstring& name : names)
+        if (std::find(before.begin(), before.end(), name) == before.end() &&
+            IsFile(folder + name, replaced.dwVolumeSerialNumber, replaced.nFileIndexHigh, replaced.nFileIndexLow))
+            DeleteFileW((folder + name).c_str());
+}
+
 enum class InPlaceOpening { ExistingOnly, CreateIfMissing };
 
 // Writes over the file itself, by the core's rule for a save in place.
@@ -242,7 +268,8 @@ void SaveInPlace(const std::wstring& target, const std::string& path, ByteRuns b
 // is replaced: the new file could not be made, or the system would not put it
 // in place; the target is then untouched and no new file remains. A failure to
 // write the new file throws, the target untouched.
-std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::optional<DWORD> targetAttributes,
+std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target,
+                                                 const std::optional<BY_HANDLE_FILE_INFORMATION>& replaced,
                                                  ByteRuns bytes, const FileProgress& progress) {
     std::wstring temporary;
     FileHandle file;
@@ -262,13 +289,33 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target, std::
         DeleteFileW(temporary.c_str());
         throw EWriteError(kFailedToSaveStreamText);
     }
-    if (targetAttributes) {
+    if (replaced) {
         const std::vector<std::wstring> scratchBefore = ScratchFilesIn(DirectoryOf(target));
+        std::vector<std::wstring> allScratchBefore;
+        {
+            WIN32_FIND_DATAW found;
+            const HANDLE search = FindFirstFileW((DirectoryOf(target) + L"rf*.tmp").c_str(), &found);
+            if (search != INVALID_HANDLE_VALUE) {
+                do allScratchBefore.push_back(found.cFileName);
+                while (FindNextFileW(search, &found));
+                FindClose(search);
+            }
+        }
         if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr)) {
             // Windows carries the attributes over itself; Wine's replacement
             // does not, and setting them again changes nothing on Windows.
-            SetFileAttributesW(target.c_str(), *targetAttributes & kKeptAttributes);
+            SetFileAttributesW(target.c_str(), replaced->dwFileAttributes & kKeptAttributes);
+            RemoveReplacedFile(DirectoryOf(target), allScratchBefore, *replaced);
+            return std::nullopt;
+        }
+        // The new file is in place and only the old one could not be removed,
+        // as Wine reports for a file still open (here, one whose text this
+        // program reads from it): it went to a scratch name beside the target,
+        // and is removed from there, to go once nothing holds it open.
+        if (GetLastError() == ERROR_UNABLE_TO_REMOVE_REPLACED) {
+            SetFileAttributesW(target.c_str(), replaced->dwFileAttributes & kKeptAttributes);
+            RemoveReplacedFile(DirectoryOf(target), allScratchBefore, *replaced);
             return std::nullopt;
         }
         RemoveNewEmptyScratchFiles(DirectoryOf(target), scratchBefore);
@@ -302,14 +349,48 @@ namespace {
 // is read from those bytes.
 enum class Sharing { WhileRead, WhileDocumentOpen };
 
+// A file read for as long as its document is open: read through a handle that
+// lets others do anything, and guarded by a second one that lets them read,
+// rename and delete it but not write it. A save over the file lets the guard go
+// for as long as it writes, since the guard keeps this program out as well.
+class DocumentFile final : public FileAccess {
+public:
+    explicit DocumentFile(FileHandle reading) : reading_(std::move(reading)), access_(reading_.Get()) {}
+    // False when another program holds the file open for writing already.
+    bool Guard() {
+        guard_ = FileHandle(ReOpenFile(reading_.Get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0));
+        return guard_.Valid();
+    }
+
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) override {
+        return access_.ReadAt(offset, into, count);
+    }
+    bool WriteAt(std::uint64_t, ByteRuns) override { return false; }
+    Room Reserve(std::uint64_t) override { return Room::Refused; }
+    bool Truncate(std::uint64_t) override { return false; }
+    bool Flush() override { return false; }
+    std::optional<std::uint64_t> Size() override { return access_.Size(); }
+    std::optional<FileStamp> Stamp() override { return access_.Stamp(); }
+    std::optional<FileIdentity> Identity() override { return access_.Identity(); }
+    bool KeepOthersFromWriting(bool keep) override {
+        if (!keep) guard_.Close();
+        else if (!guard_.Valid()) Guard();
+        return guard_.Valid();
+    }
+
+private:
+    FileHandle reading_;
+    Win32File access_;
+    FileHandle guard_;
+};
+
 FileHandle OpenForReading(const std::string& path, std::uint64_t& size, Sharing sharing = Sharing::WhileRead) {
     const auto fail = [&path] { return EFOpenError(CannotOpenFileText(path)); };
     if (!UsablePath(path)) throw fail();
     // A folder cannot be opened this way at all.
     const bool whileRead = sharing == Sharing::WhileRead;
     FileHandle file(CreateFileW(win32platform::Widen(path).c_str(), GENERIC_READ,
-                                whileRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING,
+                                whileRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | (whileRead ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS),
                                 nullptr));
     if (!file.Valid()) throw fail();
@@ -357,7 +438,11 @@ DecodedText home::ReadTextFile(const std::string& path, const FileProgress& prog
 }
 
 std::unique_ptr<FileAccess> home::OpenFileToRead(const std::string& path, std::uint64_t& size) {
-    return std::make_unique<Win32File>(OpenForReading(path, size, Sharing::WhileDocumentOpen));
+    auto file = std::make_unique<DocumentFile>(OpenForReading(path, size, Sharing::WhileDocumentOpen));
+    // A file that another program writes (a log, say) cannot be read in blocks
+    // that stay as they were; it is read whole instead.
+    if (!file->Guard()) throw EFOpenError(CannotOpenFileText(path));
+    return file;
 }
 
 void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress& progress,
@@ -419,7 +504,7 @@ void home::SaveFile(const std::string& path, ByteRuns bytes, const FileProgress&
         SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly, settings);
         return;
     }
-    if (const auto refused = SaveByReplacing(target, information.dwFileAttributes, bytes, progress)) {
+    if (const auto refused = SaveByReplacing(target, information, bytes, progress)) {
         if (NextAfterFailedReplacement(*refused, true) != AfterFailedReplacement::WriteInPlace) throw cannotCreate();
         SaveInPlace(target, path, bytes, progress, InPlaceOpening::ExistingOnly, settings);
     }

@@ -123,3 +123,33 @@ case_print_without_a_default_printer_reports_it() {
     poll_until 5000 eval '! probe_window "$KELVRA_TITLE"' || fail "OK did not close the report"
     status_line_is Untitled || check_failed "the status line reads '$(status_line)'"
 }
+
+# A file of more than 16 MB keeps its text in the file, which the program
+# holds open while others may read, rename and delete it but not write it.
+# Typing at its start and at its end (Ctrl+End, which first takes in the rest
+# of the file) and saving over it writes every byte of it back, with CR LF,
+# and leaves nothing else in the folder once the program ends.
+case_a_large_file_is_edited_and_saved_over_itself() {
+    local line="a line of a large file, LF only, number"
+    awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\n", line, i }' >"$WORK_DIR/large.txt"
+    start_kelvra
+    wait_for_window
+    file_command o Open "$WORK_DIR/large.txt"
+    poll_until 10000 status_line_is "$(windows_path "$WORK_DIR/large.txt")" ||
+        fail "the status line reads '$(status_line)'"
+    type_text "<"
+    key_press ctrl+End
+    type_text ">"
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press s
+    { printf '<'; awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\r\n", line, i }'
+      printf '>'; } >"$CASE_DIR/expected"
+    poll_until 20000 file_has_bytes "$WORK_DIR/large.txt" "$CASE_DIR/expected" ||
+        fail "the file holds $(wc -c <"$WORK_DIR/large.txt") bytes, expected $(wc -c <"$CASE_DIR/expected")"
+    # The old bytes are still the document's, read from the replaced file,
+    # which goes once the program lets it go.
+    key_press alt+F4
+    expect_eq "exit code" "$(wait_for_exit)" 0
+    expect_eq "files in the folder" "$(ls -A "$WORK_DIR")" "large.txt"
+}
