@@ -1,14 +1,20 @@
-// How opening a large file in the real main window compares with the floor that
-// any loader pays (bench_floors.h: read, CR LF, UTF-8 check, line index, in one
-// pass): up to the editor's first paint, up to the moment the process has no
-// work left (the width scan and whatever else follows the paint), and the
-// process's peak memory while opening. LF and CR LF files of the same text.
+// How opening a large file in the real main window compares with what any
+// loader pays: up to the editor's first paint, beside the read of the file's
+// first block (what the first screen is shown from); up to the moment the
+// editor holds the whole text (the scan of the file's blocks done), beside
+// reading the whole file a block at a time and counting its lines with memchr;
+// up to the moment the process has no work
+// left (the width scan and whatever else follows); and the process's peak
+// memory while opening. LF and CR LF files of the same text. A document of
+// more than 1000 MB is its first 1000 MB over and over, so that making it
+// needs no more memory than those.
 // With --outlier the same document is opened many times in a row and the worst
 // time to idle is set beside the median, as one slow open in many is what a
 // user remembers.
 //
 //   open_bench [MB] [--runs N]            document size (default 100), runs per figure (3)
 //   open_bench --outlier [MB] [--runs N]  (default 10 MB, 30 opens)
+//   --ascii                               letters beyond ASCII made question marks
 //
 // The file list shows the folder that holds the documents, as when a user opens
 // a file from it. Run it with QT_QPA_PLATFORM=offscreen or under Xvfb.
@@ -31,8 +37,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "app/form1.h"
 #include "platform/qt/native_qt.h"
+#include "platform/qt/text_view_qt.h"
 
 namespace {
 
@@ -95,6 +105,50 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     file.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// A document of size bytes: the bench's text of up to 1000 MB, repeated.
+void WriteDocument(const std::string& path, std::size_t size, Breaks breaks, bool ascii) {
+    std::string text = MakeText(std::min<std::size_t>(size, 1'000'000'000), breaks);
+    // A text of ASCII alone reads the same in every encoding, so the editor
+    // shows it before the whole file has told its encoding.
+    if (ascii) std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }, '?');
+    std::ofstream file(path, std::ios::binary);
+    for (std::size_t written = 0; written < size;) {
+        const std::size_t part = std::min(text.size(), size - written);
+        file.write(text.data(), std::streamsize(part));
+        written += part;
+    }
+}
+
+// Reading the file's first block, the least any first screen costs.
+double FirstBlockFloorMs(const std::string& path) {
+    const long long start = NowNs();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string block(1 << 20, '\0');
+    const ssize_t got = ::pread(fd, block.data(), block.size(), 0);
+    ::close(fd);
+    if (got < 0) std::printf("cannot read %s\n", path.c_str());
+    return double(NowNs() - start) / 1e6;
+}
+
+// Reading the whole file a block at a time and counting its LFs with memchr:
+// the least an index of its lines costs, in bounded memory.
+double ReadAndCountFloorMs(const std::string& path, std::size_t& lines) {
+    const long long start = NowNs();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string block(1 << 20, '\0');
+    lines = 1;
+    for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;)
+        for (const char *at = block.data(), *end = at + got; (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at))));
+             ++at)
+            ++lines;
+    ::close(fd);
+    return double(NowNs() - start) / 1e6;
+}
+
+std::size_t StoredLength(TForm1& form) {
+    return static_cast<qtplatform::TextView*>(qtplatform::WidgetOf(*form.RichEdit1))->Store().Length();
+}
+
 struct Window {
     std::unique_ptr<TApplication> application = std::make_unique<TApplication>();
     std::unique_ptr<TForm1> form;
@@ -115,10 +169,11 @@ struct Window {
 
     struct Open {
         double paint = 0;  // ms to the end of the first paint
+        double whole = 0;  // ms until the editor holds the whole text
         double idle = 0;   // ms to the end of the last busy moment
         double cpu = 0;    // ms of CPU from the start to idle
     };
-    Open OpenFile(const std::string& path) {
+    Open OpenFile(const std::string& path, std::size_t textLength = 0) {
         Open open;
         const double cpu = bench::ProcessCpuMs();
         const long long start = NowNs();
@@ -127,6 +182,9 @@ struct Window {
         form->RichEdit1->Lines()->LoadFromFile(path);
         watch->Reset();
         open.paint = double(watch->WaitForPaint() - start) / 1e6;
+        while (StoredLength(*form) < textLength)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        open.whole = double(NowNs() - start) / 1e6;
         open.idle = MsUntilIdle(start);
         open.cpu = bench::ProcessCpuMs() - cpu;
         return open;
@@ -170,12 +228,13 @@ int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) return MeasureMemory(argv[2]);
-    bool outlier = false;
+    bool outlier = false, ascii = false;
     std::size_t megabytes = 0;
     int runs = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--outlier") == 0) outlier = true;
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--ascii") == 0) ascii = true;
         else megabytes = std::size_t(std::atol(argv[i]));
     }
     if (outlier) return Outliers(megabytes ? megabytes : 10, runs ? runs : 30);
@@ -186,21 +245,28 @@ int main(int argc, char** argv) {
     QDir::setCurrent(dir.path());
     const std::size_t size = megabytes * 1'000'000;
     const std::string paths[2] = {dir.filePath("lf.txt").toStdString(), dir.filePath("crlf.txt").toStdString()};
-    WriteFile(paths[0], MakeText(size, Breaks::Lf));
-    WriteFile(paths[1], MakeText(size, Breaks::CrLf));
+    WriteDocument(paths[0], size, Breaks::Lf, ascii);
+    WriteDocument(paths[1], size, Breaks::CrLf, ascii);
     const char* names[2] = {"LF", "CR LF"};
     const double fileMb = double(size) / (1 << 20);
 
     std::printf("open_bench: %zu MB document (%.0f MiB), %d runs, medians\n", megabytes, fileMb, runs);
-    std::printf("  %-6s %9s %24s %24s %10s %26s\n", "", "floor", "first paint", "idle", "CPU", "peak memory (MB)");
+    std::printf("  %-6s %10s %10s %10s %10s %10s %10s %26s\n", "", "1st block", "paint", "read+count", "whole",
+                "idle", "CPU", "peak memory (MB)");
     Window window;
     for (int kind = 0; kind < 2; ++kind) {
-        std::vector<double> floors, paints, idles, cpus;
+        std::vector<double> floors, blockFloors, paints, wholes, idles, cpus;
         std::size_t lines = 0;
-        for (int i = 0; i < std::max(runs, 5); ++i) floors.push_back(bench::OpenFloorMs(paths[kind], lines));
+        for (int i = 0; i < std::max(runs, 5); ++i) {
+            floors.push_back(ReadAndCountFloorMs(paths[kind], lines));
+            blockFloors.push_back(FirstBlockFloorMs(paths[kind]));
+        }
+        // LF breaks become CR LF in the text.
+        const std::size_t textLength = kind == 0 ? size + (lines > 0 ? lines - 1 : 0) : size;
         for (int i = 0; i < runs; ++i) {
-            const Window::Open open = window.OpenFile(paths[kind]);
+            const Window::Open open = window.OpenFile(paths[kind], textLength);
             paints.push_back(open.paint);
+            wholes.push_back(open.whole);
             idles.push_back(open.idle);
             cpus.push_back(open.cpu);
         }
@@ -212,11 +278,12 @@ int main(int argc, char** argv) {
             pclose(child);
         }
         const double floor = Median(floors);
-        std::printf("  %-6s %6.1f ms %9.1f ms = %5.2fx %9.1f ms = %5.2fx %7.1f ms %6.0f = %4.2fx file + %3.0f\n",
-                    names[kind], floor, Median(paints), Median(paints) / floor, Median(idles), Median(idles) / floor,
-                    Median(cpus), peak, (peak - before) / fileMb, before);
+        std::printf("  %-6s %7.1f ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms %6.0f (%.0f before)\n", names[kind],
+                    Median(blockFloors), Median(paints), floor, Median(wholes), Median(idles), Median(cpus), peak,
+                    before);
         std::fflush(stdout);
     }
-    std::printf("targets: first paint <= 1.0x floor, idle <= 1.3x floor, peak <= 1.1x file + 60 MB\n");
+    std::printf("targets: first paint <= 100 ms at any size; whole at the floor's pace; peak memory bounded "
+                "(150 MB) whatever the size\n");
     return 0;
 }

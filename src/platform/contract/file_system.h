@@ -31,6 +31,8 @@ public:
 
     virtual unsigned SystemAnsiCodePage() = 0;
     virtual unsigned SystemTextCodePage() = 0;
+    // How many processors this process may run on (its affinity, not the machine's count).
+    virtual unsigned UsableProcessors() = 0;
     virtual char32_t SystemUpperCase(char32_t c) = 0;
     virtual char32_t SystemLowerCase(char32_t c) = 0;
 

@@ -17,6 +17,7 @@ DirectoryListing ListDirectory(const std::string& directory, const FileMask& mas
 std::vector<DriveEntry> ReadDriveEntries();
 unsigned SystemAnsiCodePage();
 unsigned SystemTextCodePage();
+unsigned UsableProcessors();
 char32_t SystemUpperCase(char32_t c);
 char32_t SystemLowerCase(char32_t c);
 std::string SystemTemporaryFolder();
@@ -39,6 +40,7 @@ public:
     std::vector<DriveEntry> ReadDriveEntries() override { return home::ReadDriveEntries(); }
     unsigned SystemAnsiCodePage() override { return home::SystemAnsiCodePage(); }
     unsigned SystemTextCodePage() override { return home::SystemTextCodePage(); }
+    unsigned UsableProcessors() override { return home::UsableProcessors(); }
     char32_t SystemUpperCase(char32_t c) override { return home::SystemUpperCase(c); }
     char32_t SystemLowerCase(char32_t c) override { return home::SystemLowerCase(c); }
     std::string SystemTemporaryFolder() override { return home::SystemTemporaryFolder(); }

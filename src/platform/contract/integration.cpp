@@ -41,6 +41,8 @@ std::vector<DriveEntry> ReadDriveEntries() { return Home().Files().ReadDriveEntr
 
 unsigned SystemAnsiCodePage() { return Home().Files().SystemAnsiCodePage(); }
 
+unsigned UsableProcessors() { return std::max(1u, Home().Files().UsableProcessors()); }
+
 char32_t SystemUpperCase(char32_t c) { return Home().Files().SystemUpperCase(c); }
 
 char32_t SystemLowerCase(char32_t c) { return Home().Files().SystemLowerCase(c); }

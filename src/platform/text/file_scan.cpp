@@ -61,7 +61,9 @@ FileScan::FileScan(std::shared_ptr<FileAccess> file, std::uint64_t fileSize, con
       scanned_(blocks_.size(), false) {
     // The thread that asked for the scan goes on showing the file.
     unsigned threads = settings.threads;
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    // The process's own processors, not the machine's: one pinned to two cores
+    // that ran a thread for each of the machine's would starve its window.
+    if (threads == 0) threads = UsableProcessors() - 1;
     threads = unsigned(std::min<std::size_t>(std::max(1u, threads), std::max<std::size_t>(1, blocks_.size())));
     if (blocks_.empty()) return;
     std::lock_guard lock(mutex_);
@@ -84,26 +86,43 @@ FileScan::~FileScan() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-void FileScan::Run() {
-    std::string bytes;
+bool FileScan::ScanNext(std::string& bytes) {
+    if (stopped_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return false;
+    const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
+    if (index >= blocks_.size()) return false;
     try {
-        while (!stopped_.load(std::memory_order_relaxed) && !failed_.load(std::memory_order_relaxed)) {
-            const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
-            if (index >= blocks_.size()) break;
-            const ByteRange range = BytesToScanBlock(index, fileSize_, blockSize_);
-            if (!ReadRange(*file_, range, bytes)) {
-                Fail();
-                break;
-            }
-            Completed(index, ScanBlockAt(index, std::string_view(bytes).substr(0, std::size_t(range.end - range.begin)),
-                                         fileSize_, blockSize_, growth_));
+        const ByteRange range = BytesToScanBlock(index, fileSize_, blockSize_);
+        if (!ReadRange(*file_, range, bytes)) {
+            Fail();
+            return false;
         }
+        Completed(index, ScanBlockAt(index, std::string_view(bytes).substr(0, std::size_t(range.end - range.begin)),
+                                     fileSize_, blockSize_, growth_));
     } catch (const std::bad_alloc&) {
         Fail();
+        return false;
+    }
+    return true;
+}
+
+void FileScan::Run() {
+    std::string bytes;
+    while (ScanNext(bytes)) {
     }
     std::lock_guard lock(mutex_);
     --running_;
     changed_.notify_all();
+}
+
+bool FileScan::WaitHelping(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string bytes;
+    while (std::chrono::steady_clock::now() < deadline && ScanNext(bytes)) {
+    }
+    // The blocks left are being scanned by the threads.
+    const auto now = std::chrono::steady_clock::now();
+    return Wait(now < deadline ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+                               : std::chrono::milliseconds(0));
 }
 
 void FileScan::Completed(std::size_t index, const ScannedBlock& block) {

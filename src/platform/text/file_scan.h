@@ -16,10 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+// How many processors this process may run on, as the system's home tells.
+unsigned UsableProcessors();
 
 struct FileScanSettings {
     std::size_t blockSize = kSourceBlockSize;  // at least kSmallestSourceBlockSize
@@ -61,6 +65,9 @@ public:
     // Waits until the scan is finished, has failed or is stopped, or the time
     // is up; whether it is finished.
     bool Wait(std::chrono::milliseconds timeout);
+    // The same, the calling thread scanning blocks meanwhile: for a caller
+    // that has nothing else to do until the scan is done.
+    bool WaitHelping(std::chrono::milliseconds timeout);
     // Stops the scan; the blocks done stay.
     void Stop();
     // After Finished: the encoding the file is read in (DecideEncoding).
@@ -72,6 +79,9 @@ public:
 
 private:
     void Run();
+    // Scans the next block no thread has taken; false when none is left or
+    // the scan has stopped or failed.
+    bool ScanNext(std::string& bytes);
     void Completed(std::size_t index, const ScannedBlock& block);
     void Fail();
 

@@ -79,12 +79,13 @@ void OpenedTextFile::WaitForStart(const FileProgress& progress) {
         // whole file to tell its encoding.
         if (decided_ || (asciiPrefix_ >= start && taken_ >= start)) return;
         if (progress) progress(scan_->BytesDone(), scan_->FileSize());
-        scan_->Wait(kProgressInterval);
+        // Nothing is shown until then, so this thread scans too.
+        scan_->WaitHelping(kProgressInterval);
     }
 }
 
 void OpenedTextFile::WaitForScan(const FileProgress& progress) {
-    while (!scan_->Wait(kProgressInterval) && !scan_->Failed())
+    while (!scan_->WaitHelping(kProgressInterval) && !scan_->Failed())
         if (progress) progress(scan_->BytesDone(), scan_->FileSize());
     TakeScanned();
 }
