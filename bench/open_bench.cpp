@@ -145,6 +145,23 @@ double ReadAndCountFloorMs(const std::string& path, std::size_t& lines) {
     return double(NowNs() - start) / 1e6;
 }
 
+// Copying the file as a safe save writes it: to a new file, flushed to disk,
+// renamed into place; what `cp` and a sync cost.
+double CopyFloorMs(const std::string& from, const std::string& to) {
+    const long long start = NowNs();
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string temporary = to + ".new";
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string block(4 << 20, '\0');
+    for (ssize_t got; (got = ::read(in, block.data(), block.size())) > 0;)
+        if (::write(out, block.data(), std::size_t(got)) != got) std::printf("cannot write %s\n", temporary.c_str());
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+    if (std::rename(temporary.c_str(), to.c_str()) != 0) std::printf("cannot rename %s\n", temporary.c_str());
+    return double(NowNs() - start) / 1e6;
+}
+
 std::size_t StoredLength(TForm1& form) {
     return static_cast<qtplatform::TextView*>(qtplatform::WidgetOf(*form.RichEdit1))->Store().Length();
 }
@@ -165,6 +182,13 @@ struct Window {
     ~Window() {
         watch.reset();
         form.reset();
+    }
+
+    // What Save does once the document has a name: the whole text written.
+    double SaveAs(const std::string& path) {
+        const long long start = NowNs();
+        form->RichEdit1->Lines()->SaveToFile(path);
+        return double(NowNs() - start) / 1e6;
     }
 
     struct Open {
@@ -269,6 +293,15 @@ int main(int argc, char** argv) {
             wholes.push_back(open.whole);
             idles.push_back(open.idle);
             cpus.push_back(open.cpu);
+        }
+        // The CR LF file's text is its bytes, so saving it is copying it.
+        if (kind == 1) {
+            const std::string saved = dir.filePath("saved.txt").toStdString();
+            const double copy = CopyFloorMs(paths[kind], saved);
+            const double save = window.SaveAs(saved);
+            std::remove(saved.c_str());
+            std::printf("  save of the CR LF document: %.1f ms, copy with fsync %.1f ms = %.2fx (target <= 1.2x)\n",
+                        save, copy, save / copy);
         }
         double before = 0, peak = 0;
         const std::string command =
