@@ -53,6 +53,10 @@ OpenedTextFile::~OpenedTextFile() = default;
 
 void OpenedTextFile::TakeScanned() {
     if (decided_ || scanFailed_) return;
+    // Asked before the blocks are taken: a scan that ends in between would
+    // otherwise be taken as decided with its last blocks never handed out.
+    const bool finished = scan_->Finished();
+    const bool failed = !finished && scan_->Failed();
     std::vector<ScannedBlock> blocks = scan_->TakeBlocks(taken_);
     for (const ScannedBlock& block : blocks) {
         if (asciiPrefix_ == taken_ && block.ascii) ++asciiPrefix_;
@@ -60,11 +64,11 @@ void OpenedTextFile::TakeScanned() {
     }
     source_->AddBlocks(blocks);
     scanned_.insert(scanned_.end(), blocks.begin(), blocks.end());
-    if (scan_->Finished()) {
+    if (finished) {
         encoding_ = scan_->Encoding();
         source_->SetEncoding(encoding_);
         decided_ = true;
-    } else if (scan_->Failed()) {
+    } else if (failed) {
         // What was read before the failure stays shown; the rest cannot be.
         scanFailed_ = true;
     }
