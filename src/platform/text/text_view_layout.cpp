@@ -384,8 +384,13 @@ void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::si
         if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
         return offset;
     };
+    // Lines added at the very end (a file's text coming in as it is read) are
+    // measured as a range of their own, pushed below: the ranges queued
+    // before them keep their ends, or each would grow over all that comes
+    // after it and be measured again.
+    const bool measuredApart = linesChanged && removed == 0 && inserted > 0 && offset + inserted == store_.Length();
     auto shiftEnd = [&](std::size_t x) {
-        if (x < offset) return x;
+        if (x < offset || (measuredApart && x == offset)) return x;
         if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
         return offset + inserted;
     };
