@@ -153,3 +153,38 @@ case_a_large_file_is_edited_and_saved_over_itself() {
     expect_eq "exit code" "$(wait_for_exit)" 0
     expect_eq "files in the folder" "$(ls -A "$WORK_DIR")" "large.txt"
 }
+
+# The same file with a second name is saved in place: its old bytes go aside
+# first and the text reads them from there, so the file takes the new text
+# whole and both names show it.
+case_a_large_file_with_two_names_is_saved_in_place() {
+    local line="a line of a large file with two names, number"
+    awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\r\n", line, i }' >"$WORK_DIR/large.txt"
+    ln "$WORK_DIR/large.txt" "$WORK_DIR/other name.txt"
+    start_kelvra
+    wait_for_window
+    file_command o Open "$WORK_DIR/large.txt"
+    poll_until 10000 status_line_is "$(windows_path "$WORK_DIR/large.txt")" ||
+        fail "the status line reads '$(status_line)'"
+    type_text "<"
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press s
+    { printf '<'; awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\r\n", line, i }'; } \
+        >"$CASE_DIR/expected"
+    poll_until 20000 file_has_bytes "$WORK_DIR/other name.txt" "$CASE_DIR/expected" ||
+        fail "the file holds $(wc -c <"$WORK_DIR/other name.txt") bytes, expected $(wc -c <"$CASE_DIR/expected")"
+    expect_eq "links" "$(stat -c %h "$WORK_DIR/large.txt")" 2
+    # The text is still whole after the save: saved again with more at its end.
+    key_press ctrl+End
+    type_text ">"
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press s
+    printf '>' >>"$CASE_DIR/expected"
+    poll_until 20000 file_has_bytes "$WORK_DIR/large.txt" "$CASE_DIR/expected" ||
+        fail "after the second save the file holds $(wc -c <"$WORK_DIR/large.txt") bytes"
+    key_press alt+F4
+    expect_eq "exit code" "$(wait_for_exit)" 0
+    expect_eq "files in the folder" "$(ls -A "$WORK_DIR" | tr '\n' '|')" "large.txt|other name.txt|"
+}
