@@ -159,8 +159,11 @@ public:
 
     std::string PathOf(const std::string& name) const override { return win32platform::Narrow(path_) + name; }
     std::unique_ptr<FileAccess> MakeFile(const std::string& name, Made& made) override {
-        FileHandle file(CreateFileW((path_ + win32platform::Widen(name)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Removable while open: a save in place over a text that lies in its
+        // file leaves the text reading the old bytes from here, and the copy
+        // then goes once the text lets it go.
+        FileHandle file(CreateFileW((path_ + win32platform::Widen(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid()) {
             const DWORD error = GetLastError();
             made = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::NameTaken : Made::Failed;

@@ -187,4 +187,6 @@ case_a_large_file_with_two_names_is_saved_in_place() {
     key_press alt+F4
     expect_eq "exit code" "$(wait_for_exit)" 0
     expect_eq "files in the folder" "$(ls -A "$WORK_DIR" | tr '\n' '|')" "large.txt|other name.txt|"
+    expect_eq "copies of the old bytes left in the temporary folder" \
+        "$(find "$WINE_HOME/prefix/drive_c" -name '.large.txt.*' | wc -l)" 0
 }
