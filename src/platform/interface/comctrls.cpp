@@ -82,6 +82,7 @@ TRichEdit::~TRichEdit() = default;
 void TRichEdit::FollowOpenedFile(std::unique_ptr<platform::OpenedTextFile> opened) {
     openedFile_ = std::move(opened);
     changeTold_ = false;
+    cutShort_ = false;
     if (!openedFile_->Whole()) peer_->SetRestOfText([this] { ReadRestOfFile(); });
     else fileEncoding_ = openedFile_->Encoding();
     openedFileTimer_ = platform::Home().StartTimer(kOpenedFileTickMs, [this] {
@@ -91,9 +92,20 @@ void TRichEdit::FollowOpenedFile(std::unique_ptr<platform::OpenedTextFile> opene
 }
 
 void TRichEdit::TakeMoreOfFile() {
-    if (!openedFile_ || openedFile_->Whole()) return;
-    const std::vector<platform::SourceBlock> blocks = openedFile_->TakeShowable();
-    if (!blocks.empty()) peer_->AppendSource(blocks);
+    if (!openedFile_ || openedFile_->Whole() || cutShort_) return;
+    try {
+        const std::vector<platform::SourceBlock> blocks = openedFile_->TakeShowable();
+        if (!blocks.empty()) peer_->AppendSource(blocks);
+    } catch (const std::exception&) {
+        // A text longer than this program's offsets count (the 32-bit program
+        // past 4 GiB), or than memory holds: what is shown stays, and the rest
+        // never comes, so the text is no longer the file's and is not saved.
+        cutShort_ = true;
+        peer_->SetRestOfText(nullptr);
+        const std::string path = openedFile_->Path();
+        Application->Dispatch([&path] { throw EFOpenError(platform::CannotOpenFileText(path)); });
+        return;
+    }
     if (openedFile_->Whole()) {
         peer_->SetRestOfText(nullptr);
         fileEncoding_ = openedFile_->Encoding();
@@ -101,7 +113,7 @@ void TRichEdit::TakeMoreOfFile() {
 }
 
 void TRichEdit::ReadRestOfFile() {
-    if (!openedFile_ || openedFile_->Whole()) return;
+    if (!openedFile_ || openedFile_->Whole() || cutShort_) return;
     {
         const std::unique_ptr<platform::ProgressPeer> progress =
             peer_->ShowProgress(platform::FileTask::Loading, openedFile_->Path());
@@ -115,6 +127,7 @@ void TRichEdit::ForgetOpenedFile() {
     // The text's pieces keep the file open for as long as they, or undo, need it.
     openedFileTimer_.reset();
     openedFile_.reset();
+    cutShort_ = false;
     peer_->SetRestOfText(nullptr);
 }
 
@@ -204,6 +217,7 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     // Stand-ins of bytes that another program changed would take their place.
     if (owner_.openedFile_ && owner_.openedFile_->Lost())
         throw EReadError(platform::FileChangedText(owner_.openedFile_->Path()));
+    if (owner_.openedFile_ && owner_.cutShort_) throw EFOpenError(platform::CannotOpenFileText(owner_.openedFile_->Path()));
     const std::unique_ptr<platform::ProgressPeer> progress =
         owner_.peer_->ShowProgress(platform::FileTask::Saving, fileName);
     // The text is written from the editor's pieces a run at a time, never

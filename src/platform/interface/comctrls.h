@@ -100,6 +100,7 @@ private:
     std::unique_ptr<platform::OpenedTextFile> openedFile_;
     std::unique_ptr<platform::RepeatingTimer> openedFileTimer_;
     bool changeTold_ = false;
+    bool cutShort_ = false;  // the rest of the file could not be taken in
 };
 
 class TStatusBar : public TWinControl {
