@@ -200,25 +200,34 @@ bool MayBeReplaced(const std::wstring& target) {
     return probe.Valid();
 }
 
-// The empty scratch files ("rf*.tmp") that the system's replacement makes in a
-// folder and can leave there when it fails.
-std::vector<std::wstring> ScratchFilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
+// The scratch files ("rf*.tmp") in a folder: the system's replacement makes
+// them, and can leave one there, empty when it failed, or holding the replaced
+// file when that was still open.
+struct ScratchFile {
+    std::wstring name;
+    bool empty = false;
+};
+std::vector<ScratchFile> ScratchFilesIn(const std::wstring& folder) {
+    std::vector<ScratchFile> files;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    if (search == INVALID_HANDLE_VALUE) return files;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.nFileSizeLow == 0 && found.nFileSizeHigh == 0)
-            names.push_back(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back({found.cFileName, found.nFileSizeLow == 0 && found.nFileSizeHigh == 0});
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    return names;
+    return files;
+}
+
+bool WasThere(const std::vector<ScratchFile>& before, const ScratchFile& file) {
+    return std::any_of(before.begin(), before.end(), [&file](const ScratchFile& old) { return old.name == file.name; });
 }
 
 // Removes those that a failed replacement left: empty, and not there before it.
-void RemoveNewEmptyScratchFiles(const std::wstring& folder, const std::vector<std::wstring>& before) {
-    for (const std::wstring& name : ScratchFilesIn(folder))
-        if (std::find(before.begin(), before.end(), name) == before.end()) DeleteFileW((folder + name).c_str());
+void RemoveNewEmptyScratchFiles(const std::wstring& folder, const std::vector<ScratchFile>& before) {
+    for (const ScratchFile& file : ScratchFilesIn(folder))
+        if (file.empty && !WasThere(before, file)) DeleteFileW((folder + file.name).c_str());
 }
 
 bool IsFile(const std::wstring& path, DWORD volume, DWORD indexHigh, DWORD indexLow) {
@@ -232,19 +241,12 @@ bool IsFile(const std::wstring& path, DWORD volume, DWORD indexHigh, DWORD index
 
 // Removes the replaced file from the scratch name that a replacement left it
 // under: a new rf*.tmp that is that very file.
-void RemoveReplacedFile(const std::wstring& folder, const std::vector<std::wstring>& before,
+void RemoveReplacedFile(const std::wstring& folder, const std::vector<ScratchFile>& before,
                         const BY_HANDLE_FILE_INFORMATION& replaced) {
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    std::vector<std::wstring> names;
-    do names.push_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    for (const std::wstring& name : names)
-        if (std::find(before.begin(), before.end(), name) == before.end() &&
-            IsFile(folder + name, replaced.dwVolumeSerialNumber, replaced.nFileIndexHigh, replaced.nFileIndexLow))
-            DeleteFileW((folder + name).c_str());
+    for (const ScratchFile& file : ScratchFilesIn(folder))
+        if (!WasThere(before, file) &&
+            IsFile(folder + file.name, replaced.dwVolumeSerialNumber, replaced.nFileIndexHigh, replaced.nFileIndexLow))
+            DeleteFileW((folder + file.name).c_str());
 }
 
 enum class InPlaceOpening { ExistingOnly, CreateIfMissing };
@@ -293,32 +295,19 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target,
         throw EWriteError(kFailedToSaveStreamText);
     }
     if (replaced) {
-        const std::vector<std::wstring> scratchBefore = ScratchFilesIn(DirectoryOf(target));
-        std::vector<std::wstring> allScratchBefore;
-        {
-            WIN32_FIND_DATAW found;
-            const HANDLE search = FindFirstFileW((DirectoryOf(target) + L"rf*.tmp").c_str(), &found);
-            if (search != INVALID_HANDLE_VALUE) {
-                do allScratchBefore.push_back(found.cFileName);
-                while (FindNextFileW(search, &found));
-                FindClose(search);
-            }
-        }
+        const std::vector<ScratchFile> scratchBefore = ScratchFilesIn(DirectoryOf(target));
+        // The new file is in place also when only the old one could not be
+        // removed, as Wine reports for a file still open (here, one whose text
+        // this program reads from it). Either way a replaced file still open
+        // can be left under a scratch name beside the target; it is removed
+        // from there, to go once nothing holds it open.
         if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                         nullptr)) {
+                         nullptr) ||
+            GetLastError() == ERROR_UNABLE_TO_REMOVE_REPLACED) {
             // Windows carries the attributes over itself; Wine's replacement
             // does not, and setting them again changes nothing on Windows.
             SetFileAttributesW(target.c_str(), replaced->dwFileAttributes & kKeptAttributes);
-            RemoveReplacedFile(DirectoryOf(target), allScratchBefore, *replaced);
-            return std::nullopt;
-        }
-        // The new file is in place and only the old one could not be removed,
-        // as Wine reports for a file still open (here, one whose text this
-        // program reads from it): it went to a scratch name beside the target,
-        // and is removed from there, to go once nothing holds it open.
-        if (GetLastError() == ERROR_UNABLE_TO_REMOVE_REPLACED) {
-            SetFileAttributesW(target.c_str(), replaced->dwFileAttributes & kKeptAttributes);
-            RemoveReplacedFile(DirectoryOf(target), allScratchBefore, *replaced);
+            RemoveReplacedFile(DirectoryOf(target), scratchBefore, *replaced);
             return std::nullopt;
         }
         RemoveNewEmptyScratchFiles(DirectoryOf(target), scratchBefore);
