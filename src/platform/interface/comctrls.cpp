@@ -59,11 +59,11 @@ platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
     return platform::RowAlignment::Left;
 }
 
-// Shows the progress of a long load or save in the home's window for it.
 // How often the editor takes the blocks that a file's scan found, and looks
 // whether another program wrote the file.
 constexpr int kOpenedFileTickMs = 50;
 
+// Shows the progress of a long load or save in the home's window for it.
 platform::FileProgress ShowIn(platform::ProgressPeer& window) {
     return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
 }
