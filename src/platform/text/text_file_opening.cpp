@@ -16,10 +16,10 @@ namespace {
 constexpr std::size_t kStartBlocks = 1;
 constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
-bool StartsWithUtf16Mark(FileAccess& file) {
-    unsigned char head[2] = {0, 0};
-    const std::optional<std::size_t> read = file.ReadAt(0, reinterpret_cast<char*>(head), 2);
-    return read && *read == 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+bool FileStartsWithUtf16Mark(FileAccess& file) {
+    char head[2] = {0, 0};
+    const std::optional<std::size_t> read = file.ReadAt(0, head, 2);
+    return read && StartsWithUtf16Mark(std::string_view(head, *read));
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ std::unique_ptr<OpenedTextFile> OpenedTextFile::Open(const std::string& path, co
         // read whole instead, which reports its own error if it cannot.
         return nullptr;
     }
-    if (size < fromBytes || StartsWithUtf16Mark(*file)) return nullptr;
+    if (size < fromBytes || FileStartsWithUtf16Mark(*file)) return nullptr;
     std::unique_ptr<OpenedTextFile> opened(new OpenedTextFile(path, std::move(file), size, settings));
     opened->WaitForStart(progress);
     return opened;
@@ -57,13 +57,12 @@ void OpenedTextFile::TakeScanned() {
     // otherwise be taken as decided with its last blocks never handed out.
     const bool finished = scan_->Finished();
     const bool failed = !finished && scan_->Failed();
-    std::vector<ScannedBlock> blocks = scan_->TakeBlocks(taken_);
+    std::vector<ScannedBlock> blocks = scan_->TakeBlocks(scanned_.size());
     for (const ScannedBlock& block : blocks) {
-        if (asciiPrefix_ == taken_ && block.ascii) ++asciiPrefix_;
-        ++taken_;
+        if (asciiPrefix_ == scanned_.size() && block.ascii) ++asciiPrefix_;
+        scanned_.push_back(block);
     }
     source_->AddBlocks(blocks);
-    scanned_.insert(scanned_.end(), blocks.begin(), blocks.end());
     if (finished) {
         encoding_ = scan_->Encoding();
         source_->SetEncoding(encoding_);
@@ -81,7 +80,7 @@ void OpenedTextFile::WaitForStart(const FileProgress& progress) {
         if (scanFailed_) throw EFOpenError(CannotOpenFileText(path_));
         // The start is shown once it is ASCII; a start that is not waits for the
         // whole file to tell its encoding.
-        if (decided_ || (asciiPrefix_ >= start && taken_ >= start)) return;
+        if (decided_ || asciiPrefix_ >= start) return;
         if (progress) progress(scan_->BytesDone(), scan_->FileSize());
         // Nothing is shown until then, so this thread scans too.
         scan_->WaitHelping(kProgressInterval);
@@ -98,7 +97,7 @@ TextStore OpenedTextFile::MakeStore(std::size_t cacheBytes) { return TextStore(s
 
 std::vector<SourceBlock> OpenedTextFile::TakeShowable() {
     TakeScanned();
-    const std::size_t limit = decided_ ? taken_ : asciiPrefix_;
+    const std::size_t limit = decided_ ? scanned_.size() : asciiPrefix_;
     std::vector<SourceBlock> blocks;
     blocks.reserve(limit - std::min(limit, shown_));
     // Before the decision only ASCII blocks come here, whose text is the same

@@ -102,7 +102,6 @@ private:
     std::unique_ptr<FileScan> scan_;
     std::shared_ptr<FileTextSource> source_;
     std::vector<ScannedBlock> scanned_;  // the blocks taken from the scan, in order
-    std::size_t taken_ = 0;              // how many
     std::size_t asciiPrefix_ = 0;        // how many of them from the start are ASCII
     std::size_t shown_ = 0;              // blocks handed to the store
     bool decided_ = false;

@@ -477,6 +477,8 @@ std::optional<std::string> EncodeUtf16(std::string_view text, ByteOrder order, M
 
 bool IsValidUtf8(std::string_view bytes) { return KindOf(bytes) != Utf8Kind::Invalid; }
 
+bool StartsWithUtf16Mark(std::string_view bytes) { return ByteOrderMark(bytes).has_value(); }
+
 bool IsAscii(std::string_view bytes) { return AsciiRunLength(bytes.data(), bytes.data() + bytes.size()) == bytes.size(); }
 
 DecodedText DecodeText(std::string_view fileBytes) {

@@ -57,6 +57,9 @@ std::string NormalizeLineBreaks(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 // Whether every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
+// Whether the bytes begin with a UTF-16 byte order mark, with which a file is
+// taken as UTF-16 when it is well-formed after it.
+bool StartsWithUtf16Mark(std::string_view bytes);
 
 // Bytes read in a single-byte encoding, as text: each byte its code page's
 // character in UTF-8, every line break CR LF.
