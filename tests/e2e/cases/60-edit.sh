@@ -246,6 +246,19 @@ first_line_is() {
     [[ $(editor_first_line_digest) == "$1" ]]
 }
 
+# The first line's digest once two captures in a row agree, so that a repaint
+# still on its way is not taken for the picture.
+settled_first_line_digest() {
+    local last now tries=0
+    last=$(editor_first_line_digest) || return 1
+    while ((tries++ < 20)); do
+        now=$(editor_first_line_digest) || return 1
+        [[ $now == "$last" ]] && { echo "$now"; return 0; }
+        last=$now
+    done
+    return 1
+}
+
 move_dialog_down() {
     read_screen_size
     xdotool windowmove --sync "$OTHER_WIN" 0 $((SCREEN_H - 470)) 2>/dev/null
@@ -254,32 +267,34 @@ move_dialog_down() {
 
 # The real font dialog by keyboard: a face typed into its face box and
 # applied shows in the editor behind the open dialog; Cancel then keeps it;
-# and the next Edit > Font opens on it.
+# and the next Edit > Font opens on it. The editor is only captured while a
+# dialog has the focus: its caret blinks only while it has the focus itself,
+# and a blink in the capture would pass for a change of font.
 case_font_dialog_apply_then_cancel_keeps_the_face() {
     start_kelvra
     wait_for_window
     poll_until 5000 measure_layout "$KELVRA_WIN" || fail "cannot measure the layout: $LAYOUT_PROBLEM"
     type_text "Kelvra font sample WMW"
     local before applied
-    before=$(editor_first_line_digest) || fail "cannot capture the editor"
 
     key_press ctrl+f
     wait_for_dialog
     expect_eq "dialog caption" "$(xdotool getwindowname "$OTHER_WIN")" "Font"
     move_dialog_down
+    before=$(settled_first_line_digest) || fail "cannot capture the editor"
     type_text "DejaVu Serif"  # the face box has the focus, its text selected
     key_press alt+a
     poll_until 5000 first_line_differs_from "$before" || fail "Apply did not change the editor's font"
-    applied=$(editor_first_line_digest)
+    applied=$(settled_first_line_digest) || fail "cannot capture the editor"
     find_other_window yes || fail "the dialog closed on Apply"
 
     key_press Escape
     poll_until 5000 dialog_gone || fail "Esc did not close the font dialog"
-    poll_until 3000 first_line_is "$applied" || check_failed "Cancel took the applied font back"
 
     key_press ctrl+f
     wait_for_dialog
     move_dialog_down
+    poll_until 3000 first_line_is "$applied" || check_failed "Cancel took the applied font back"
     local face
     face=$(editor_text) || fail "the face box did not answer Ctrl+A"
     expect_eq "face offered by the next Edit > Font" "$face" "DejaVu Serif"
