@@ -97,8 +97,8 @@ void TRichEdit::TakeMoreOfFile() {
         const std::vector<platform::SourceBlock> blocks = openedFile_->TakeShowable();
         if (!blocks.empty()) peer_->AppendSource(blocks);
     } catch (const std::exception&) {
-        // A text longer than this program's offsets count (the 32-bit program
-        // past 4 GiB), or than memory holds: what is shown stays, and the rest
+        // A text longer than memory holds (the pieces of a file of hundreds
+        // of gigabytes in a 32-bit program): what is shown stays, and the rest
         // never comes, so the text is no longer the file's and is not saved.
         cutShort_ = true;
         peer_->SetRestOfText(nullptr);

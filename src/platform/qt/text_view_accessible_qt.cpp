@@ -39,7 +39,7 @@ public:
     void setSelection(int, int start, int end) override { View()->SetSelection(Bytes(start), Bytes(end)); }
     int cursorPosition() const override { return Units(View()->Caret()); }
     void setCursorPosition(int position) override {
-        const std::size_t offset = Bytes(position);
+        const platform::TextOffset offset = Bytes(position);
         View()->SetSelection(offset, offset);
     }
     QString text(int start, int end) const override { return Whole().mid(start, end - start); }
@@ -63,12 +63,12 @@ private:
         const std::string text = View()->Text();
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
-    int Units(std::size_t bytes) const {
+    int Units(platform::TextOffset bytes) const {
         const std::string text = View()->Text();
         return int(QString::fromUtf8(text.data(), qsizetype(std::min(bytes, text.size()))).size());
     }
-    std::size_t Bytes(int units) const {
-        return std::size_t(Whole().left(std::max(units, 0)).toUtf8().size());
+    platform::TextOffset Bytes(int units) const {
+        return platform::TextOffset(Whole().left(std::max(units, 0)).toUtf8().size());
     }
 };
 

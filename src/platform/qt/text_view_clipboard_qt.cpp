@@ -28,7 +28,7 @@ const QString kPlainText = QStringLiteral("text/plain");
 
 // The text of the runs with LF line breaks, as the desktop's clipboard holds text.
 QByteArray ClipboardBytes(const platform::ByteRuns& runs) {
-    const auto length = std::size_t(runs.Size());
+    const auto length = platform::TextOffset(runs.Size());
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     platform::ClipboardTextReader reader(runs, platform::ClipboardTextReader::Encoding::Utf8);
     bytes.truncate(qsizetype(reader.Read(bytes.data(), length)));
@@ -41,7 +41,7 @@ QByteArray ClipboardBytes(const platform::ByteRuns& runs) {
 // small part would keep the whole of the buffers it lies in.
 constexpr std::size_t kMadeAtOnceBytes = 1 << 20;
 
-bool KeptAsSnapshot(std::size_t length, std::size_t textLength) {
+bool KeptAsSnapshot(platform::TextOffset length, platform::TextOffset textLength) {
     return length > kMadeAtOnceBytes && 2 * length >= textLength;
 }
 
@@ -50,7 +50,7 @@ bool KeptAsSnapshot(std::size_t length, std::size_t textLength) {
 // snapshot's bytes are made once, when a reader first asks for them.
 class ClipboardCopy : public QMimeData {
 public:
-    ClipboardCopy(platform::TextSnapshot text, std::size_t start, std::size_t end)
+    ClipboardCopy(platform::TextSnapshot text, platform::TextOffset start, platform::TextOffset end)
         : text_(std::move(text)), start_(start), end_(end) {
         if (!KeptAsSnapshot(end - start, text_.Length())) Make();
     }
@@ -72,8 +72,8 @@ private:
     }
 
     mutable platform::TextSnapshot text_;
-    std::size_t start_;
-    std::size_t end_;
+    platform::TextOffset start_;
+    platform::TextOffset end_;
     mutable std::optional<QByteArray> bytes_;  // both formats share them
 };
 
@@ -81,7 +81,7 @@ private:
 // text is made only when another program asks for it, however large it is.
 class PrimarySelection : public QMimeData {
 public:
-    PrimarySelection(const TextView* view, std::size_t start, std::size_t end)
+    PrimarySelection(const TextView* view, platform::TextOffset start, platform::TextOffset end)
         : view_(const_cast<TextView*>(view)), start_(start), end_(end) {}
     QStringList formats() const override { return {kPlainText}; }
     bool hasFormat(const QString& mimeType) const override { return mimeType == kPlainText; }
@@ -89,8 +89,8 @@ public:
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         if (!view_ || mimeType != kPlainText) return {};
-        const std::size_t length = view_->Store().Length();
-        const std::size_t start = std::min(start_, length), end = std::min(end_, length);
+        const platform::TextOffset length = view_->Store().Length();
+        const platform::TextOffset start = std::min(start_, length), end = std::min(end_, length);
         const QByteArray bytes = ClipboardBytes(view_->Store().Snapshot().Bytes(start, end - start));
         if (type.id() == QMetaType::QString) return QString::fromUtf8(bytes);
         return bytes;
@@ -98,13 +98,13 @@ protected:
 
 private:
     QPointer<TextView> view_;
-    std::size_t start_;
-    std::size_t end_;
+    platform::TextOffset start_;
+    platform::TextOffset end_;
 };
 
 }  // namespace
 
-bool TextView::CopyToClipboard(std::size_t start, std::size_t end) {
+bool TextView::CopyToClipboard(platform::TextOffset start, platform::TextOffset end) {
     if (X11Clipboard* x11 = X11Clipboard::Instance(); x11 && x11->Offer(OfferOf(start, end))) return true;
     QGuiApplication::clipboard()->setMimeData(ClipboardTextOf(start, end));
     return true;
@@ -133,13 +133,13 @@ void TextView::OfferPrimarySelection() {
                            QClipboard::Selection);
 }
 
-QMimeData* TextView::ClipboardTextOf(std::size_t start, std::size_t end) const {
+QMimeData* TextView::ClipboardTextOf(platform::TextOffset start, platform::TextOffset end) const {
     return new ClipboardCopy(store_.Snapshot(), start, end);
 }
 
-std::shared_ptr<const ClipboardOffer> TextView::OfferOf(std::size_t start, std::size_t end) const {
+std::shared_ptr<const ClipboardOffer> TextView::OfferOf(platform::TextOffset start, platform::TextOffset end) const {
     auto offer = std::make_shared<ClipboardOffer>();
-    const std::size_t length = end - start;
+    const platform::TextOffset length = end - start;
     if (KeptAsSnapshot(length, store_.Length())) {
         offer->runs = store_.Snapshot().Bytes(start, length);
     } else {

@@ -16,7 +16,7 @@ namespace qtplatform {
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
     model_.SetPreedit({}, 0);
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        std::size_t from = model_.SelectionStart(), to = model_.SelectionEnd();
+        platform::TextOffset from = model_.SelectionStart(), to = model_.SelectionEnd();
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
             const TextPiece piece = layout_.PieceAt(model_.Caret());
             const PieceLayout& layout = QtLayoutOf(layout_, piece);
@@ -54,7 +54,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImTextAfterCursor: {
         // The input method sees the piece around the caret, never a whole huge line.
         const TextPiece piece = layout_.PieceAt(model_.Caret());
-        auto units = [&](std::size_t offset) {
+        auto units = [&](platform::TextOffset offset) {
             offset = std::clamp(offset, piece.start, piece.end);
             return int(QString::fromUtf8(store_.Text(piece.start, offset - piece.start)).size());
         };
@@ -67,7 +67,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
         return text;
     }
     case Qt::ImCurrentSelection: {
-        const std::size_t start = model_.SelectionStart(), end = model_.SelectionEnd();
+        const platform::TextOffset start = model_.SelectionStart(), end = model_.SelectionEnd();
         if (end - start > 65536) return QString();
         return QString::fromUtf8(store_.Text(start, end - start));
     }

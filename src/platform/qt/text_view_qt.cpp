@@ -127,7 +127,7 @@ void TextView::CaretMoving() { UpdateCaretArea(); }
 
 void TextView::WholeTextSelected() { OfferPrimarySelection(); }
 
-void TextView::CaretMoved(bool hadSelection, std::size_t) {
+void TextView::CaretMoved(bool hadSelection, platform::TextOffset) {
     RestartBlink();
     if (hadSelection || HasSelection() || !model_.Preedit().empty()) viewport()->update();
     updateMicroFocus();
@@ -136,7 +136,7 @@ void TextView::CaretMoved(bool hadSelection, std::size_t) {
 
 // Rows and scrolling
 
-void TextView::SetTop(std::size_t offset) {
+void TextView::SetTop(platform::TextOffset offset) {
     model_.SetTopOffset(offset);
     SyncVerticalValue();
     viewport()->update();
@@ -248,8 +248,8 @@ QBrush SelectionForeground(const QWidget& view) {
 }  // namespace
 
 QList<QTextLayout::FormatRange> TextView::SelectionFormats(const TextPiece& piece, const PieceLayout& layout) const {
-    const std::size_t start = std::max(model_.SelectionStart(), piece.start);
-    const std::size_t end = std::min(model_.SelectionEnd(), piece.end);
+    const platform::TextOffset start = std::max(model_.SelectionStart(), piece.start);
+    const platform::TextOffset end = std::min(model_.SelectionEnd(), piece.end);
     QList<QTextLayout::FormatRange> formats;
     if (!HasSelection() || start >= end) return formats;
     QTextLayout::FormatRange range;
@@ -264,7 +264,7 @@ QList<QTextLayout::FormatRange> TextView::SelectionFormats(const TextPiece& piec
 void TextView::PaintBreakMark(QPainter& painter, const TextRow& row, int y) {
     // A selected line break shows as a selected blank after its line.
     if (!HasSelection() || row.line + 1 >= store_.LineCount()) return;
-    const std::size_t start = model_.SelectionStart(), end = model_.SelectionEnd();
+    const platform::TextOffset start = model_.SelectionStart(), end = model_.SelectionEnd();
     if (row.end < start || row.end >= end) return;
     const qreal x = TextLeft() + layout_.XOf(row, row.end);
     const qreal blank = layout_.Advances().Ascii()[' '];
@@ -276,7 +276,7 @@ void TextView::PaintPieces(QPainter& painter, const QRect& area) {
     const int height = viewport()->height();
     const qreal left = TextLeft();
     if (!layout_.Wrap()) {
-        std::size_t line = store_.LineOfOffset(model_.TopOffset());
+        platform::TextOffset line = store_.LineOfOffset(model_.TopOffset());
         for (int y = 0; y < height && line < store_.LineCount(); y += rowHeight, ++line) {
             if (y + rowHeight <= area.top() || y > area.bottom()) continue;
             for (const TextViewLayout::PlacedPiece& placed : layout_.PiecesBetween(line, -left, viewport()->width() - left)) {
@@ -324,7 +324,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     }
 }
 
-QRect TextView::AreaOfLine(std::size_t line) {
+QRect TextView::AreaOfLine(platform::TextOffset line) {
     const int width = viewport()->width(), height = viewport()->height();
     const TextRow first = layout_.FirstRow(line);
     if (!layout_.Wrap()) return {0, RowY(first).value_or(0), width, layout_.RowHeight()};
@@ -351,7 +351,7 @@ std::vector<TextView::RowGeometry> TextView::VisibleRows() {
     return rows;
 }
 
-std::size_t TextView::OffsetAt(QPoint point) { return model_.OffsetAt(point.x(), point.y()); }
+platform::TextOffset TextView::OffsetAt(QPoint point) { return model_.OffsetAt(point.x(), point.y()); }
 
 // Events
 
@@ -425,10 +425,10 @@ void TextView::Prefetch() {
     const TextRow top = TopRow();
     if (!layout_.Wrap()) {
         const qreal left = TextLeft();
-        const std::size_t line = top.line, lines = store_.LineCount();
-        const std::size_t from = line - std::min(line, std::size_t(rows));
-        const std::size_t to = std::min(lines, line + 2 * std::size_t(rows));
-        for (std::size_t at = from; at < to; ++at) layout_.PiecesBetween(at, -left, viewport()->width() - left);
+        const platform::TextOffset line = top.line, lines = store_.LineCount();
+        const platform::TextOffset from = line - std::min(line, platform::TextOffset(rows));
+        const platform::TextOffset to = std::min(lines, line + 2 * platform::TextOffset(rows));
+        for (platform::TextOffset at = from; at < to; ++at) layout_.PiecesBetween(at, -left, viewport()->width() - left);
     } else {
         RowMovedBy(top, 2 * rows);
         RowMovedBy(top, -rows);

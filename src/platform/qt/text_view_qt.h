@@ -60,12 +60,12 @@ public:
     void Clear();
 
     // The caret is where typing goes; the anchor is the selection's other end.
-    std::size_t Caret() const { return model_.Caret(); }
-    std::size_t Anchor() const { return model_.Anchor(); }
+    platform::TextOffset Caret() const { return model_.Caret(); }
+    platform::TextOffset Anchor() const { return model_.Anchor(); }
     bool HasSelection() const { return model_.HasSelection(); }
     std::string SelectedText() const { return model_.SelectedText(); }
     // Both ends are clamped to the text and moved to character boundaries.
-    void SetSelection(std::size_t anchor, std::size_t caret) { model_.SetSelection(anchor, caret); }
+    void SetSelection(platform::TextOffset anchor, platform::TextOffset caret) { model_.SetSelection(anchor, caret); }
     void SelectAll() { model_.SelectAll(); }
 
     // Replaces the selection with text, its line breaks brought to CR LF.
@@ -86,15 +86,15 @@ public:
 
     // Geometry in the viewport's coordinates.
     struct RowGeometry {
-        std::size_t start = 0;  // the row's bytes
-        std::size_t end = 0;
+        platform::TextOffset start = 0;  // the row's bytes
+        platform::TextOffset end = 0;
         QRectF text;            // where the row's text is drawn
     };
     std::vector<RowGeometry> VisibleRows();
     // The caret's rectangle; outside the viewport when the caret is scrolled away.
     QRectF CaretRect();
     // The character boundary nearest to a point of the viewport.
-    std::size_t OffsetAt(QPoint point);
+    platform::TextOffset OffsetAt(QPoint point);
     void EnsureCaretVisible() { model_.EnsureCaretVisible(); }
     // False while the width of some line is still being measured in idle time.
     bool WidthsMeasured() const { return !layout_.ScanPending(); }
@@ -130,13 +130,13 @@ private:
     int ViewHeight() const override;
     int HorizontalScroll() const override;
     void ScrollTo(int x) override;
-    bool CopyToClipboard(std::size_t start, std::size_t end) override;
+    bool CopyToClipboard(platform::TextOffset start, platform::TextOffset end) override;
     std::optional<std::string> ClipboardText() override;
     void MoveFocus(bool next) override;
     void TextGrew() override;
     void TextEdited(const platform::EditedText& edit) override;
     void CaretMoving() override;
-    void CaretMoved(bool hadSelection, std::size_t topBefore) override;
+    void CaretMoved(bool hadSelection, platform::TextOffset topBefore) override;
     void WholeTextSelected() override;
 
     // The key as the editor model knows it, or typed text; false when it is neither.
@@ -151,8 +151,8 @@ private:
     qreal TextLeft() const { return model_.TextLeft(); }
     std::optional<int> RowY(const TextRow& row) { return model_.RowY(row); }
     // The part of the viewport that an edit of the line can change.
-    QRect AreaOfLine(std::size_t line);
-    void SetTop(std::size_t offset);
+    QRect AreaOfLine(platform::TextOffset line);
+    void SetTop(platform::TextOffset offset);
     void ScrollRows(int rows);
     void UpdateScrollBars();
     void SyncVerticalValue();
@@ -167,8 +167,8 @@ private:
     bool Prefetched() const;
     void Prefetch();
     void OfferPrimarySelection();
-    QMimeData* ClipboardTextOf(std::size_t start, std::size_t end) const;
-    std::shared_ptr<const ClipboardOffer> OfferOf(std::size_t start, std::size_t end) const;
+    QMimeData* ClipboardTextOf(platform::TextOffset start, platform::TextOffset end) const;
+    std::shared_ptr<const ClipboardOffer> OfferOf(platform::TextOffset start, platform::TextOffset end) const;
 
     platform::EditorModel model_;
     const platform::TextStore& store_ = model_.Store();
@@ -176,17 +176,17 @@ private:
     platform::RowAlignment alignment_ = platform::RowAlignment::Left;
     bool tabChangesFocus_ = false;
 
-    std::optional<std::size_t> pendingTop_;  // the top row a scroll bar step chose
+    std::optional<platform::TextOffset> pendingTop_;  // the top row a scroll bar step chose
     bool syncingBars_ = false;                // the bars are being set from the view, not the user
     bool updatingBars_ = false;
     bool barsDirty_ = false;
     qreal barsWidest_ = -1;  // the widest line that the horizontal range was made for
     // Where the view stood when it was last painted: a part of it may be painted
     // again alone only while the text stands there still.
-    std::size_t paintedTop_ = std::size_t(-1);
+    platform::TextOffset paintedTop_ = platform::TextOffset(-1);
     int paintedScroll_ = -1;
     bool prefetched_ = false;
-    std::size_t prefetchedTop_ = 0;
+    platform::TextOffset prefetchedTop_ = 0;
     int prefetchedScroll_ = 0;
 
     bool caretOn_ = false;

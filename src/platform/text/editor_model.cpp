@@ -27,7 +27,7 @@ void EditorModel::SetStore(TextStore store) {
 }
 
 void EditorModel::AppendSource(std::span<const SourceBlock> blocks) {
-    const std::size_t before = store_.Length();
+    const TextOffset before = store_.Length();
     store_.AppendSource(blocks);
     if (store_.Length() == before) return;
     layout_.TextReplaced(before, 0, store_.Length() - before, true);
@@ -50,11 +50,11 @@ std::string EditorModel::SelectedText() const {
     return store_.Text(SelectionStart(), SelectionEnd() - SelectionStart());
 }
 
-void EditorModel::SetSelection(std::size_t anchor, std::size_t caret) {
-    auto snap = [this](std::size_t offset) {
+void EditorModel::SetSelection(TextOffset anchor, TextOffset caret) {
+    auto snap = [this](TextOffset offset) {
         offset = std::min(offset, store_.Length());
         if (offset == 0) return offset;
-        const std::size_t before = store_.PreviousCharBoundary(offset);
+        const TextOffset before = store_.PreviousCharBoundary(offset);
         return store_.NextCharBoundary(before) == offset ? offset : before;
     };
     store_.CloseUndoStep();
@@ -74,11 +74,11 @@ void EditorModel::SelectAll() {
     view_.WholeTextSelected();
 }
 
-void EditorModel::MoveCaret(std::size_t offset, Selecting selecting) {
+void EditorModel::MoveCaret(TextOffset offset, Selecting selecting) {
     MoveCaretFrom(offset, selecting, false, topOffset_);
 }
 
-void EditorModel::MoveCaretFrom(std::size_t offset, Selecting selecting, bool keepGoal, std::size_t topBefore) {
+void EditorModel::MoveCaretFrom(TextOffset offset, Selecting selecting, bool keepGoal, TextOffset topBefore) {
     if (offset >= store_.Length()) ReadRest();
     store_.CloseUndoStep();
     if (!keepGoal) goalX_.reset();
@@ -96,7 +96,7 @@ void EditorModel::InsertText(std::string_view text) {
 
 void EditorModel::Type(std::string_view text) { ReplaceSelection(NormalizeLineBreaks(text), UndoGrouping::Typing); }
 
-void EditorModel::TypeOver(std::size_t offset, std::size_t removed, std::string_view bytes) {
+void EditorModel::TypeOver(TextOffset offset, TextOffset removed, std::string_view bytes) {
     if (removed == 0 && bytes.empty()) return;
     Edit(offset, removed, NormalizeLineBreaks(bytes), UndoGrouping::Typing);
 }
@@ -119,13 +119,13 @@ void EditorModel::Paste() {
 }
 
 void EditorModel::Undo() {
-    const std::size_t linesBefore = store_.LineCount();
+    const TextOffset linesBefore = store_.LineCount();
     if (std::optional<TextChange> change = store_.Undo())
         Changed(*change, linesBefore, change->offset + change->insertedLength);
 }
 
 void EditorModel::Redo() {
-    const std::size_t linesBefore = store_.LineCount();
+    const TextOffset linesBefore = store_.LineCount();
     if (std::optional<TextChange> change = store_.Redo())
         Changed(*change, linesBefore, change->offset + change->insertedLength);
 }
@@ -137,7 +137,7 @@ bool EditorModel::Key(EditorKey key, TabKey tab) {
     return true;
 }
 
-void EditorModel::DeleteSelectionOr(std::size_t from, std::size_t to, UndoGrouping grouping) {
+void EditorModel::DeleteSelectionOr(TextOffset from, TextOffset to, UndoGrouping grouping) {
     if (HasSelection()) ReplaceSelection({}, UndoGrouping::NewStep);
     else if (from < to) Edit(from, to - from, {}, grouping);
 }
@@ -208,25 +208,25 @@ void EditorModel::SelectWordAt(double x, double y) {
     MoveCaret(end, Selecting::Extend);
 }
 
-std::pair<std::size_t, std::size_t> EditorModel::WordAround(std::size_t offset) const {
+std::pair<TextOffset, TextOffset> EditorModel::WordAround(TextOffset offset) const {
     return platform::WordAround(store_, offset, classify_);
 }
 
 // Editing
 
-void EditorModel::Edit(std::size_t offset, std::size_t removed, std::string_view bytes, UndoGrouping grouping) {
-    const std::size_t linesBefore = store_.LineCount();
+void EditorModel::Edit(TextOffset offset, TextOffset removed, std::string_view bytes, UndoGrouping grouping) {
+    const TextOffset linesBefore = store_.LineCount();
     store_.Replace(offset, removed, bytes, grouping);
     Changed({offset, removed, bytes.size()}, linesBefore, offset + bytes.size());
 }
 
 void EditorModel::ReplaceSelection(std::string_view bytes, UndoGrouping grouping) {
-    const std::size_t start = SelectionStart(), end = SelectionEnd();
+    const TextOffset start = SelectionStart(), end = SelectionEnd();
     if (start == end && bytes.empty()) return;
     Edit(start, end - start, bytes, grouping);
 }
 
-void EditorModel::Changed(const TextChange& change, std::size_t linesBefore, std::size_t caret) {
+void EditorModel::Changed(const TextChange& change, TextOffset linesBefore, TextOffset caret) {
     EditedText edit;
     edit.change = change;
     edit.linesChanged = store_.LineCount() != linesBefore ||
@@ -251,18 +251,18 @@ void EditorModel::MoveRows(int rows, Selecting selecting) {
     const TextRow row = layout_.RowAt(caret_);
     if (!goalX_) goalX_ = layout_.XOf(row, caret_);
     const std::optional<TextRow> target = rows > 0 ? layout_.NextRow(row) : layout_.PreviousRow(row);
-    const std::size_t offset = target ? layout_.OffsetAt(*target, *goalX_) : rows > 0 ? store_.Length() : 0;
+    const TextOffset offset = target ? layout_.OffsetAt(*target, *goalX_) : rows > 0 ? store_.Length() : 0;
     MoveCaretFrom(offset, selecting, true, topOffset_);
 }
 
 void EditorModel::MovePage(int direction, Selecting selecting) {
-    const std::size_t topBefore = topOffset_;
+    const TextOffset topBefore = topOffset_;
     const int rows = FullRows();
     const TextRow row = layout_.RowAt(caret_);
     if (!goalX_) goalX_ = layout_.XOf(row, caret_);
     const TextRow target = layout_.RowMovedBy(row, direction * rows);
     topOffset_ = TopMovedBy(direction * rows).start;
-    const std::size_t offset = target.start == row.start ? (direction > 0 ? store_.Length() : 0)
+    const TextOffset offset = target.start == row.start ? (direction > 0 ? store_.Length() : 0)
                                                          : layout_.OffsetAt(target, *goalX_);
     MoveCaretFrom(offset, selecting, true, topBefore);
 }
@@ -302,7 +302,7 @@ std::optional<int> EditorModel::RowY(const TextRow& row) {
     return std::nullopt;
 }
 
-std::size_t EditorModel::OffsetAt(double x, double y) {
+TextOffset EditorModel::OffsetAt(double x, double y) {
     // A point above or below the view counts as the row just beyond it, so that
     // a drag held outside the view scrolls one row at a time.
     const int rows = std::clamp(int(std::floor(y / layout_.RowHeight())), -1, FullRows());
@@ -314,9 +314,9 @@ void EditorModel::EnsureCaretVisible() {
     const TextRow row = layout_.RowAt(caret_);
     const int rows = FullRows();
     if (!layout_.Wrap()) {
-        std::size_t topLine = store_.LineOfOffset(topOffset_);
+        TextOffset topLine = store_.LineOfOffset(topOffset_);
         if (row.line < topLine) topLine = row.line;
-        else if (row.line >= topLine + std::size_t(rows)) topLine = row.line - std::size_t(rows) + 1;
+        else if (row.line >= topLine + TextOffset(rows)) topLine = row.line - TextOffset(rows) + 1;
         topOffset_ = store_.LineStart(topLine);
     } else if (row.start < TopRow().start) {
         topOffset_ = row.start;
@@ -338,30 +338,30 @@ void EditorModel::EnsureCaretVisible() {
 EditorModel::VerticalScroll EditorModel::ClampTop() {
     const int rows = FullRows();
     if (!layout_.Wrap()) {
-        const std::size_t lines = store_.LineCount();
-        const std::size_t lastTop = lines > std::size_t(rows) ? lines - std::size_t(rows) : 0;
-        const std::size_t topLine = std::min(store_.LineOfOffset(topOffset_), lastTop);
+        const TextOffset lines = store_.LineCount();
+        const TextOffset lastTop = lines > TextOffset(rows) ? lines - TextOffset(rows) : 0;
+        const TextOffset topLine = std::min(store_.LineOfOffset(topOffset_), lastTop);
         topOffset_ = store_.LineStart(topLine);
-        return {int(std::min<std::size_t>(INT_MAX, lastTop)), int(std::min<std::size_t>(INT_MAX, topLine))};
+        return {int(std::min<TextOffset>(INT_MAX, lastTop)), int(std::min<TextOffset>(INT_MAX, topLine))};
     }
     const TextRow maxTop = layout_.MaxTopRow(rows);
     if (topOffset_ > maxTop.start) topOffset_ = maxTop.start;
     return {ScrollValueOf(maxTop.start), ScrollValueOf(topOffset_)};
 }
 
-int EditorModel::ScrollValueOf(std::size_t offset) const {
-    if (!layout_.Wrap()) return int(std::min<std::size_t>(INT_MAX, store_.LineOfOffset(offset)));
+int EditorModel::ScrollValueOf(TextOffset offset) const {
+    if (!layout_.Wrap()) return int(std::min<TextOffset>(INT_MAX, store_.LineOfOffset(offset)));
     return int(std::min<double>(INT_MAX, std::llround(EstimatedRow(store_, offset, layout_.RowsPerByte()))));
 }
 
-std::size_t EditorModel::TopAtScrollValue(int value, int maxValue) {
+TextOffset EditorModel::TopAtScrollValue(int value, int maxValue) {
     if (!layout_.Wrap()) {
         if (value >= maxValue && !TextIsWhole()) {
             // The bar's bottom is the text's true end, wherever the bar's range stood.
             ReadRest();
             value = INT_MAX;
         }
-        return store_.LineStart(std::min(std::size_t(std::max(0, value)), store_.LineCount() - 1));
+        return store_.LineStart(std::min(TextOffset(std::max(0, value)), store_.LineCount() - 1));
     }
     if (value >= maxValue) {
         ReadRest();

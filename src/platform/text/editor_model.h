@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/text_offset.h"
 #include "platform/text/editor_keys.h"
 #include "platform/text/text_store.h"
 #include "platform/text/text_view_layout.h"
@@ -35,7 +36,7 @@ struct EditedText {
     TextChange change;
     bool linesChanged = false;  // line breaks were among the bytes removed or inserted
     bool wholeView = false;     // more than the edited line may look different
-    std::size_t topBefore = 0;  // the top row's start before the edit
+    TextOffset topBefore = 0;  // the top row's start before the edit
     int scrollBefore = 0;       // the horizontal scroll before it
 };
 
@@ -51,14 +52,14 @@ public:
     // and the view scrolls sideways to x, as far as its range lets it.
     virtual void ScrollTo(int x) = 0;
     // The system's clipboard; false where it could not take the text.
-    virtual bool CopyToClipboard(std::size_t start, std::size_t end) = 0;
+    virtual bool CopyToClipboard(TextOffset start, TextOffset end) = 0;
     virtual std::optional<std::string> ClipboardText() = 0;
     virtual void MoveFocus(bool next) = 0;
     // After each change of the text, with the caret already in its new place.
     virtual void TextEdited(const EditedText& edit) = 0;
     // Before and after the caret moves, or the selection changes.
     virtual void CaretMoving() {}
-    virtual void CaretMoved(bool hadSelection, std::size_t topBefore) = 0;
+    virtual void CaretMoved(bool hadSelection, TextOffset topBefore) = 0;
     // After Select All, which moves the caret to the end without scrolling there.
     virtual void WholeTextSelected() {}
     // More of a text that is still being read came at its end (see
@@ -96,17 +97,17 @@ public:
     void SetRestOfText(std::function<void()> readRest) { readRest_ = std::move(readRest); }
     bool TextIsWhole() const { return !readRest_; }
 
-    std::size_t Caret() const { return caret_; }
-    std::size_t Anchor() const { return anchor_; }
+    TextOffset Caret() const { return caret_; }
+    TextOffset Anchor() const { return anchor_; }
     bool HasSelection() const { return caret_ != anchor_; }
-    std::size_t SelectionStart() const { return std::min(caret_, anchor_); }
-    std::size_t SelectionEnd() const { return std::max(caret_, anchor_); }
+    TextOffset SelectionStart() const { return std::min(caret_, anchor_); }
+    TextOffset SelectionEnd() const { return std::max(caret_, anchor_); }
     std::string SelectedText() const;
     // Both ends are clamped to the text and moved to character boundaries.
-    void SetSelection(std::size_t anchor, std::size_t caret);
+    void SetSelection(TextOffset anchor, TextOffset caret);
     void SelectAll();
     // The caret to offset, with the anchor or leaving it.
-    void MoveCaret(std::size_t offset, Selecting selecting);
+    void MoveCaret(TextOffset offset, Selecting selecting);
 
     // Replaces the selection with text, its line breaks brought to CR LF, as one undo step.
     void InsertText(std::string_view text);
@@ -114,7 +115,7 @@ public:
     // typing before it in one undo step.
     void Type(std::string_view text);
     // removed bytes at offset become bytes, typed.
-    void TypeOver(std::size_t offset, std::size_t removed, std::string_view bytes);
+    void TypeOver(TextOffset offset, TextOffset removed, std::string_view bytes);
     void Cut();
     void Copy();
     void Paste();
@@ -135,11 +136,11 @@ public:
     void Press(double x, double y, Selecting selecting) { MoveCaret(OffsetAt(x, y), selecting); }
     void Drag(double x, double y) { MoveCaret(OffsetAt(x, y), Selecting::Extend); }
     void SelectWordAt(double x, double y);
-    std::pair<std::size_t, std::size_t> WordAround(std::size_t offset) const;
+    std::pair<TextOffset, TextOffset> WordAround(TextOffset offset) const;
 
     // Rows and scrolling.
-    std::size_t TopOffset() const { return topOffset_; }
-    void SetTopOffset(std::size_t offset) { topOffset_ = offset; }
+    TextOffset TopOffset() const { return topOffset_; }
+    void SetTopOffset(TextOffset offset) { topOffset_ = offset; }
     // The top row, whose start becomes the top offset.
     TextRow TopRow();
     // The top row after scrolling by rows, no lower than the lowest top row.
@@ -150,7 +151,7 @@ public:
     // The viewport y of a row, where it is on screen or (without wrap) near it.
     std::optional<int> RowY(const TextRow& row);
     // The character boundary nearest to a point of the viewport.
-    std::size_t OffsetAt(double x, double y);
+    TextOffset OffsetAt(double x, double y);
     void EnsureCaretVisible();
 
     // The vertical scroll bar: without wrap it counts lines, with it rows
@@ -163,10 +164,10 @@ public:
     // Moves the top up where the view would not be full, then gives the bar's values.
     VerticalScroll ClampTop();
     // The bar's value for a top row starting at offset.
-    int ScrollValueOf(std::size_t offset) const;
+    int ScrollValueOf(TextOffset offset) const;
     // The top row's start for a value of the bar whose largest value is maxValue:
     // the ends of the bar are the ends of the text, whatever the estimate says.
-    std::size_t TopAtScrollValue(int value, int maxValue);
+    TextOffset TopAtScrollValue(int value, int maxValue);
 
     // Where the caret is drawn: its left edge and the top of its row.
     struct CaretPlace {
@@ -177,11 +178,11 @@ public:
     CaretPlace CaretAt();
 
 private:
-    void Edit(std::size_t offset, std::size_t removed, std::string_view bytes, UndoGrouping grouping);
+    void Edit(TextOffset offset, TextOffset removed, std::string_view bytes, UndoGrouping grouping);
     void ReplaceSelection(std::string_view bytes, UndoGrouping grouping);
-    void Changed(const TextChange& change, std::size_t linesBefore, std::size_t caret);
-    void MoveCaretFrom(std::size_t offset, Selecting selecting, bool keepGoal, std::size_t topBefore);
-    void DeleteSelectionOr(std::size_t from, std::size_t to, UndoGrouping grouping);
+    void Changed(const TextChange& change, TextOffset linesBefore, TextOffset caret);
+    void MoveCaretFrom(TextOffset offset, Selecting selecting, bool keepGoal, TextOffset topBefore);
+    void DeleteSelectionOr(TextOffset from, TextOffset to, UndoGrouping grouping);
     void MoveRows(int rows, Selecting selecting);
     void MovePage(int direction, Selecting selecting);
 
@@ -193,10 +194,10 @@ private:
     std::function<void()> readRest_;
     TextStore store_;
     TextViewLayout layout_;
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
+    TextOffset caret_ = 0;
+    TextOffset anchor_ = 0;
     std::optional<double> goalX_;  // kept through Up and Down, so the caret returns to its column
-    std::size_t topOffset_ = 0;    // the first byte of the top row
+    TextOffset topOffset_ = 0;    // the first byte of the top row
     std::u16string preedit_;
     int preeditCursor_ = 0;
 };

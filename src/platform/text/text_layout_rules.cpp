@@ -93,13 +93,13 @@ std::size_t PieceCutIn(std::string_view window) {
     return window.size();
 }
 
-std::vector<std::uint32_t> PieceEnds(const TextStore& store, std::size_t start, std::size_t length) {
+std::vector<std::uint32_t> PieceEnds(const TextStore& store, TextOffset start, TextOffset length) {
     std::vector<std::uint32_t> ends;
-    std::size_t at = 0;
+    TextOffset at = 0;
     while (length - at > kPieceBytes + kPieceBytes / 2) {
-        const std::size_t nominal = at + kPieceBytes;
-        const std::string window = store.Text(start + nominal, std::min(kPieceCutWindow, length - nominal));
-        const std::size_t cut = nominal + PieceCutIn(window);
+        const TextOffset nominal = at + kPieceBytes;
+        const std::string window = store.Text(start + nominal, std::min<TextOffset>(kPieceCutWindow, length - nominal));
+        const TextOffset cut = nominal + PieceCutIn(window);
         if (cut >= length) break;
         ends.push_back(std::uint32_t(cut));
         at = cut;
@@ -285,7 +285,7 @@ void LineWidthScanner::Feed(std::string_view bytes) {
             if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
                 FinishLine();
                 p += 2;
-                lineStart_ = position_ + std::size_t(p - begin);
+                lineStart_ = position_ + TextOffset(p - begin);
                 continue;
             }
             const auto lead = static_cast<unsigned char>(*p);
@@ -328,7 +328,7 @@ void LineWidthScanner::Feed(std::string_view bytes) {
             pendingCr_ = false;
             if (byte == '\n') {
                 FinishLine();
-                lineStart_ = position_ + std::size_t(p - begin);
+                lineStart_ = position_ + TextOffset(p - begin);
                 continue;
             }
             Character('\r');
@@ -381,7 +381,7 @@ void LineWidthScanner::EndLine() {
     lineStart_ = position_;
 }
 
-void LineWidthScanner::RestartLine(std::size_t offset) {
+void LineWidthScanner::RestartLine(TextOffset offset) {
     x_ = 0;
     units_ = 0;
     pendingCr_ = false;
@@ -397,27 +397,27 @@ double EstimatedWidth(std::string_view bytes, CharacterAdvances& advances) {
     return scanner.Widest();
 }
 
-double EstimatedRow(const TextStore& store, std::size_t offset, double rowsPerByte) {
+double EstimatedRow(const TextStore& store, TextOffset offset, double rowsPerByte) {
     offset = std::min(offset, store.Length());
     return double(store.LineOfOffset(offset)) + double(offset) * rowsPerByte;
 }
 
-std::size_t OffsetAtEstimatedRow(const TextStore& store, double row, double rowsPerByte) {
+TextOffset OffsetAtEstimatedRow(const TextStore& store, double row, double rowsPerByte) {
     if (row <= 0) return 0;
     // The last line whose estimated start is at or before row.
-    std::size_t low = 0, high = store.LineCount() - 1;
+    TextOffset low = 0, high = store.LineCount() - 1;
     while (low < high) {
-        const std::size_t middle = low + (high - low + 1) / 2;
+        const TextOffset middle = low + (high - low + 1) / 2;
         if (double(middle) + double(store.LineStart(middle)) * rowsPerByte <= row) low = middle;
         else high = middle - 1;
     }
-    const std::size_t start = store.LineStart(low);
+    const TextOffset start = store.LineStart(low);
     if (rowsPerByte <= 0) return start;
     // A little over the quotient, so that rounding never puts an offset that
     // EstimatedRow gave back one byte before itself.
     const double inside = (row - double(low)) / rowsPerByte + 1e-6;
-    const std::size_t end = start + store.LineLength(low);
-    return std::clamp<std::size_t>(inside >= double(end) ? end : std::size_t(inside), start, end);
+    const TextOffset end = start + store.LineLength(low);
+    return std::clamp<TextOffset>(inside >= double(end) ? end : TextOffset(inside), start, end);
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/text_offset.h"
+
 namespace platform {
 
 // The character at bytes[i], read as the text store counts characters: a lead
@@ -47,7 +49,7 @@ std::size_t PieceCutIn(std::string_view window);
 // The ends, relative to `start`, of the pieces that `length` bytes of a line from
 // `start` on are cut into: each about kPieceBytes, the last one up to half as long
 // again, the last end being `length`.
-std::vector<std::uint32_t> PieceEnds(const TextStore& store, std::size_t start, std::size_t length);
+std::vector<std::uint32_t> PieceEnds(const TextStore& store, TextOffset start, TextOffset length);
 
 // The width of text from the advances of its characters alone, without laying it
 // out: exact for simple scripts without kerning, an estimate otherwise. It tells
@@ -90,9 +92,9 @@ public:
     // Ends the line in progress, as the end of the text does.
     void EndLine();
     // Starts over with a line that begins at offset, forgetting the line in progress.
-    void RestartLine(std::size_t offset);
+    void RestartLine(TextOffset offset);
     double Widest() const { return widest_; }
-    std::size_t WidestStart() const { return widestStart_; }
+    TextOffset WidestStart() const { return widestStart_; }
 
 private:
     void Character(char32_t character);
@@ -123,9 +125,9 @@ private:
     double x_ = 0;
     std::uint64_t units_ = 0;  // of the line in progress, in 1/64 pixel, beside x_
     double widest_ = 0;
-    std::size_t position_ = 0;     // the offset of the next byte fed
-    std::size_t lineStart_ = 0;
-    std::size_t widestStart_ = 0;
+    TextOffset position_ = 0;     // the offset of the next byte fed
+    TextOffset lineStart_ = 0;
+    TextOffset widestStart_ = 0;
     bool pendingCr_ = false;
     char32_t partial_ = 0;         // a multi-byte character begun in an earlier run
     unsigned partialLeft_ = 0;     // continuation bytes it still needs
@@ -141,8 +143,8 @@ double EstimatedWidth(std::string_view bytes, CharacterAdvances& advances);
 // every line of any text, and a position inside a line moves it in proportion.
 // The estimate grows with the offset and puts every line at least one row below
 // the line before.
-double EstimatedRow(const TextStore& store, std::size_t offset, double rowsPerByte);
+double EstimatedRow(const TextStore& store, TextOffset offset, double rowsPerByte);
 // The offset that EstimatedRow takes to row, the nearest one at or before it.
-std::size_t OffsetAtEstimatedRow(const TextStore& store, double row, double rowsPerByte);
+TextOffset OffsetAtEstimatedRow(const TextStore& store, double row, double rowsPerByte);
 
 }  // namespace platform

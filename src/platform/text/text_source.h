@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/text_offset.h"
+
 namespace platform {
 
 // What a text store knows of a block before its text is made.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace platform {
@@ -45,7 +46,7 @@ NodePtr TextOwning(std::string bytes, Priorities& priorities, std::vector<std::u
     }
     NodePtr text;
     for (std::size_t at = 0; at < size;) {
-        std::size_t length = std::min(size - at, kMaxBufferBytes);
+        std::size_t length = std::min<std::size_t>(size - at, kMaxBufferBytes);
         // A buffer never ends between a CR and its LF, where the pair would
         // count in neither buffer.
         if (at + length < size && (*storage)[at + length - 1] == '\r' && (*storage)[at + length] == '\n') ++length;
@@ -89,11 +90,11 @@ TextStore::TextStore(std::shared_ptr<TextSource> source, std::vector<SourceBlock
 
 void TextStore::AppendSource(std::span<const SourceBlock> blocks) {
     if (!sourceBuffer_) return;
-    // Offsets are std::size_t, which in a 32-bit program cannot reach past
-    // 4 GiB: a text that would grow past that is refused whole, never wrapped.
-    std::size_t length = Length();
+    // A text that would grow past what its offsets count is refused whole,
+    // never wrapped.
+    TextOffset length = Length();
     for (const SourceBlock& block : blocks) {
-        if (block.textLength > std::numeric_limits<std::size_t>::max() - length)
+        if (block.textLength > std::numeric_limits<TextOffset>::max() - length)
             throw std::length_error("text too long for this program's offsets");
         length += block.textLength;
     }
@@ -113,38 +114,40 @@ TextStore::TextStore(TextStore&&) noexcept = default;
 TextStore& TextStore::operator=(TextStore&&) noexcept = default;
 TextStore::~TextStore() = default;
 
-std::size_t TextStore::Length() const { return Bytes(root_); }
+TextOffset TextStore::Length() const { return Bytes(root_); }
 
-std::size_t TextStore::LineCount() const { return Breaks(root_) + 1; }
+TextOffset TextStore::LineCount() const { return Breaks(root_) + 1; }
 
-std::size_t TextStore::LineStart(std::size_t line) const {
+TextOffset TextStore::LineStart(TextOffset line) const {
     line = std::min(line, LineCount() - 1);
     return line == 0 ? 0 : BreakOffset(root_, line) + 2;
 }
 
-std::size_t TextStore::LineLength(std::size_t line) const {
+TextOffset TextStore::LineLength(TextOffset line) const {
     line = std::min(line, LineCount() - 1);
-    const std::size_t end = line + 1 < LineCount() ? BreakOffset(root_, line + 1) : Length();
+    const TextOffset end = line + 1 < LineCount() ? BreakOffset(root_, line + 1) : Length();
     return end - LineStart(line);
 }
 
-std::size_t TextStore::LineOfOffset(std::size_t offset) const { return BreaksEndingBy(root_, offset); }
+TextOffset TextStore::LineOfOffset(TextOffset offset) const { return BreaksEndingBy(root_, offset); }
 
 std::string TextStore::Text() const { return Text(0, Length()); }
 
-std::string TextStore::Text(std::size_t start, std::size_t length) const {
+std::string TextStore::Text(TextOffset start, TextOffset length) const {
     start = std::min(start, Length());
     length = std::min(length, Length() - start);
     std::string text;
-    text.reserve(length);
+    // A 32-bit program cannot hold a text of more than 4 GiB as one string.
+    if (length > text.max_size()) throw std::bad_alloc();
+    text.reserve(std::size_t(length));
     auto append = [&text](std::string_view chunk) { text.append(chunk); };
     ForEachChunk(root_, start, start + length, append);
     return text;
 }
 
-std::string TextStore::Line(std::size_t line) const { return Text(LineStart(line), LineLength(line)); }
+std::string TextStore::Line(TextOffset line) const { return Text(LineStart(line), LineLength(line)); }
 
-char TextStore::ByteAt(std::size_t offset) const {
+char TextStore::ByteAt(TextOffset offset) const {
     const Position at = Locate(root_, offset);
     return at.piece ? Open(*at.piece).bytes[offset - at.pieceStart] : '\0';
 }
@@ -152,25 +155,29 @@ char TextStore::ByteAt(std::size_t offset) const {
 namespace {
 
 // The run of root's bytes from at to the end of its piece or to end.
-TextChunk ChunkOf(const NodePtr& root, std::size_t at, std::size_t end) {
+TextChunk ChunkOf(const NodePtr& root, TextOffset at, TextOffset end) {
     if (at >= end) return {};
     const Position position = Locate(root, at);
     OpenPiece open = Open(*position.piece);
-    return {std::move(open.keep), open.bytes.substr(at - position.pieceStart, end - at)};
+    // The rest of the range may be far longer than the piece: a 32-bit
+    // program's string_view would cut that length short.
+    const std::size_t inPiece = std::size_t(at - position.pieceStart);
+    const std::size_t length = std::size_t(std::min<TextOffset>(end - at, open.bytes.size() - inPiece));
+    return {std::move(open.keep), open.bytes.substr(inPiece, length)};
 }
 
 }  // namespace
 
-TextChunk TextStore::ChunkAt(std::size_t offset) const { return ChunkOf(root_, offset, Length()); }
+TextChunk TextStore::ChunkAt(TextOffset offset) const { return ChunkOf(root_, offset, Length()); }
 
-TextStore::ChunkRange TextStore::Chunks(std::size_t start, std::size_t length) const {
+TextStore::ChunkRange TextStore::Chunks(TextOffset start, TextOffset length) const {
     start = std::min(start, Length());
     return {this, start, start + std::min(length, Length() - start)};
 }
 
-std::size_t TextSnapshot::Length() const { return piece_tree::Bytes(root_); }
+TextOffset TextSnapshot::Length() const { return piece_tree::Bytes(root_); }
 
-TextSnapshot::RunReader TextSnapshot::Runs(std::size_t start, std::size_t length) const {
+TextSnapshot::RunReader TextSnapshot::Runs(TextOffset start, TextOffset length) const {
     start = std::min(start, Length());
     return {root_, start, start + std::min(length, Length() - start)};
 }
@@ -181,7 +188,7 @@ TextChunk TextSnapshot::RunReader::Next() {
     return chunk;
 }
 
-ByteRuns TextSnapshot::Bytes(std::size_t start, std::size_t length) const {
+ByteRuns TextSnapshot::Bytes(TextOffset start, TextOffset length) const {
     struct Source final : ByteRuns::Source {
         explicit Source(RunReader runs) : runs(std::move(runs)) {}
         HeldRun Next() override { return runs.Next().Held(); }
@@ -198,7 +205,7 @@ bool SnapshotLines::Next(std::string& line) {
     line.clear();
     for (; !run_.empty(); run_ = runs_.Next(), inRun_ = 0) {
         const std::string_view rest = run_.View().substr(inRun_);
-        const std::size_t lf = rest.find('\n');
+        const TextOffset lf = rest.find('\n');
         if (lf == std::string_view::npos) {
             line.append(rest);
             continue;
@@ -215,7 +222,7 @@ bool SnapshotLines::Next(std::string& line) {
     return true;
 }
 
-TextStore::ChunkRange::iterator::iterator(const TextStore* store, std::size_t at, std::size_t end)
+TextStore::ChunkRange::iterator::iterator(const TextStore* store, TextOffset at, TextOffset end)
     : store_(store), at_(at), end_(end) {
     if (at_ < end_) chunk_ = ChunkOf(store_->root_, at_, end_);
 }
@@ -231,28 +238,28 @@ TextStore::ChunkRange::iterator TextStore::ChunkRange::iterator::operator++(int)
     return before;
 }
 
-std::size_t TextStore::NextCharBoundary(std::size_t offset) const {
+TextOffset TextStore::NextCharBoundary(TextOffset offset) const {
     if (offset >= Length()) return Length();
     const std::string ahead = Text(offset, 4);
     const auto lead = static_cast<unsigned char>(ahead[0]);
     if (lead == '\r' && ahead.size() > 1 && ahead[1] == '\n') return offset + 2;
-    const std::size_t length = SequenceLength(lead);
+    const TextOffset length = SequenceLength(lead);
     if (length > ahead.size()) return offset + 1;
-    for (std::size_t i = 1; i < length; ++i)
+    for (TextOffset i = 1; i < length; ++i)
         if (!IsContinuation(static_cast<unsigned char>(ahead[i]))) return offset + 1;
     return offset + length;
 }
 
-std::size_t TextStore::PreviousCharBoundary(std::size_t offset) const {
+TextOffset TextStore::PreviousCharBoundary(TextOffset offset) const {
     offset = std::min(offset, Length());
     if (offset == 0) return 0;
-    const std::size_t from = offset >= 4 ? offset - 4 : 0;
+    const TextOffset from = offset >= 4 ? offset - 4 : 0;
     const std::string behind = Text(from, offset - from);
-    const std::size_t end = behind.size();
+    const TextOffset end = behind.size();
     if (end >= 2 && behind[end - 2] == '\r' && behind[end - 1] == '\n') return offset - 2;
     // The nearest byte that is not a continuation byte leads the character,
     // when the sequence it announces ends exactly here.
-    for (std::size_t back = 1; back <= end; ++back) {
+    for (TextOffset back = 1; back <= end; ++back) {
         const auto byte = static_cast<unsigned char>(behind[end - back]);
         if (IsContinuation(byte)) continue;
         if (SequenceLength(byte) == back) return offset - back;
@@ -261,17 +268,17 @@ std::size_t TextStore::PreviousCharBoundary(std::size_t offset) const {
     return offset - 1;
 }
 
-void TextStore::Insert(std::size_t offset, std::string_view bytes, UndoGrouping grouping) {
+void TextStore::Insert(TextOffset offset, std::string_view bytes, UndoGrouping grouping) {
     Replace(offset, 0, bytes, grouping);
 }
 
-void TextStore::Erase(std::size_t offset, std::size_t length, UndoGrouping grouping) {
+void TextStore::Erase(TextOffset offset, TextOffset length, UndoGrouping grouping) {
     Replace(offset, length, {}, grouping);
 }
 
 void TextStore::Clear() { Erase(0, Length()); }
 
-void TextStore::Replace(std::size_t offset, std::size_t length, std::string_view bytes, UndoGrouping grouping) {
+void TextStore::Replace(TextOffset offset, TextOffset length, std::string_view bytes, UndoGrouping grouping) {
     offset = std::min(offset, Length());
     length = std::min(length, Length() - offset);
     if (length == 0 && bytes.empty()) return;
@@ -312,7 +319,7 @@ TextStore::NodePtr TextStore::AppendBytes(NodePtr text, std::string_view bytes) 
 // piece counts. An edit can leave such a pair only where it joined two runs of
 // bytes, at its start or its end; there the pair is replaced by a copy of it
 // in one piece.
-void TextStore::MendBreakAt(std::size_t offset) {
+void TextStore::MendBreakAt(TextOffset offset) {
     if (offset == 0 || offset >= Length()) return;
     const Position at = Locate(root_, offset);
     if (at.pieceStart != offset || Open(*at.piece).bytes.front() != '\n' || ByteAt(offset - 1) != '\r') return;
@@ -321,7 +328,7 @@ void TextStore::MendBreakAt(std::size_t offset) {
     root_ = Join(AppendBytes(std::move(head), "\r\n"), tail);
 }
 
-TextStore::NodePtr TextStore::Slice(const NodePtr& text, std::size_t from, std::size_t to) {
+TextStore::NodePtr TextStore::Slice(const NodePtr& text, TextOffset from, TextOffset to) {
     if (from >= to) return nullptr;
     return Split(Split(text, to, *priorities_).first, from, *priorities_).second;
 }
@@ -329,7 +336,7 @@ TextStore::NodePtr TextStore::Slice(const NodePtr& text, std::size_t from, std::
 // Join for texts that were not neighbours in the tree: a CR ending left and an
 // LF starting right become one piece, as MendBreakAt does within the tree.
 TextStore::NodePtr TextStore::JoinMending(NodePtr left, NodePtr right) {
-    const std::size_t leftBytes = Bytes(left);
+    const TextOffset leftBytes = Bytes(left);
     if (leftBytes == 0 || !right) return Join(left, right);
     if (Open(*LastPiece(left)).bytes.back() != '\r' || Open(*Locate(right, 0).piece).bytes.front() != '\n')
         return Join(left, right);
@@ -337,7 +344,7 @@ TextStore::NodePtr TextStore::JoinMending(NodePtr left, NodePtr right) {
                 Split(right, 1, *priorities_).second);
 }
 
-void TextStore::Record(const NodePtr& before, Step step, std::size_t removedLength, UndoGrouping grouping) {
+void TextStore::Record(const NodePtr& before, Step step, TextOffset removedLength, UndoGrouping grouping) {
     redo_.clear();
     const bool continuesTyping = grouping == UndoGrouping::Typing && typingOpen_ && !undo_.empty() &&
         (step.offset == typingCaret_ || step.offset + removedLength == typingCaret_);
@@ -352,8 +359,8 @@ void TextStore::Record(const NodePtr& before, Step step, std::size_t removedLeng
     // step began, which is the step's own run of pieces with whatever this edit
     // removed on either side of it.
     Step& last = undo_.back();
-    const std::size_t begin = std::min(last.offset, step.offset);
-    const std::size_t end = std::max(last.offset + last.length, step.offset + removedLength);
+    const TextOffset begin = std::min(last.offset, step.offset);
+    const TextOffset end = std::max(last.offset + last.length, step.offset + removedLength);
     last.text = JoinMending(JoinMending(Slice(before, begin, last.offset), last.text),
                             Slice(before, last.offset + last.length, end));
     last.length = end - removedLength + step.length - begin;
@@ -364,7 +371,7 @@ void TextStore::Record(const NodePtr& before, Step step, std::size_t removedLeng
 TextStore::Step TextStore::Swap(Step step) {
     auto [head, rest] = Split(root_, step.offset, *priorities_);
     auto [taken, tail] = Split(rest, step.length, *priorities_);
-    const std::size_t putBack = Bytes(step.text);
+    const TextOffset putBack = Bytes(step.text);
     root_ = Join(Join(head, step.text), tail);
     MendBreakAt(step.offset);
     MendBreakAt(step.offset + putBack);

@@ -32,6 +32,7 @@
 // gave, so that a text of any size is held in memory as its pieces and the
 // blocks used lately. Any view into the text therefore comes with what keeps
 // it readable (TextChunk), and the whole text is gone through a run at a time.
+#include "platform/text/text_offset.h"
 #include "platform/files/file_access.h"
 #include "platform/text/text_source.h"
 
@@ -56,9 +57,9 @@ class Priorities;
 // What an edit, undo or redo did: removedLength bytes at offset were replaced
 // by insertedLength bytes, everything else of the text kept.
 struct TextChange {
-    std::size_t offset = 0;
-    std::size_t removedLength = 0;
-    std::size_t insertedLength = 0;
+    TextOffset offset = 0;
+    TextOffset removedLength = 0;
+    TextOffset insertedLength = 0;
     bool operator==(const TextChange&) const = default;
 };
 
@@ -95,7 +96,7 @@ private:
 class TextSnapshot {
 public:
     TextSnapshot() = default;
-    std::size_t Length() const;
+    TextOffset Length() const;
 
     // The bytes of a range, one run at a time in order; a run is readable while
     // its chunk is held, so going through a text of any size holds one block.
@@ -107,16 +108,16 @@ public:
 
     private:
         friend class TextSnapshot;
-        RunReader(std::shared_ptr<const piece_tree::Node> root, std::size_t at, std::size_t end)
+        RunReader(std::shared_ptr<const piece_tree::Node> root, TextOffset at, TextOffset end)
             : root_(std::move(root)), at_(at), end_(end) {}
         std::shared_ptr<const piece_tree::Node> root_;
-        std::size_t at_ = 0;
-        std::size_t end_ = 0;
+        TextOffset at_ = 0;
+        TextOffset end_ = 0;
     };
-    RunReader Runs(std::size_t start, std::size_t length) const;
+    RunReader Runs(TextOffset start, TextOffset length) const;
     // The same runs for writing or copying them without joining them first;
     // they keep a copy of the snapshot, so they stay valid on their own.
-    ByteRuns Bytes(std::size_t start, std::size_t length) const;
+    ByteRuns Bytes(TextOffset start, TextOffset length) const;
 
 private:
     friend class TextStore;
@@ -165,54 +166,54 @@ public:
     TextStore& operator=(const TextStore&) = delete;
     ~TextStore();
 
-    std::size_t Length() const;
+    TextOffset Length() const;
     // A text with n line breaks has n + 1 lines; the empty text is one empty line.
-    std::size_t LineCount() const;
-    std::size_t LineStart(std::size_t line) const;
+    TextOffset LineCount() const;
+    TextOffset LineStart(TextOffset line) const;
     // The line's bytes without its break.
-    std::size_t LineLength(std::size_t line) const;
+    TextOffset LineLength(TextOffset line) const;
     // The line holding offset. The offset between a CR and its LF belongs to the
     // line that the pair ends; Length() belongs to the last line.
-    std::size_t LineOfOffset(std::size_t offset) const;
+    TextOffset LineOfOffset(TextOffset offset) const;
 
     // Puts the source's next blocks, numbered on from the last one given, at
     // the very end of the text, as a loader does while its scan finds them and
     // the user may already be editing. It is no edit: no undo step is made and
     // the steps there are keep their places, which all lie before the end.
     // For a store made from a source only. Throws std::length_error, the text
-    // unchanged, when the text would grow past what a std::size_t counts (4 GiB
-    // in a 32-bit program); the constructor from a source likewise.
+    // unchanged, when the text would grow past what a TextOffset counts; the
+    // constructor from a source likewise.
     void AppendSource(std::span<const SourceBlock> blocks);
     // Bytes of made blocks held by the cache now; 0 without a source.
     std::size_t CachedBytes() const;
 
     std::string Text() const;
-    std::string Text(std::size_t start, std::size_t length) const;
-    std::string Line(std::size_t line) const;
-    char ByteAt(std::size_t offset) const;  // offset < Length()
+    std::string Text(TextOffset start, TextOffset length) const;
+    std::string Line(TextOffset line) const;
+    char ByteAt(TextOffset offset) const;  // offset < Length()
 
     // The longest run of bytes from offset on that is stored in one piece; empty
     // at the end. Readable for as long as the chunk is held.
-    TextChunk ChunkAt(std::size_t offset) const;
+    TextChunk ChunkAt(TextOffset offset) const;
     // The bytes of [start, start + length) as consecutive views, for saving or
     // copying a large text without building one string of it:
     //   for (std::string_view chunk : store.Chunks(0, store.Length())) write(chunk);
     // Each view is valid until the iterator moves on; the range is valid until
     // the next edit.
-    ChunkRange Chunks(std::size_t start, std::size_t length) const;
+    ChunkRange Chunks(TextOffset start, TextOffset length) const;
     TextSnapshot Snapshot() const { return TextSnapshot(root_); }
 
     // Caret steps. A character is a UTF-8 lead byte with the continuation bytes
     // it announces, or any other single byte, and a CR LF pair counts as one
     // character, so a caret that moves by these steps never rests inside a
     // character or between a CR and its LF.
-    std::size_t NextCharBoundary(std::size_t offset) const;
-    std::size_t PreviousCharBoundary(std::size_t offset) const;
+    TextOffset NextCharBoundary(TextOffset offset) const;
+    TextOffset PreviousCharBoundary(TextOffset offset) const;
 
-    void Insert(std::size_t offset, std::string_view bytes, UndoGrouping grouping = UndoGrouping::NewStep);
-    void Erase(std::size_t offset, std::size_t length, UndoGrouping grouping = UndoGrouping::NewStep);
+    void Insert(TextOffset offset, std::string_view bytes, UndoGrouping grouping = UndoGrouping::NewStep);
+    void Erase(TextOffset offset, TextOffset length, UndoGrouping grouping = UndoGrouping::NewStep);
     // One edit, and one undo step: length bytes at offset become bytes.
-    void Replace(std::size_t offset, std::size_t length, std::string_view bytes,
+    void Replace(TextOffset offset, TextOffset length, std::string_view bytes,
                  UndoGrouping grouping = UndoGrouping::NewStep);
     // Empties the text as one undo step, in O(1) whatever its size.
     void Clear();
@@ -235,27 +236,27 @@ private:
     // An undo or redo step: what it puts back at offset in place of the length
     // bytes there. Steps hold the replaced run of pieces, never a copy of bytes.
     struct Step {
-        std::size_t offset = 0;
+        TextOffset offset = 0;
         NodePtr text;
-        std::size_t length = 0;
+        TextOffset length = 0;
     };
 
     NodePtr AppendBytes(NodePtr text, std::string_view bytes);
-    NodePtr Slice(const NodePtr& text, std::size_t from, std::size_t to);
+    NodePtr Slice(const NodePtr& text, TextOffset from, TextOffset to);
     NodePtr JoinMending(NodePtr left, NodePtr right);
-    void MendBreakAt(std::size_t offset);
+    void MendBreakAt(TextOffset offset);
     Step Swap(Step step);
-    void Record(const NodePtr& before, Step step, std::size_t removedLength, UndoGrouping grouping);
+    void Record(const NodePtr& before, Step step, TextOffset removedLength, UndoGrouping grouping);
 
     NodePtr root_;
     std::shared_ptr<piece_tree::Buffer> appendBuffer_;
     std::shared_ptr<const piece_tree::Buffer> sourceBuffer_;  // the source's blocks, through their cache
-    std::size_t nextBlock_ = 0;                               // the number the next appended block takes
+    TextOffset nextBlock_ = 0;                               // the number the next appended block takes
     std::unique_ptr<piece_tree::Priorities> priorities_;
     std::deque<Step> undo_;  // a deque grows without moving its steps, so no keystroke waits for that
     std::deque<Step> redo_;
     bool typingOpen_ = false;
-    std::size_t typingCaret_ = 0;
+    TextOffset typingCaret_ = 0;
 };
 
 class TextStore::ChunkRange {
@@ -265,7 +266,7 @@ public:
         using value_type = std::string_view;
         using difference_type = std::ptrdiff_t;
         iterator() = default;
-        iterator(const TextStore* store, std::size_t at, std::size_t end);
+        iterator(const TextStore* store, TextOffset at, TextOffset end);
         std::string_view operator*() const { return chunk_.View(); }
         iterator& operator++();
         iterator operator++(int);
@@ -273,20 +274,20 @@ public:
 
     private:
         const TextStore* store_ = nullptr;
-        std::size_t at_ = 0;
-        std::size_t end_ = 0;
+        TextOffset at_ = 0;
+        TextOffset end_ = 0;
         TextChunk chunk_;
     };
 
-    ChunkRange(const TextStore* store, std::size_t start, std::size_t end)
+    ChunkRange(const TextStore* store, TextOffset start, TextOffset end)
         : store_(store), start_(start), end_(end) {}
     iterator begin() const { return {store_, start_, end_}; }
     iterator end() const { return {store_, end_, end_}; }
 
 private:
     const TextStore* store_;
-    std::size_t start_;
-    std::size_t end_;
+    TextOffset start_;
+    TextOffset end_;
 };
 
 }  // namespace platform

@@ -121,11 +121,11 @@ NodePtr Join(const NodePtr& left, const NodePtr& right) {
     return MakeNode(Join(left, right->left), right->piece, right->right, right->priority);
 }
 
-std::pair<NodePtr, NodePtr> Split(const NodePtr& root, std::size_t offset, Priorities& priorities) {
+std::pair<NodePtr, NodePtr> Split(const NodePtr& root, TextOffset offset, Priorities& priorities) {
     if (!root || offset == 0) return {nullptr, root};
     if (offset >= root->bytes) return {root, nullptr};
-    const std::size_t leftBytes = Bytes(root->left);
-    const std::size_t pieceEnd = leftBytes + root->piece.length;
+    const TextOffset leftBytes = Bytes(root->left);
+    const TextOffset pieceEnd = leftBytes + root->piece.length;
     if (offset <= leftBytes) {
         auto [before, after] = Split(root->left, offset, priorities);
         return {std::move(before), MakeNode(std::move(after), root->piece, root->right, root->priority)};
@@ -157,11 +157,11 @@ NodePtr WithLastPiece(const NodePtr& root, Piece piece) {
     return MakeNode(root->left, std::move(piece), nullptr, root->priority);
 }
 
-Position Locate(const NodePtr& root, std::size_t offset) {
+Position Locate(const NodePtr& root, TextOffset offset) {
     Position position;
     const Node* node = root.get();
     while (node) {
-        const std::size_t leftBytes = Bytes(node->left);
+        const TextOffset leftBytes = Bytes(node->left);
         if (offset < leftBytes) {
             node = node->left.get();
             continue;
@@ -181,11 +181,11 @@ Position Locate(const NodePtr& root, std::size_t offset) {
     return position;
 }
 
-std::size_t BreakOffset(const NodePtr& root, std::size_t n) {
-    std::size_t offset = 0;
+TextOffset BreakOffset(const NodePtr& root, TextOffset n) {
+    TextOffset offset = 0;
     const Node* node = root.get();
     while (node) {
-        const std::size_t leftBreaks = Breaks(node->left);
+        const TextOffset leftBreaks = Breaks(node->left);
         if (n <= leftBreaks) {
             node = node->left.get();
             continue;
@@ -201,18 +201,18 @@ std::size_t BreakOffset(const NodePtr& root, std::size_t n) {
     return offset;
 }
 
-std::size_t BreaksEndingBy(const NodePtr& root, std::size_t offset) {
+TextOffset BreaksEndingBy(const NodePtr& root, TextOffset offset) {
     if (offset >= Bytes(root)) return Breaks(root);
     const Position position = Locate(root, offset);
     const Piece& piece = *position.piece;
-    const std::size_t inPiece = offset - position.pieceStart;
+    const TextOffset inPiece = offset - position.pieceStart;
     if (inPiece < 2) return position.breaksBefore;
     // A pair at q has ended by offset when q + 2 <= offset, that is q < start + inPiece - 1.
     const OpenPiece open = Open(piece);
     const auto& breaks = *open.breaks;
     const auto first = breaks.begin() + piece.firstBreak;
     const auto end = std::lower_bound(first, first + piece.breakCount, piece.start + inPiece - 1);
-    return position.breaksBefore + std::size_t(end - first);
+    return position.breaksBefore + TextOffset(end - first);
 }
 
 }  // namespace platform::piece_tree

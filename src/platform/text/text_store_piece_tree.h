@@ -39,7 +39,7 @@ namespace platform::piece_tree {
 // made through rather than bytes in memory.
 struct Buffer {
     std::shared_ptr<std::string> storage;  // may be shared by several buffers
-    std::size_t base = 0;                  // where this buffer starts in storage
+    std::size_t base = 0;                 // where this buffer starts in storage
     std::vector<std::uint32_t> breaks;     // offset from base of every CR LF pair's CR, ascending
     std::shared_ptr<BlockCache> blocks;    // instead of storage, for a source's blocks
 
@@ -81,12 +81,12 @@ struct Node {
     NodePtr right;
     Piece piece;
     std::uint32_t priority = 0;
-    std::size_t bytes = 0;   // of the whole subtree
-    std::size_t breaks = 0;  // of the whole subtree
+    TextOffset bytes = 0;   // of the whole subtree
+    TextOffset breaks = 0;  // of the whole subtree
 };
 
-inline std::size_t Bytes(const NodePtr& node) { return node ? node->bytes : 0; }
-inline std::size_t Breaks(const NodePtr& node) { return node ? node->breaks : 0; }
+inline TextOffset Bytes(const NodePtr& node) { return node ? node->bytes : 0; }
+inline TextOffset Breaks(const NodePtr& node) { return node ? node->breaks : 0; }
 
 // The random priorities that keep the tree balanced (a treap). A fixed seed
 // keeps the shapes, and so any failure, reproducible.
@@ -116,7 +116,7 @@ private:
 // The text of left followed by the text of right.
 NodePtr Join(const NodePtr& left, const NodePtr& right);
 // The text before offset and the text from offset on; a piece across offset is cut.
-std::pair<NodePtr, NodePtr> Split(const NodePtr& root, std::size_t offset, Priorities& priorities);
+std::pair<NodePtr, NodePtr> Split(const NodePtr& root, TextOffset offset, Priorities& priorities);
 
 // The last piece, or nullptr for the empty text; and the same text with that
 // piece replaced (root must not be empty).
@@ -125,28 +125,28 @@ NodePtr WithLastPiece(const NodePtr& root, Piece piece);
 
 struct Position {
     const Piece* piece = nullptr;
-    std::size_t pieceStart = 0;    // the piece's first byte in the text
-    std::size_t breaksBefore = 0;  // breaks wholly before the piece
+    TextOffset pieceStart = 0;    // the piece's first byte in the text
+    TextOffset breaksBefore = 0;  // breaks wholly before the piece
 };
 // The piece holding the byte at offset; offset must be less than Bytes(root).
-Position Locate(const NodePtr& root, std::size_t offset);
+Position Locate(const NodePtr& root, TextOffset offset);
 
 // The text offset of the CR of break number n, counting from 1; n must not
 // exceed Breaks(root).
-std::size_t BreakOffset(const NodePtr& root, std::size_t n);
+TextOffset BreakOffset(const NodePtr& root, TextOffset n);
 
 // How many breaks end at or before offset (a break ends after its LF).
-std::size_t BreaksEndingBy(const NodePtr& root, std::size_t offset);
+TextOffset BreaksEndingBy(const NodePtr& root, TextOffset offset);
 
 // Calls chunk(std::string_view) for each run of bytes of [from, to), in order;
 // a block that a run lies in is held only while chunk reads it.
 template <typename ChunkFunction>
-void ForEachChunk(const NodePtr& node, std::size_t from, std::size_t to, ChunkFunction& chunk) {
+void ForEachChunk(const NodePtr& node, TextOffset from, TextOffset to, ChunkFunction& chunk) {
     if (!node || from >= to) return;
-    const std::size_t leftBytes = Bytes(node->left);
+    const TextOffset leftBytes = Bytes(node->left);
     if (from < leftBytes) ForEachChunk(node->left, from, std::min(to, leftBytes), chunk);
-    const std::size_t pieceEnd = leftBytes + node->piece.length;
-    const std::size_t first = std::max(from, leftBytes), last = std::min(to, pieceEnd);
+    const TextOffset pieceEnd = leftBytes + node->piece.length;
+    const TextOffset first = std::max(from, leftBytes), last = std::min(to, pieceEnd);
     if (first < last) chunk(Open(node->piece).bytes.substr(first - leftBytes, last - first));
     if (to > pieceEnd) ForEachChunk(node->right, std::max(from, pieceEnd) - pieceEnd, to - pieceEnd, chunk);
 }

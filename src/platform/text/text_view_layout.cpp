@@ -11,16 +11,16 @@ namespace {
 
 // Shaped pieces kept beyond the ones in use: enough for several screens of short
 // lines and a few of long ones, so that scrolling back and forth shapes nothing again.
-constexpr std::size_t kKeptLayouts = 600;
-constexpr std::size_t kKeptLayoutBytes = 1 << 20;
-constexpr std::size_t kKeptPartitions = 64;
+constexpr TextOffset kKeptLayouts = 600;
+constexpr TextOffset kKeptLayoutBytes = 1 << 20;
+constexpr TextOffset kKeptPartitions = 64;
 // The width scan reads the text in runs of at most this many bytes, so that it
 // can look at the clock often enough to keep within its time.
-constexpr std::size_t kScanStep = 1 << 20;
+constexpr TextOffset kScanStep = 1 << 20;
 // From this size on, the latter part of a text is measured on a helper thread
 // while this one measures the rest: below it the whole scan takes a few
 // milliseconds.
-constexpr std::size_t kHelperScanBytes = 16 << 20;
+constexpr TextOffset kHelperScanBytes = 16 << 20;
 
 }  // namespace
 
@@ -29,14 +29,14 @@ constexpr std::size_t kHelperScanBytes = 16 << 20;
 // own, since a font is for one thread.
 struct TextViewLayout::ScanJob {
     TextSnapshot::RunReader runs;  // holds the text as it was, one run of it made at a time
-    std::size_t from = 0;
-    std::size_t to = 0;
+    TextOffset from = 0;
+    TextOffset to = 0;
     std::unique_ptr<CharacterAdvances> advances;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> done{false};
     // Once done.
     double widest = 0;
-    std::size_t widestStart = 0;
+    TextOffset widestStart = 0;
 
     void Run() {
         const bool finished = Measure();
@@ -50,7 +50,7 @@ struct TextViewLayout::ScanJob {
         scanner.RestartLine(from);
         for (TextChunk held = runs.Next(); !held.empty(); held = runs.Next()) {
             const std::string_view run = held.View();
-            for (std::size_t at = 0; at < run.size(); at += kScanStep) {
+            for (TextOffset at = 0; at < run.size(); at += kScanStep) {
                 if (cancelled.load(std::memory_order_relaxed)) return false;
                 scanner.Feed(run.substr(at, kScanStep));
             }
@@ -115,7 +115,7 @@ void TextViewLayout::SetAlignment(RowAlignment alignment) {
     if (wrap_) Flush();
 }
 
-void TextViewLayout::SetPreedit(std::size_t offset, const std::u16string& text) {
+void TextViewLayout::SetPreedit(TextOffset offset, const std::u16string& text) {
     preeditLayout_.reset();
     if (text.empty()) preedit_.reset();
     else preedit_ = PreeditText{offset, text};
@@ -180,13 +180,13 @@ void TextViewLayout::StartScan() {
 }
 
 void TextViewLayout::StartHelper() {
-    const std::size_t length = store_.Length();
+    const TextOffset length = store_.Length();
     if (length < kHelperScanBytes || scanQueue_.size() != 1) return;
     std::unique_ptr<CharacterAdvances> advances = shaper_->Advances().ForAnotherThread();
     if (!advances) return;
     // The helper starts at once and this thread only after the first paint,
     // so the helper takes the larger part.
-    const std::size_t middle = store_.LineStart(store_.LineOfOffset(length / 16 * 7));
+    const TextOffset middle = store_.LineStart(store_.LineOfOffset(length / 16 * 7));
     if (middle == 0) return;
     auto job = std::make_shared<ScanJob>();
     job->runs = store_.Snapshot().Runs(middle, length - middle);
@@ -228,7 +228,7 @@ void TextViewLayout::TakeHelpersResult() {
     if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
 }
 
-void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+void TextViewLayout::TextReplaced(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged) {
     // The helper measured the text before the edit: its finished result holds
     // for it, as the scan's own does, and moves with the edit below; a part
     // it had not finished is measured here.
@@ -241,9 +241,9 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
     // A layout shows its bytes and nothing else, so any layout whose bytes the
     // edit left alone stays right, only moved.
     const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
-    std::optional<std::pair<std::size_t, std::size_t>> keptRows;
+    std::optional<std::pair<TextOffset, TextOffset>> keptRows;
     if (wrap_) {
-        auto at = layouts_.upper_bound({offset, std::size_t(-1)});
+        auto at = layouts_.upper_bound({offset, TextOffset(-1)});
         if (at != layouts_.begin()) {
             --at;
             if (at->first.first <= offset && offset <= at->first.second && at->second->Rows() > 1)
@@ -257,7 +257,7 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
         if (start < offset && end <= offset) {
             kept.insert(std::move(node));
         } else if (start >= offset + removed) {
-            node.key() = {std::size_t(std::ptrdiff_t(start) + delta), std::size_t(std::ptrdiff_t(end) + delta)};
+            node.key() = {TextOffset(std::ptrdiff_t(start) + delta), TextOffset(std::ptrdiff_t(end) + delta)};
             kept.insert(std::move(node));
         } else {
             layoutBytes_ -= node.mapped()->Bytes();
@@ -267,15 +267,15 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
     UpdatePartitions(offset, removed, inserted, linesChanged, keptRows);
     // The widest line taken apart leaves the widest line unknown: the text is
     // measured again, and until that is done the range stays as it was.
-    auto takenApart = [&](std::size_t lineStart) {
+    auto takenApart = [&](TextOffset lineStart) {
         if (lineStart == kNoLine) return false;
         if (offset < lineStart) return removed > 0 && offset + removed >= lineStart;
         return linesChanged && store_.LineOfOffset(offset) == store_.LineOfOffset(lineStart);
     };
     const bool rescan = takenApart(widestLine_) || (replacing_ && takenApart(scanWidestLine_));
-    auto shift = [&](std::size_t mark) {
+    auto shift = [&](TextOffset mark) {
         if (mark == kNoLine || mark <= offset) return mark;
-        if (mark >= offset + removed) return std::size_t(std::ptrdiff_t(mark) + delta);
+        if (mark >= offset + removed) return TextOffset(std::ptrdiff_t(mark) + delta);
         return offset;
     };
     widestLine_ = shift(widestLine_);
@@ -289,31 +289,31 @@ void TextViewLayout::TextReplaced(std::size_t offset, std::size_t removed, std::
     }
 }
 
-void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted,
+void TextViewLayout::UpdatePartitions(TextOffset offset, TextOffset removed, TextOffset inserted,
                                       bool linesChanged,
-                                      std::optional<std::pair<std::size_t, std::size_t>> keptRows) {
+                                      std::optional<std::pair<TextOffset, TextOffset>> keptRows) {
     const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
-    std::map<std::size_t, Partition> updated;
+    std::map<TextOffset, Partition> updated;
     for (auto& [start, partition] : partitions_) {
-        std::size_t length = 0;
+        TextOffset length = 0;
         for (const Span& span : partition.spans) length += span.length;
         if (start + length < offset) {
             updated.emplace(start, std::move(partition));
             continue;
         }
         if (start > offset + removed) {
-            updated.emplace(std::size_t(std::ptrdiff_t(start) + delta), std::move(partition));
+            updated.emplace(TextOffset(std::ptrdiff_t(start) + delta), std::move(partition));
             continue;
         }
         // The edit touched this line. One that joined or split lines leaves it to
         // be cut anew; one inside the line changes only the pieces it touched.
         if (linesChanged || offset < start) continue;
-        const std::size_t from = offset - start, to = from + removed;
+        const TextOffset from = offset - start, to = from + removed;
         auto& spans = partition.spans;
-        std::size_t first = spans.size() - 1, last = spans.size() - 1, firstStart = 0, at = 0;
+        TextOffset first = spans.size() - 1, last = spans.size() - 1, firstStart = 0, at = 0;
         bool foundFirst = false;
-        for (std::size_t i = 0; i < spans.size(); ++i) {
-            const std::size_t end = at + spans[i].length;
+        for (TextOffset i = 0; i < spans.size(); ++i) {
+            const TextOffset end = at + spans[i].length;
             if (!foundFirst && from < end) {
                 first = i;
                 firstStart = at;
@@ -330,8 +330,8 @@ void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, s
         }
         if (removed == 0) last = first;
         last = std::max(last, first);
-        std::size_t merged = 0;
-        for (std::size_t i = first; i <= last; ++i) merged += spans[i].length;
+        TextOffset merged = 0;
+        for (TextOffset i = first; i <= last; ++i) merged += spans[i].length;
         merged = merged + inserted - removed;
         spans.erase(spans.begin() + std::ptrdiff_t(first) + 1, spans.begin() + std::ptrdiff_t(last) + 1);
         // Wrapped rows: the rows before the edited one stay, and so does the
@@ -341,21 +341,21 @@ void TextViewLayout::UpdatePartitions(std::size_t offset, std::size_t removed, s
                                offset >= keptRows->second;
         spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false, startKept};
         if (first + 1 < spans.size()) spans[first + 1].chained = false;
-        if (std::size_t(std::ptrdiff_t(length) + delta) <= kWholeLineBytes) continue;
+        if (TextOffset(std::ptrdiff_t(length) + delta) <= kWholeLineBytes) continue;
         ReshapeSpans(spans, start, first);
         updated.emplace(start, std::move(partition));
     }
     partitions_ = std::move(updated);
 }
 
-void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t index) {
-    auto startOf = [&](std::size_t i) {
-        std::size_t at = lineStart;
-        for (std::size_t k = 0; k < i; ++k) at += spans[k].length;
+void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, TextOffset lineStart, TextOffset index) {
+    auto startOf = [&](TextOffset i) {
+        TextOffset at = lineStart;
+        for (TextOffset k = 0; k < i; ++k) at += spans[k].length;
         return at;
     };
     if (spans[index].length < kSmallestPieceBytes && spans.size() > 1) {
-        const std::size_t keep = index + 1 < spans.size() ? index : index - 1;
+        const TextOffset keep = index + 1 < spans.size() ? index : index - 1;
         const std::uint32_t length = spans[keep].length + spans[keep + 1].length;
         spans.erase(spans.begin() + std::ptrdiff_t(keep) + 1);
         spans[keep] = {length, SpanEstimate(startOf(keep), length), false, spans[keep].chained};
@@ -363,7 +363,7 @@ void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStar
         index = keep;
     }
     if (spans[index].length > kLargestPieceBytes) {
-        const std::size_t start = startOf(index);
+        const TextOffset start = startOf(index);
         const std::vector<std::uint32_t> ends = PieceEnds(store_, start, spans[index].length);
         std::vector<Span> pieces;
         std::uint32_t from = 0;
@@ -377,11 +377,11 @@ void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, std::size_t lineStar
     }
 }
 
-void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged) {
+void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged) {
     const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
-    auto shiftStart = [&](std::size_t x) {
+    auto shiftStart = [&](TextOffset x) {
         if (x <= offset) return x;
-        if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
+        if (x >= offset + removed) return TextOffset(std::ptrdiff_t(x) + delta);
         return offset;
     };
     // Lines added at the very end (a file's text coming in as it is read) are
@@ -389,12 +389,12 @@ void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::si
     // before them keep their ends, or each would grow over all that comes
     // after it and be measured again.
     const bool measuredApart = linesChanged && removed == 0 && inserted > 0 && offset + inserted == store_.Length();
-    auto shiftEnd = [&](std::size_t x) {
+    auto shiftEnd = [&](TextOffset x) {
         if (x < offset || (measuredApart && x == offset)) return x;
-        if (x >= offset + removed) return std::size_t(std::ptrdiff_t(x) + delta);
+        if (x >= offset + removed) return TextOffset(std::ptrdiff_t(x) + delta);
         return offset + inserted;
     };
-    for (std::size_t i = 0; i < scanQueue_.size(); ++i) {
+    for (TextOffset i = 0; i < scanQueue_.size(); ++i) {
         ScanRange& range = scanQueue_[i];
         range.to = shiftEnd(range.to);
         if (i > 0) {
@@ -405,8 +405,8 @@ void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::si
         // measure alone; one that touches the line being measured starts it again.
         if (offset >= scanAt_) continue;
         if (offset + removed < scanLineStart_) {
-            scanAt_ = std::size_t(std::ptrdiff_t(scanAt_) + delta);
-            scanLineStart_ = std::size_t(std::ptrdiff_t(scanLineStart_) + delta);
+            scanAt_ = TextOffset(std::ptrdiff_t(scanAt_) + delta);
+            scanLineStart_ = TextOffset(std::ptrdiff_t(scanLineStart_) + delta);
             continue;
         }
         scanAt_ = scanLineStart_ = store_.LineStart(store_.LineOfOffset(std::min(offset, scanLineStart_)));
@@ -414,9 +414,9 @@ void TextViewLayout::UpdateScan(std::size_t offset, std::size_t removed, std::si
         range.to = std::max(range.to, scanAt_);
     }
     if (linesChanged && inserted > 0) {
-        const std::size_t lastLine = store_.LineOfOffset(offset + inserted);
-        const std::size_t from = store_.LineStart(store_.LineOfOffset(offset));
-        const std::size_t to = store_.LineStart(lastLine) + store_.LineLength(lastLine);
+        const TextOffset lastLine = store_.LineOfOffset(offset + inserted);
+        const TextOffset from = store_.LineStart(store_.LineOfOffset(offset));
+        const TextOffset to = store_.LineStart(lastLine) + store_.LineLength(lastLine);
         if (scanQueue_.empty()) {
             scanAt_ = scanLineStart_ = from;
             scanner_->RestartLine(from);
@@ -434,12 +434,12 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
         ScanRange& range = scanQueue_.front();
         while (scanAt_ < range.to) {
             const TextChunk held = store_.ChunkAt(scanAt_);
-            const std::string_view chunk = held.View().substr(0, std::min({held.size(), range.to - scanAt_, kScanStep}));
+            const std::string_view chunk = held.View().substr(0, std::size_t(std::min<TextOffset>({held.size(), range.to - scanAt_, kScanStep})));
             if (chunk.empty()) break;
             scanner_->Feed(chunk);
             // Remember where the line being measured began, for an edit to restart it.
-            for (std::size_t end = chunk.size(); end > 0;) {
-                const std::size_t at = chunk.rfind('\n', end - 1);
+            for (TextOffset end = chunk.size(); end > 0;) {
+                const TextOffset at = chunk.rfind('\n', end - 1);
                 if (at == std::string_view::npos) break;
                 const bool paired = at > 0 ? chunk[at - 1] == '\r' : scanAt_ > 0 && store_.ByteAt(scanAt_ - 1) == '\r';
                 if (paired) {
@@ -472,7 +472,7 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
         for (const auto& [start, partition] : partitions_) NoteWidth(partition.Width(), start);
         if (!wrap_)
             for (const auto& [range, layout] : layouts_) {
-                const std::size_t line = store_.LineOfOffset(range.first);
+                const TextOffset line = store_.LineOfOffset(range.first);
                 if (store_.LineStart(line) == range.first && range.second == range.first + store_.LineLength(line))
                     NoteWidth(layout->Width(), range.first);
             }
@@ -489,17 +489,17 @@ void TextViewLayout::NoteScanned() {
     if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
 }
 
-void TextViewLayout::NoteWidth(double width, std::size_t lineStart) {
+void TextViewLayout::NoteWidth(double width, TextOffset lineStart) {
     if (width <= widest_) return;
     widest_ = double(width);
     widestLine_ = lineStart;
 }
 
-float TextViewLayout::SpanEstimate(std::size_t start, std::size_t length) {
+float TextViewLayout::SpanEstimate(TextOffset start, TextOffset length) {
     return float(EstimatedWidth(store_.Text(start, length), shaper_->Advances()));
 }
 
-TextViewLayout::Partition TextViewLayout::MakePartition(std::size_t lineStart, std::size_t lineLength) {
+TextViewLayout::Partition TextViewLayout::MakePartition(TextOffset lineStart, TextOffset lineLength) {
     Partition partition;
     std::uint32_t from = 0;
     for (std::uint32_t end : PieceEnds(store_, lineStart, lineLength)) {
@@ -517,15 +517,15 @@ TextViewLayout::Partition TextViewLayout::MakePartition(std::size_t lineStart, s
     return partition;
 }
 
-TextViewLayout::Partition* TextViewLayout::PartitionOf(std::size_t line, std::size_t lineStart,
-                                                       std::size_t lineLength) {
+TextViewLayout::Partition* TextViewLayout::PartitionOf(TextOffset line, TextOffset lineStart,
+                                                       TextOffset lineLength) {
     auto found = partitions_.find(lineStart);
     if (lineLength <= kWholeLineBytes) {
         if (found != partitions_.end()) partitions_.erase(found);
         return nullptr;
     }
     if (found != partitions_.end()) {
-        std::size_t length = 0;
+        TextOffset length = 0;
         for (const Span& span : found->second.spans) length += span.length;
         if (length != lineLength) {
             partitions_.erase(found);
@@ -540,13 +540,13 @@ TextViewLayout::Partition* TextViewLayout::PartitionOf(std::size_t line, std::si
     return &found->second;
 }
 
-std::vector<TextPiece> TextViewLayout::Pieces(std::size_t line) {
-    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+std::vector<TextPiece> TextViewLayout::Pieces(TextOffset line) {
+    const TextOffset start = store_.LineStart(line), length = store_.LineLength(line);
     const Partition* partition = PartitionOf(line, start, length);
     if (!partition) return {{start, start + length, start, 0}};
     std::vector<TextPiece> pieces;
     pieces.reserve(partition->spans.size());
-    std::size_t at = start;
+    TextOffset at = start;
     for (const Span& span : partition->spans) {
         pieces.push_back({at, at + span.length, start, pieces.size()});
         at += span.length;
@@ -554,7 +554,7 @@ std::vector<TextPiece> TextViewLayout::Pieces(std::size_t line) {
     return pieces;
 }
 
-TextPiece TextViewLayout::PieceAt(std::size_t offset) {
+TextPiece TextViewLayout::PieceAt(TextOffset offset) {
     if (wrap_) return WrappedPieceAt(offset);
     offset = std::min(offset, store_.Length());
     const std::vector<TextPiece> pieces = Pieces(store_.LineOfOffset(offset));
@@ -563,17 +563,17 @@ TextPiece TextViewLayout::PieceAt(std::size_t offset) {
     return pieces.back();
 }
 
-TextPiece TextViewLayout::WrappedPieceAt(std::size_t offset) {
+TextPiece TextViewLayout::WrappedPieceAt(TextOffset offset) {
     offset = std::min(offset, store_.Length());
-    const std::size_t line = store_.LineOfOffset(offset);
-    const std::size_t lineStart = store_.LineStart(line), length = store_.LineLength(line);
+    const TextOffset line = store_.LineOfOffset(offset);
+    const TextOffset lineStart = store_.LineStart(line), length = store_.LineLength(line);
     Partition* partition = PartitionOf(line, lineStart, length);
     if (!partition) return {lineStart, lineStart + length, lineStart, 0};
     // Each settling moves only the end of the span it settles and the start of
     // the one after, so the piece that holds offset is found in a step or two.
     for (;;) {
         const std::vector<Span>& spans = partition->spans;
-        std::size_t index = 0, start = lineStart;
+        TextOffset index = 0, start = lineStart;
         while (index + 1 < spans.size() && offset >= start + spans[index].length) start += spans[index++].length;
         if (index > 0 && !spans[index].chained && (index == 1 || spans[index - 1].chained)) {
             SettleEnd(*partition, lineStart, index - 1);
@@ -587,25 +587,25 @@ TextPiece TextViewLayout::WrappedPieceAt(std::size_t offset) {
     }
 }
 
-void TextViewLayout::SettleEnd(Partition& partition, std::size_t lineStart, std::size_t index) {
+void TextViewLayout::SettleEnd(Partition& partition, TextOffset lineStart, TextOffset index) {
     std::vector<Span>& spans = partition.spans;
     if (index + 1 >= spans.size() || spans[index + 1].chained) return;
-    std::size_t start = lineStart, lineEnd = lineStart;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
+    TextOffset start = lineStart, lineEnd = lineStart;
+    for (TextOffset i = 0; i < spans.size(); ++i) {
         if (i < index) start += spans[i].length;
         lineEnd += spans[i].length;
     }
-    const std::size_t end = start + spans[index].length;
+    const TextOffset end = start + spans[index].length;
     // Every row of the piece but its last is one of the line's; where the last
     // one ends, the text after the piece tells. The piece's own layout is the
     // one shown when its end holds, as it does after most edits.
     const TextPiece piece{start, end, lineStart, index};
     ShapedPiece& layout = StoredLayout(piece);
-    const std::size_t lastRow = start + layout.RowStart(layout.Rows() - 1);
-    std::size_t rowEnd = lineEnd;
+    const TextOffset lastRow = start + layout.RowStart(layout.Rows() - 1);
+    TextOffset rowEnd = lineEnd;
     double rowWidth = -1;
-    for (std::size_t reach = std::max<std::size_t>(end - lastRow, 64) + kPieceCutWindow;; reach *= 2) {
-        const std::size_t to = std::min(lineEnd, end + reach);
+    for (TextOffset reach = std::max<TextOffset>(end - lastRow, 64) + kPieceCutWindow;; reach *= 2) {
+        const TextOffset to = std::min(lineEnd, end + reach);
         TextShaper::Request request;
         const std::string bytes = store_.Text(lastRow, to - lastRow);
         request.bytes = bytes;
@@ -631,7 +631,7 @@ void TextViewLayout::SettleEnd(Partition& partition, std::size_t lineStart, std:
     // remainder, so that no piece is left a sliver.
     layoutBytes_ -= layout.Bytes();
     layouts_.erase({start, end});
-    std::size_t next = index + 1, nextEnd = end;
+    TextOffset next = index + 1, nextEnd = end;
     while (next < spans.size() && nextEnd <= rowEnd) nextEnd += spans[next++].length;
     if (rowEnd < end && next < spans.size()) nextEnd += spans[next++].length;
     // Spans index + 1 up to next are replaced by one from rowEnd to nextEnd.
@@ -692,7 +692,7 @@ ShapedPiece& TextViewLayout::StoredLayout(const TextPiece& piece) {
     return *found->second;
 }
 
-TextRow TextViewLayout::MakeRow(std::size_t line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece) {
+TextRow TextViewLayout::MakeRow(TextOffset line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece) {
     TextRow row;
     row.line = line;
     row.piece = piece;
@@ -702,11 +702,11 @@ TextRow TextViewLayout::MakeRow(std::size_t line, const TextPiece& piece, Shaped
     return row;
 }
 
-TextRow TextViewLayout::RowAt(std::size_t offset) {
+TextRow TextViewLayout::RowAt(TextOffset offset) {
     offset = std::min(offset, store_.Length());
-    const std::size_t line = store_.LineOfOffset(offset);
+    const TextOffset line = store_.LineOfOffset(offset);
     if (!wrap_) {
-        const std::size_t start = store_.LineStart(line), end = start + store_.LineLength(line);
+        const TextOffset start = store_.LineStart(line), end = start + store_.LineLength(line);
         return {line, start, end, {start, end, start, 0}, 0};
     }
     const TextPiece piece = WrappedPieceAt(offset);
@@ -716,13 +716,13 @@ TextRow TextViewLayout::RowAt(std::size_t offset) {
     return MakeRow(line, piece, layout, index);
 }
 
-TextRow TextViewLayout::FirstRow(std::size_t line) {
+TextRow TextViewLayout::FirstRow(TextOffset line) {
     if (!wrap_) return RowAt(store_.LineStart(line));
     const TextPiece piece = WrappedPieceAt(store_.LineStart(line));
     return MakeRow(line, piece, LayoutOf(piece), 0);
 }
 
-TextRow TextViewLayout::LastRow(std::size_t line) {
+TextRow TextViewLayout::LastRow(TextOffset line) {
     if (!wrap_) return RowAt(store_.LineStart(line));
     const TextPiece piece = WrappedPieceAt(store_.LineStart(line) + store_.LineLength(line));
     ShapedPiece& layout = LayoutOf(piece);
@@ -740,7 +740,7 @@ std::optional<TextRow> TextViewLayout::NextRow(const TextRow& row) {
 }
 
 std::optional<TextRow> TextViewLayout::NextPieceRow(const TextRow& row) {
-    const std::size_t lineEnd = store_.LineStart(row.line) + store_.LineLength(row.line);
+    const TextOffset lineEnd = store_.LineStart(row.line) + store_.LineLength(row.line);
     // The row that holds the piece's end: the first of the next piece, settled.
     if (row.piece.end < lineEnd) return RowAt(row.piece.end);
     if (row.line + 1 >= store_.LineCount()) return std::nullopt;
@@ -763,9 +763,9 @@ bool TextViewLayout::IsLastRowOfLine(const TextRow& row) {
 
 TextRow TextViewLayout::RowMovedBy(TextRow row, int rows) {
     if (!wrap_) {
-        const std::size_t last = store_.LineCount() - 1;
-        const std::size_t line = rows >= 0 ? std::min(last, row.line + std::size_t(rows))
-                                           : row.line - std::min(row.line, std::size_t(-std::int64_t(rows)));
+        const TextOffset last = store_.LineCount() - 1;
+        const TextOffset line = rows >= 0 ? std::min(last, row.line + TextOffset(rows))
+                                           : row.line - std::min(row.line, TextOffset(-std::int64_t(rows)));
         return RowAt(store_.LineStart(line));
     }
     for (; rows > 0; --rows) {
@@ -785,13 +785,13 @@ TextRow TextViewLayout::MaxTopRow(int fullRows) {
     return RowMovedBy(LastRow(store_.LineCount() - 1), 1 - fullRows);
 }
 
-std::size_t TextViewLayout::RowEndForCaret(const TextRow& row) {
+TextOffset TextViewLayout::RowEndForCaret(const TextRow& row) {
     if (IsLastRowOfLine(row)) return row.end;
     return std::max(row.start, store_.PreviousCharBoundary(row.end));
 }
 
-double TextViewLayout::LineWidth(std::size_t line) {
-    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+double TextViewLayout::LineWidth(TextOffset line) {
+    const TextOffset start = store_.LineStart(line), length = store_.LineLength(line);
     if (const Partition* partition = PartitionOf(line, start, length)) return partition->Width();
     return LayoutOf({start, start + length, start, 0}).Width();
 }
@@ -806,8 +806,8 @@ double TextViewLayout::RowWidth(const TextRow& row) {
     return LayoutOf(row.piece).RowWidth(row.lineInPiece);
 }
 
-std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size_t line, double from, double to) {
-    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(TextOffset line, double from, double to) {
+    const TextOffset start = store_.LineStart(line), length = store_.LineLength(line);
     Partition* partition = PartitionOf(line, start, length);
     if (!partition) {
         const TextPiece piece{start, start + length, start, 0};
@@ -815,8 +815,8 @@ std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size
     }
     std::vector<PlacedPiece> placed;
     double x = AlignedLeft(alignment_, width_, partition->Width());
-    std::size_t at = start;
-    for (std::size_t i = 0; i < partition->spans.size() && x < to; ++i) {
+    TextOffset at = start;
+    for (TextOffset i = 0; i < partition->spans.size() && x < to; ++i) {
         const TextPiece piece{at, at + partition->spans[i].length, start, i};
         if (x + partition->spans[i].width > from) {
             LayoutOf(piece);
@@ -828,7 +828,7 @@ std::vector<TextViewLayout::PlacedPiece> TextViewLayout::PiecesBetween(std::size
     return placed;
 }
 
-double TextViewLayout::XOf(const TextRow& row, std::size_t offset) {
+double TextViewLayout::XOf(const TextRow& row, TextOffset offset) {
     if (wrap_) {
         return LayoutOf(row.piece).XOf(row.lineInPiece, offset - row.piece.start);
     }
@@ -838,23 +838,23 @@ double TextViewLayout::XOf(const TextRow& row, std::size_t offset) {
 }
 
 double TextViewLayout::PieceLeft(const TextPiece& piece) {
-    const std::size_t line = store_.LineOfOffset(piece.start);
-    const std::size_t start = store_.LineStart(line), length = store_.LineLength(line);
+    const TextOffset line = store_.LineOfOffset(piece.start);
+    const TextOffset start = store_.LineStart(line), length = store_.LineLength(line);
     const Partition* partition = PartitionOf(line, start, length);
     if (!partition) return AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
     double left = AlignedLeft(alignment_, width_, partition->Width());
-    for (std::size_t i = 0; i < piece.index && i < partition->spans.size(); ++i) left += partition->spans[i].width;
+    for (TextOffset i = 0; i < piece.index && i < partition->spans.size(); ++i) left += partition->spans[i].width;
     return left;
 }
 
-std::size_t TextViewLayout::OffsetAt(const TextRow& row, double x) {
+TextOffset TextViewLayout::OffsetAt(const TextRow& row, double x) {
     if (wrap_) {
-        std::size_t offset = row.piece.start + LayoutOf(row.piece).ByteAtX(row.lineInPiece, x);
+        TextOffset offset = row.piece.start + LayoutOf(row.piece).ByteAtX(row.lineInPiece, x);
         // A caret at a wrapped row's end would show at the start of the next row.
         if (offset >= row.end && !IsLastRowOfLine(row)) offset = store_.PreviousCharBoundary(row.end);
         return std::clamp(offset, row.start, row.end);
     }
-    const std::size_t start = store_.LineStart(row.line), length = store_.LineLength(row.line);
+    const TextOffset start = store_.LineStart(row.line), length = store_.LineLength(row.line);
     Partition* partition = PartitionOf(row.line, start, length);
     TextPiece piece{start, start + length, start, 0};
     double left = 0;
@@ -862,8 +862,8 @@ std::size_t TextViewLayout::OffsetAt(const TextRow& row, double x) {
         left = AlignedLeft(alignment_, width_, LayoutOf(piece).Width());
     } else {
         left = AlignedLeft(alignment_, width_, partition->Width());
-        std::size_t at = start;
-        for (std::size_t i = 0; i < partition->spans.size(); ++i) {
+        TextOffset at = start;
+        for (TextOffset i = 0; i < partition->spans.size(); ++i) {
             piece = {at, at + partition->spans[i].length, start, i};
             if (x < left + partition->spans[i].width || i + 1 == partition->spans.size()) break;
             left += partition->spans[i].width;
@@ -875,7 +875,7 @@ std::size_t TextViewLayout::OffsetAt(const TextRow& row, double x) {
 
 void TextViewLayout::Trim() {
     if (layouts_.size() > kKeptLayouts || layoutBytes_ > kKeptLayoutBytes) {
-        std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> idle;
+        std::vector<std::pair<std::uint64_t, std::pair<TextOffset, TextOffset>>> idle;
         for (const auto& [key, layout] : layouts_)
             if (layout->lastUse <= trimmedAt_) idle.emplace_back(layout->lastUse, key);
         std::sort(idle.begin(), idle.end());
@@ -887,7 +887,7 @@ void TextViewLayout::Trim() {
         }
     }
     if (partitions_.size() > kKeptPartitions) {
-        std::vector<std::pair<std::uint64_t, std::size_t>> idle;
+        std::vector<std::pair<std::uint64_t, TextOffset>> idle;
         for (const auto& [start, partition] : partitions_)
             if (partition.lastUse <= trimmedAt_) idle.emplace_back(partition.lastUse, start);
         std::sort(idle.begin(), idle.end());

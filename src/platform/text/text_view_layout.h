@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/text_offset.h"
 #include "platform/text/text_layout_rules.h"
 #include "platform/text/text_store.h"
 #include "platform/text/text_view_shaping.h"
@@ -44,19 +45,19 @@ char32_t ShownCharacter(char32_t c);
 
 // A run of one line's bytes that is shaped as one piece.
 struct TextPiece {
-    std::size_t start = 0;  // offsets in the store
-    std::size_t end = 0;
-    std::size_t lineStart = 0;
-    std::size_t index = 0;  // among the pieces of its line
+    TextOffset start = 0;  // offsets in the store
+    TextOffset end = 0;
+    TextOffset lineStart = 0;
+    TextOffset index = 0;  // among the pieces of its line
     bool operator==(const TextPiece&) const = default;
 };
 
 // One row as the view shows it: without word wrap a whole line, with it one
 // wrapped row of a piece.
 struct TextRow {
-    std::size_t line = 0;
-    std::size_t start = 0;  // the row's first byte
-    std::size_t end = 0;    // the next row's first byte, or the end of the line
+    TextOffset line = 0;
+    TextOffset start = 0;  // the row's first byte
+    TextOffset end = 0;    // the next row's first byte, or the end of the line
     TextPiece piece;        // with word wrap, the piece that holds the row
     int lineInPiece = 0;    // with word wrap, the row's index in that piece
     bool operator==(const TextRow&) const = default;
@@ -74,7 +75,7 @@ public:
     void SetAlignment(RowAlignment alignment);
     // The text an input method is composing, shown at offset without being part
     // of the text; an empty text shows none.
-    void SetPreedit(std::size_t offset, const std::u16string& text);
+    void SetPreedit(TextOffset offset, const std::u16string& text);
     // The x of a caret at the given place in the input method's text.
     double PreeditX(int cursor);
 
@@ -90,16 +91,16 @@ public:
     void Reset();
     // removed bytes at offset were replaced by inserted bytes; linesChanged tells
     // that line breaks were among them.
-    void TextReplaced(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
+    void TextReplaced(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged);
 
-    std::vector<TextPiece> Pieces(std::size_t line);
+    std::vector<TextPiece> Pieces(TextOffset line);
     // The piece that holds offset: the one it starts or lies in, the last one at the line's end.
-    TextPiece PieceAt(std::size_t offset);
+    TextPiece PieceAt(TextOffset offset);
     ShapedPiece& LayoutOf(const TextPiece& piece);
 
-    TextRow RowAt(std::size_t offset);
-    TextRow FirstRow(std::size_t line);
-    TextRow LastRow(std::size_t line);
+    TextRow RowAt(TextOffset offset);
+    TextRow FirstRow(TextOffset line);
+    TextRow LastRow(TextOffset line);
     std::optional<TextRow> NextRow(const TextRow& row);
     std::optional<TextRow> PreviousRow(const TextRow& row);
     // With word wrap: the first row of the piece after the row's piece.
@@ -112,24 +113,24 @@ public:
     // The end of a row where a caret may stand: a wrapped row's end is the next
     // row's start, where a caret would show on the next row, so it stops before
     // the row's last character instead.
-    std::size_t RowEndForCaret(const TextRow& row);
+    TextOffset RowEndForCaret(const TextRow& row);
 
     // Without wrap: a line's width, exact for the pieces shaped so far.
-    double LineWidth(std::size_t line);
+    double LineWidth(TextOffset line);
     // The left edge and width of a row's text.
     double RowLeft(const TextRow& row);
     double RowWidth(const TextRow& row);
     // The x of the caret before the character at offset, which lies in row.
-    double XOf(const TextRow& row, std::size_t offset);
+    double XOf(const TextRow& row, TextOffset offset);
     // The character boundary in row nearest to x.
-    std::size_t OffsetAt(const TextRow& row, double x);
+    TextOffset OffsetAt(const TextRow& row, double x);
 
     struct PlacedPiece {
         TextPiece piece;
         double left = 0;
     };
     // Without wrap: the pieces of a line that reach into [from, to), placed.
-    std::vector<PlacedPiece> PiecesBetween(std::size_t line, double from, double to);
+    std::vector<PlacedPiece> PiecesBetween(TextOffset line, double from, double to);
     // Without wrap: the left edge of a piece.
     double PieceLeft(const TextPiece& piece);
 
@@ -168,8 +169,8 @@ private:
         std::uint64_t lastUse = 0;
     };
     struct ScanRange {
-        std::size_t from = 0;
-        std::size_t to = 0;
+        TextOffset from = 0;
+        TextOffset to = 0;
     };
 
     void Flush();
@@ -180,21 +181,21 @@ private:
     ShapedPiece& StoredLayout(const TextPiece& piece);
     // With word wrap: the piece that holds offset, its end settled, and its
     // start too where the piece before it is chained already.
-    TextPiece WrappedPieceAt(std::size_t offset);
+    TextPiece WrappedPieceAt(TextOffset offset);
     // Makes the end of span `index` a row start of the rows it wraps into.
-    void SettleEnd(Partition& partition, std::size_t lineStart, std::size_t index);
-    Partition* PartitionOf(std::size_t line, std::size_t lineStart, std::size_t lineLength);
-    Partition MakePartition(std::size_t lineStart, std::size_t lineLength);
-    float SpanEstimate(std::size_t start, std::size_t length);
+    void SettleEnd(Partition& partition, TextOffset lineStart, TextOffset index);
+    Partition* PartitionOf(TextOffset line, TextOffset lineStart, TextOffset lineLength);
+    Partition MakePartition(TextOffset lineStart, TextOffset lineLength);
+    float SpanEstimate(TextOffset start, TextOffset length);
     // keptRows: with word wrap, the piece the edit lay in and the end of that
     // piece's first row, or none; an edit past that first row leaves the
     // piece's start where it was.
-    void UpdatePartitions(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged,
-                          std::optional<std::pair<std::size_t, std::size_t>> keptRows);
-    void ReshapeSpans(std::vector<Span>& spans, std::size_t lineStart, std::size_t first);
-    void UpdateScan(std::size_t offset, std::size_t removed, std::size_t inserted, bool linesChanged);
-    TextRow MakeRow(std::size_t line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece);
-    void NoteWidth(double width, std::size_t lineStart);
+    void UpdatePartitions(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged,
+                          std::optional<std::pair<TextOffset, TextOffset>> keptRows);
+    void ReshapeSpans(std::vector<Span>& spans, TextOffset lineStart, TextOffset first);
+    void UpdateScan(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged);
+    TextRow MakeRow(TextOffset line, const TextPiece& piece, ShapedPiece& layout, int lineInPiece);
+    void NoteWidth(double width, TextOffset lineStart);
     void NoteScanned();
     // Measures the whole text anew; the result replaces the widest line known.
     // The latter part of a large text, a little over half, is measured on
@@ -212,9 +213,9 @@ private:
     RowAlignment alignment_ = RowAlignment::Left;
     int rowHeight_ = 1;
 
-    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<ShapedPiece>> layouts_;
-    std::size_t layoutBytes_ = 0;
-    std::map<std::size_t, Partition> partitions_;  // by line start
+    std::map<std::pair<TextOffset, TextOffset>, std::unique_ptr<ShapedPiece>> layouts_;
+    TextOffset layoutBytes_ = 0;
+    std::map<TextOffset, Partition> partitions_;  // by line start
     std::uint64_t useClock_ = 0;
     std::uint64_t trimmedAt_ = 0;
 
@@ -222,15 +223,15 @@ private:
     std::unique_ptr<ShapedPiece> preeditLayout_;
     TextPiece preeditPiece_;
 
-    static constexpr std::size_t kNoLine = std::size_t(-1);
+    static constexpr TextOffset kNoLine = TextOffset(-1);
     double widest_ = 0;
-    std::size_t widestLine_ = kNoLine;  // where the widest line starts, kept in place through edits
+    TextOffset widestLine_ = kNoLine;  // where the widest line starts, kept in place through edits
     std::vector<ScanRange> scanQueue_;
     bool replacing_ = false;  // the scan measures the whole text, to replace widest_ once done
     double scanWidest_ = 0;
-    std::size_t scanWidestLine_ = kNoLine;
-    std::size_t scanAt_ = 0;
-    std::size_t scanLineStart_ = 0;
+    TextOffset scanWidestLine_ = kNoLine;
+    TextOffset scanAt_ = 0;
+    TextOffset scanLineStart_ = 0;
     std::unique_ptr<LineWidthScanner> scanner_;
     struct ScanJob;
     std::shared_ptr<ScanJob> job_;  // the part a helper thread measures

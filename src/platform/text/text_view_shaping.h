@@ -21,7 +21,7 @@ namespace platform {
 // The text an input method is composing, shown at a place in the text without
 // being part of it. UTF-16, as both systems' input methods hand it over.
 struct PreeditText {
-    std::size_t offset = 0;  // in the store, or in the piece when handed to a shaper
+    TextOffset offset = 0;  // in the store, or in the piece when handed to a shaper
     std::u16string text;
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/text/text_offset.h"
 #include "platform/text/text_store.h"
 
 namespace platform {
@@ -14,15 +15,15 @@ enum class WordClass { Blank, Word, Other };
 // Blank for spaces, Word for letters, digits, marks and '_', Other for the rest.
 using WordClassifier = WordClass (*)(char32_t character);
 
-inline constexpr std::size_t kWordWindow = 4096;
+inline constexpr TextOffset kWordWindow = 4096;
 
 // Where Ctrl+Right goes: past the word (or run of other characters) at offset
 // and the blanks after it; at a line's end, to the next line.
-std::size_t WordStartAfter(const TextStore& store, std::size_t offset, WordClassifier classify);
+TextOffset WordStartAfter(const TextStore& store, TextOffset offset, WordClassifier classify);
 // Where Ctrl+Left goes: back over blanks and the word before them.
-std::size_t WordStartBefore(const TextStore& store, std::size_t offset, WordClassifier classify);
+TextOffset WordStartBefore(const TextStore& store, TextOffset offset, WordClassifier classify);
 // The run of one class around offset (the character at it, or the one before at
 // the line's end), as a double-click selects it.
-std::pair<std::size_t, std::size_t> WordAround(const TextStore& store, std::size_t offset, WordClassifier classify);
+std::pair<TextOffset, TextOffset> WordAround(const TextStore& store, TextOffset offset, WordClassifier classify);
 
 }  // namespace platform

@@ -38,7 +38,7 @@ std::size_t WholeCharacters(const char* bytes, std::size_t size) {
 // characters but for an unfinished one at the very end, and none larger than
 // the stage, so that the system's conversion takes each in one call.
 template <class Use>
-void ForEachWholePart(const platform::TextSnapshot& text, std::size_t start, std::size_t length, Use use) {
+void ForEachWholePart(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length, Use use) {
     const auto stage = std::make_unique<char[]>(kStageBytes);
     std::size_t held = 0;
     platform::TextSnapshot::RunReader runs = text.Runs(start, length);
@@ -71,7 +71,7 @@ bool OpenClipboardPatiently(HWND owner) {
 
 }  // namespace
 
-std::uint64_t Utf16UnitsOf(const platform::TextSnapshot& text, std::size_t start, std::size_t length) {
+std::uint64_t Utf16UnitsOf(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length) {
     std::uint64_t units = 0;
     ForEachWholePart(text, start, length, [&units](const char* bytes, std::size_t size) {
         units += std::uint64_t(std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, int(size), nullptr, 0)));
@@ -79,7 +79,7 @@ std::uint64_t Utf16UnitsOf(const platform::TextSnapshot& text, std::size_t start
     return units;
 }
 
-void CopyUtf16(const platform::TextSnapshot& text, std::size_t start, std::size_t length, wchar_t* target,
+void CopyUtf16(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length, wchar_t* target,
                std::size_t units) {
     std::size_t written = 0;
     ForEachWholePart(text, start, length, [&](const char* bytes, std::size_t size) {
@@ -88,7 +88,7 @@ void CopyUtf16(const platform::TextSnapshot& text, std::size_t start, std::size_
     });
 }
 
-HGLOBAL ClipboardBlockOf(const platform::TextSnapshot& text, std::size_t start, std::size_t length) {
+HGLOBAL ClipboardBlockOf(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length) {
     const std::uint64_t units = Utf16UnitsOf(text, start, length);
     if ((units + 1) > kLargestBlockBytes / sizeof(wchar_t)) return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T((units + 1) * sizeof(wchar_t)));
@@ -145,8 +145,8 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
     return text;
 }
 
-ClipboardOffer::Offered ClipboardOffer::Offer(HWND owner, platform::TextSnapshot text, std::size_t start,
-                                              std::size_t length) {
+ClipboardOffer::Offered ClipboardOffer::Offer(HWND owner, platform::TextSnapshot text, platform::TextOffset start,
+                                              platform::TextOffset length) {
     // A UTF-16 unit stands for at most three bytes: a text with more units
     // than a block can hold is refused before the clipboard is touched.
     const std::uint64_t fewestUnits = (std::uint64_t(length) + 2) / 3;

@@ -24,14 +24,14 @@ std::optional<std::wstring> ClipboardText(HWND owner);
 // through a small buffer: a run may end inside a character, whose bytes then
 // wait for the next run. Both go through the text in the same steps, so the
 // count is exactly what the copy writes; the copy writes no more than units.
-std::uint64_t Utf16UnitsOf(const platform::TextSnapshot& text, std::size_t start, std::size_t length);
-void CopyUtf16(const platform::TextSnapshot& text, std::size_t start, std::size_t length, wchar_t* target,
+std::uint64_t Utf16UnitsOf(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length);
+void CopyUtf16(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length, wchar_t* target,
                std::size_t units);
 
 // A movable block of the range's UTF-16 text and its NUL, of exactly that
 // size, made from the snapshot a run at a time; null when no such block can be
 // had in this process.
-HGLOBAL ClipboardBlockOf(const platform::TextSnapshot& text, std::size_t start, std::size_t length);
+HGLOBAL ClipboardBlockOf(const platform::TextSnapshot& text, platform::TextOffset start, platform::TextOffset length);
 
 // Copied text that the clipboard holds as a promise (delayed rendering): the
 // copy costs nothing whatever its size, and the text is made only when a
@@ -44,7 +44,7 @@ public:
     // is put there at once, since a snapshot would keep alive every piece of
     // the text it came from; a range that could never fit in a block is not
     // offered, and the clipboard is left as it was.
-    Offered Offer(HWND owner, platform::TextSnapshot text, std::size_t start, std::size_t length);
+    Offered Offer(HWND owner, platform::TextSnapshot text, platform::TextOffset start, platform::TextOffset length);
     // WM_RENDERFORMAT: the clipboard is already open by whoever asked. False
     // when the text could not be made; nothing is put there then.
     bool Render();
@@ -60,8 +60,8 @@ public:
 private:
     struct Pending {
         platform::TextSnapshot text;
-        std::size_t start = 0;
-        std::size_t length = 0;
+        platform::TextOffset start = 0;
+        platform::TextOffset length = 0;
     };
     std::optional<Pending> pending_;
 };

@@ -163,12 +163,12 @@ constexpr std::size_t kUtf16Block = 1 << 16;
 // boundary, until use returns false.
 template <typename Use>
 void ForEachUtf16Block(const platform::TextStore& store, Use use) {
-    const std::size_t length = store.Length();
-    for (std::size_t at = 0; at < length;) {
-        std::size_t end = std::min(length, at + kUtf16Block);
+    const platform::TextOffset length = store.Length();
+    for (platform::TextOffset at = 0; at < length;) {
+        platform::TextOffset end = std::min(length, at + kUtf16Block);
         if (end < length) {
             // Back to the byte that leads the character around the cut.
-            const std::size_t from = std::max(at + 1, end - std::min<std::size_t>(end, 3));
+            const platform::TextOffset from = std::max(at + 1, end - std::min<platform::TextOffset>(end, 3));
             const std::string around = store.Text(from, end + 1 - from);
             std::size_t lead = around.size() - 1;
             while (lead > 0 && (static_cast<unsigned char>(around[lead]) & 0xC0) == 0x80) --lead;
@@ -183,8 +183,8 @@ void ForEachUtf16Block(const platform::TextStore& store, Use use) {
 
 }  // namespace
 
-std::size_t Utf16Length(const platform::TextStore& store) {
-    std::size_t total = 0;
+platform::TextOffset Utf16Length(const platform::TextStore& store) {
+    platform::TextOffset total = 0;
     ForEachUtf16Block(store, [&](const std::string&, std::size_t units) {
         total += units;
         return true;

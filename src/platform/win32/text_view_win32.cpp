@@ -153,7 +153,7 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     // Both are answered from the store a block at a time: a text of hundreds
     // of megabytes has no room in this process as one UTF-16 copy.
-    case WM_GETTEXTLENGTH: return LRESULT(std::min<std::size_t>(Utf16Length(store_), LONG_MAX));
+    case WM_GETTEXTLENGTH: return LRESULT(std::min<platform::TextOffset>(Utf16Length(store_), LONG_MAX));
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0) return 0;
         auto* buffer = reinterpret_cast<wchar_t*>(lParam);
@@ -211,7 +211,7 @@ void TextView::Clear() { model_.Clear(); }
 // the text out once the promise is given; should the text then turn out too
 // large to make, Undo brings it back. A range that no block could ever hold
 // is not promised, and stays in the text.
-bool TextView::CopyToClipboard(std::size_t start, std::size_t end) {
+bool TextView::CopyToClipboard(platform::TextOffset start, platform::TextOffset end) {
     switch (clipboard_.Offer(window_, store_.Snapshot(), start, end - start)) {
     case ClipboardOffer::Offered::Yes: return true;
     case ClipboardOffer::Offered::TooLarge: PostMessageW(window_, kClipboardFull, 0, 0); return false;
@@ -300,7 +300,7 @@ void TextView::TextEdited(const platform::EditedText& edit) {
     if (onChange) onChange();
 }
 
-void TextView::CaretMoved(bool hadSelection, std::size_t topBefore) {
+void TextView::CaretMoved(bool hadSelection, platform::TextOffset topBefore) {
     // Following the caret up or down moves every row; sideways, SetHorizontal
     // repaints by itself.
     if (hadSelection || HasSelection() || model_.TopOffset() != topBefore) Redraw();
@@ -453,7 +453,7 @@ void TextView::Resized() {
 void TextView::PaintBreakMark(HDC dc, const platform::TextRow& row, int y) {
     // A selected line break shows as a selected blank after its line.
     if (!HasSelection() || row.line + 1 >= store_.LineCount()) return;
-    const std::size_t start = model_.SelectionStart(), end = model_.SelectionEnd();
+    const platform::TextOffset start = model_.SelectionStart(), end = model_.SelectionEnd();
     if (row.end < start || row.end >= end) return;
     const int x = int(std::lround(TextLeft() + layout_.XOf(row, row.end)));
     const int blank = std::max(1, int(layout_.Advances().Ascii()[' ']));
@@ -467,18 +467,18 @@ void TextView::Paint(HDC dc, const RECT& area) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color_);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    const std::size_t selectionStart = model_.SelectionStart(), selectionEnd = model_.SelectionEnd();
+    const platform::TextOffset selectionStart = model_.SelectionStart(), selectionEnd = model_.SelectionEnd();
     const int rowHeight = layout_.RowHeight();
     const int height = ClientHeight(), width = ClientWidth();
     const double left = TextLeft();
     if (!layout_.Wrap()) {
-        std::size_t line = store_.LineOfOffset(model_.TopOffset());
+        platform::TextOffset line = store_.LineOfOffset(model_.TopOffset());
         for (int y = 0; y < height && line < store_.LineCount(); y += rowHeight, ++line) {
             if (y + rowHeight <= area.top || y >= area.bottom) continue;
             for (const auto& placed : layout_.PiecesBetween(line, -left, width - left)) {
                 const GdiPiece& piece = GdiLayoutOf(layout_, placed.piece);
-                const std::size_t from = std::clamp(selectionStart, placed.piece.start, placed.piece.end) - placed.piece.start;
-                const std::size_t to = std::clamp(selectionEnd, placed.piece.start, placed.piece.end) - placed.piece.start;
+                const std::size_t from = std::size_t(std::clamp(selectionStart, placed.piece.start, placed.piece.end) - placed.piece.start);
+                const std::size_t to = std::size_t(std::clamp(selectionEnd, placed.piece.start, placed.piece.end) - placed.piece.start);
                 piece.DrawRow(dc, 0, int(std::lround(left + placed.left)), y, rowHeight, from, to);
             }
             PaintBreakMark(dc, layout_.RowAt(store_.LineStart(line)), y);
@@ -488,8 +488,8 @@ void TextView::Paint(HDC dc, const RECT& area) {
         int y = 0;
         for (;;) {
             const GdiPiece& piece = GdiLayoutOf(layout_, row.piece);
-            const std::size_t from = std::clamp(selectionStart, row.piece.start, row.piece.end) - row.piece.start;
-            const std::size_t to = std::clamp(selectionEnd, row.piece.start, row.piece.end) - row.piece.start;
+            const std::size_t from = std::size_t(std::clamp(selectionStart, row.piece.start, row.piece.end) - row.piece.start);
+            const std::size_t to = std::size_t(std::clamp(selectionEnd, row.piece.start, row.piece.end) - row.piece.start);
             const int origin = y - row.lineInPiece * rowHeight;
             for (int index = row.lineInPiece; index < piece.Rows(); ++index) {
                 const int rowY = origin + index * rowHeight;
@@ -509,7 +509,7 @@ void TextView::Paint(HDC dc, const RECT& area) {
     SelectObject(dc, oldFont);
 }
 
-RECT TextView::AreaOfLine(std::size_t line) {
+RECT TextView::AreaOfLine(platform::TextOffset line) {
     const int width = ClientWidth(), height = ClientHeight();
     const platform::TextRow first = layout_.FirstRow(line);
     if (!layout_.Wrap()) {

@@ -44,7 +44,7 @@ std::optional<platform::EditorKey> EditorKeyOfCharacter(wchar_t character, bool 
 // The text's length in UTF-16 units, and its first units copied into a
 // buffer (returning how many): counted and converted from the store a block at
 // a time, never as one copy of the whole text.
-std::size_t Utf16Length(const platform::TextStore& store);
+platform::TextOffset Utf16Length(const platform::TextStore& store);
 std::size_t CopyUtf16Prefix(const platform::TextStore& store, wchar_t* buffer, std::size_t units);
 
 // The system's character classes for word steps: blanks, letters and digits, and the rest.
@@ -76,11 +76,11 @@ public:
     // it is and reports no change.
     void Clear();
 
-    std::size_t Caret() const { return model_.Caret(); }
-    std::size_t Anchor() const { return model_.Anchor(); }
+    platform::TextOffset Caret() const { return model_.Caret(); }
+    platform::TextOffset Anchor() const { return model_.Anchor(); }
     bool HasSelection() const { return model_.HasSelection(); }
     std::string SelectedText() const { return model_.SelectedText(); }
-    void SetSelection(std::size_t anchor, std::size_t caret) { model_.SetSelection(anchor, caret); }
+    void SetSelection(platform::TextOffset anchor, platform::TextOffset caret) { model_.SetSelection(anchor, caret); }
     void SelectAll() { model_.SelectAll(); }
 
     // Replaces the selection with text, its line breaks brought to CR LF.
@@ -121,12 +121,12 @@ private:
     int ViewHeight() const override { return ClientHeight(); }
     int HorizontalScroll() const override { return horizontal_; }
     void ScrollTo(int x) override;
-    bool CopyToClipboard(std::size_t start, std::size_t end) override;
+    bool CopyToClipboard(platform::TextOffset start, platform::TextOffset end) override;
     std::optional<std::string> ClipboardText() override;
     void MoveFocus(bool next) override;
     void TextGrew() override;
     void TextEdited(const platform::EditedText& edit) override;
-    void CaretMoved(bool hadSelection, std::size_t topBefore) override;
+    void CaretMoved(bool hadSelection, platform::TextOffset topBefore) override;
 
     // Keys, characters, mouse and the input method (text_view_input_win32.cpp).
     bool KeyDown(WPARAM key);
@@ -164,7 +164,7 @@ private:
     void Paint(HDC dc, const RECT& area);
     void PaintBreakMark(HDC dc, const platform::TextRow& row, int y);
     // The part of the client area that an edit of the line can change.
-    RECT AreaOfLine(std::size_t line);
+    RECT AreaOfLine(platform::TextOffset line);
     RECT CaretRect();
     void UpdateCaret();
     void ScheduleScan();

@@ -97,7 +97,7 @@ public:
     int ViewHeight() const override { return 5 * kRowHeight; }
     int HorizontalScroll() const override { return scroll; }
     void ScrollTo(int x) override { scroll = std::max(0, x); }
-    bool CopyToClipboard(std::size_t start, std::size_t end) override {
+    bool CopyToClipboard(platform::TextOffset start, platform::TextOffset end) override {
         if (!clipboardTakes) return false;
         clipboard = model->Store().Text(start, end - start);
         return true;
@@ -105,7 +105,7 @@ public:
     std::optional<std::string> ClipboardText() override { return clipboard; }
     void MoveFocus(bool next) override { focusMoves.push_back(next ? "next" : "previous"); }
     void TextEdited(const platform::EditedText&) override { ++edits; }
-    void CaretMoved(bool, std::size_t) override {}
+    void CaretMoved(bool, platform::TextOffset) override {}
     void TextGrew() override { ++growths; }
 
     EditorModel* model = nullptr;

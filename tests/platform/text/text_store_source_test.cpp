@@ -412,22 +412,67 @@ TEST_CASE("TextSavedInACodePageRunByRunEqualsTheJoinedTextEncoded") {
     }
 }
 
-// Offsets are std::size_t: a 32-bit program refuses a text past 4 GiB rather
-// than wrap its length, and keeps the text it had.
-TEST_CASE("AppendingPastTheReachOfOffsetsIsRefusedWithTheTextKept") {
-    auto source = std::make_shared<StringSource>("", 1);
-    const SourceBlock gigabyte{std::uint32_t(1) << 30, 0};
-    TextStore store(source, {gigabyte, gigabyte, gigabyte});
-    const std::vector<SourceBlock> more = {gigabyte, gigabyte};
-    if constexpr (sizeof(std::size_t) == 4) {
-        CHECK_THROWS_AS(store.AppendSource(more), std::length_error);
-        CHECK(store.Length() == std::size_t(3) << 30);
-    } else {
-        store.AppendSource(more);
-        CHECK(store.Length() == std::uint64_t(5) << 30);
+namespace {
+
+// Blocks of one repeated 64-byte line, as a file of several gigabytes is cut
+// into, without holding more than the blocks asked for.
+class RepeatedLineSource final : public platform::TextSource {
+public:
+    static constexpr std::size_t kLineBytes = 64;
+    static constexpr std::size_t kLinesPerBlock = 16384;  // 1 MiB a block
+    static std::string Line(std::uint64_t number) {
+        std::string line = std::to_string(number);
+        line.resize(kLineBytes - 2, '.');
+        return line + "\r\n";
     }
-    CHECK(store.LineCount() == std::size_t(1));
-    CHECK(source->makes == std::size_t(0));
+    BlockText Make(std::size_t index) override {
+        ++makes;
+        BlockText block;
+        for (std::size_t i = 0; i < kLinesPerBlock; ++i) {
+            block.breaks.push_back(std::uint32_t(block.text.size() + kLineBytes - 2));
+            block.text += Line(std::uint64_t(index) * kLinesPerBlock + i);
+        }
+        return block;
+    }
+    std::vector<SourceBlock> Blocks(std::size_t count) const {
+        return std::vector<SourceBlock>(count, {std::uint32_t(kLineBytes * kLinesPerBlock), std::uint32_t(kLinesPerBlock)});
+    }
+    std::atomic<std::size_t> makes{0};
+};
+
+}  // namespace
+
+// Offsets and line numbers count past 4 GiB in the 32-bit program too: a 5 GiB
+// text is placed whole, read, edited and undone past that mark, and only the
+// blocks looked at are made.
+TEST_CASE("ATextPastFourGibibytesIsReadAndEditedPastThatMark") {
+    auto source = std::make_shared<RepeatedLineSource>();
+    constexpr std::size_t kBlocks = 5 * 1024;
+    TextStore store(source, source->Blocks(kBlocks - 1), CacheFor(3, 1 << 20));
+    store.AppendSource(source->Blocks(1));
+    const std::uint64_t lines = std::uint64_t(kBlocks) * RepeatedLineSource::kLinesPerBlock;
+    CHECK(store.Length() == std::uint64_t(5) << 30);
+    CHECK(store.LineCount() == lines + 1);
+
+    const std::uint64_t line = (std::uint64_t(9) << 29) / RepeatedLineSource::kLineBytes + 5;  // past 4.5 GiB
+    const platform::TextOffset start = store.LineStart(line);
+    CHECK(start == line * RepeatedLineSource::kLineBytes);
+    CHECK(store.Line(line) == RepeatedLineSource::Line(line).substr(0, RepeatedLineSource::kLineBytes - 2));
+    CHECK(store.LineOfOffset(start + 3) == line);
+
+    // A run is the rest of its block however much of the text lies beyond.
+    const platform::TextOffset beyond = (platform::TextOffset(1) << 32) + 10;
+    CHECK(store.Snapshot().Runs(3, beyond).Next().size() == RepeatedLineSource::kLineBytes * RepeatedLineSource::kLinesPerBlock - 3);
+
+    store.Insert(start + 3, "typed\r\n");
+    CHECK(store.LineCount() == lines + 2);
+    CHECK(store.Text(start, 10) == RepeatedLineSource::Line(line).substr(0, 3) + "typed\r\n");
+    CHECK(store.LineOfOffset(store.Length()) == lines + 1);
+    CHECK(store.Text(store.Length() - 4, 4) == "..\r\n");
+    store.Undo();
+    CHECK(store.Length() == std::uint64_t(5) << 30);
+    CHECK(store.Line(line) == RepeatedLineSource::Line(line).substr(0, RepeatedLineSource::kLineBytes - 2));
+    CHECK(source->makes <= std::size_t(8));
 }
 
 // Saving writes a text over evicted blocks to a real file a run at a time,

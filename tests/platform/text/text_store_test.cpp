@@ -444,30 +444,30 @@ TEST_CASE("CaretStepsOverWholeCharacters") {
     struct Row {
         std::string_view label;
         Strings pieces;
-        std::vector<std::size_t> boundaries;
+        std::vector<platform::TextOffset> boundaries;
     };
     std::vector<Row> cases = {
-        {"ASCII", Strings{"ab"}, std::vector<std::size_t>{0, 1, 2}},
+        {"ASCII", Strings{"ab"}, std::vector<platform::TextOffset>{0, 1, 2}},
         {"two, three and four bytes", Strings{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-         std::vector<std::size_t>{0, 2, 5, 9}},
-        {"CR LF is one step", Strings{"a\r\nb"}, std::vector<std::size_t>{0, 1, 3, 4}},
-        {"CR LF across pieces", Strings{"a\r", "\nb"}, std::vector<std::size_t>{0, 1, 3, 4}},
+         std::vector<platform::TextOffset>{0, 2, 5, 9}},
+        {"CR LF is one step", Strings{"a\r\nb"}, std::vector<platform::TextOffset>{0, 1, 3, 4}},
+        {"CR LF across pieces", Strings{"a\r", "\nb"}, std::vector<platform::TextOffset>{0, 1, 3, 4}},
         {"character across pieces",
          Strings{"\xE2", "\x82",
                  "\xAC"
                  "a"},
-         std::vector<std::size_t>{0, 3, 4}},
-        {"lone CR and LF", Strings{"\r\n\r\r\n\n"}, std::vector<std::size_t>{0, 2, 3, 5, 6}},
+         std::vector<platform::TextOffset>{0, 3, 4}},
+        {"lone CR and LF", Strings{"\r\n\r\r\n\n"}, std::vector<platform::TextOffset>{0, 2, 3, 5, 6}},
         {"stray continuation byte",
          Strings{"\xC3\xA9\xA9"
                  "a"},
-         std::vector<std::size_t>{0, 2, 3, 4}},
+         std::vector<platform::TextOffset>{0, 2, 3, 4}},
         {"sequence cut short",
          Strings{"\xE2\x82"
                  "a"},
-         std::vector<std::size_t>{0, 1, 2, 3}},
-        {"sequence cut short at the end", Strings{"a\xF0\x9F\x98"}, std::vector<std::size_t>{0, 1, 2, 3, 4}},
-        {"bytes that lead nothing", Strings{"\xFF\xF8\x80"}, std::vector<std::size_t>{0, 1, 2, 3}},
+         std::vector<platform::TextOffset>{0, 1, 2, 3}},
+        {"sequence cut short at the end", Strings{"a\xF0\x9F\x98"}, std::vector<platform::TextOffset>{0, 1, 2, 3, 4}},
+        {"bytes that lead nothing", Strings{"\xFF\xF8\x80"}, std::vector<platform::TextOffset>{0, 1, 2, 3}},
     };
     for (const Row& sample : cases) {
         CAPTURE(sample.label);
@@ -475,7 +475,7 @@ TEST_CASE("CaretStepsOverWholeCharacters") {
         const auto& boundaries = sample.boundaries;
         TextStore store;
         for (const std::string& piece : pieces) store.Insert(store.Length(), piece);
-        std::vector<std::size_t> forward{0}, backward{store.Length()};
+        std::vector<platform::TextOffset> forward{0}, backward{store.Length()};
         while (forward.back() < store.Length()) forward.push_back(store.NextCharBoundary(forward.back()));
         while (backward.back() > 0) backward.push_back(store.PreviousCharBoundary(backward.back()));
         std::reverse(backward.begin(), backward.end());
@@ -503,8 +503,11 @@ TEST_CASE("ChunksGiveBackAnyRange") {
         TextStore store("first line\r\nsecond line\r\nthird"s);
         std::string text = store.Text();
         for (std::size_t at : {3u, 15u, 27u, 20u}) {
-            store.Insert(at, "<" + std::to_string(at) + ">");
-            text.insert(at, "<" + std::to_string(at) + ">");
+            std::string mark = "<";
+            mark += std::to_string(at);
+            mark += '>';
+            store.Insert(at, mark);
+            text.replace(at, 0, mark);
         }
         std::string chunked;
         std::size_t chunks = 0;
