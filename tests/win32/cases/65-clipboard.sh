@@ -72,7 +72,15 @@ case_a_copy_of_200_megabytes_holds_no_copy_of_them() {
     before=$(resident_kb VmRSS)
     key_press ctrl+c
     poll_until 10000 clipboard_promised_by_editor || fail "Copy left the clipboard with $(clipboard_owner)"
-    local peak
+    # The system raises the peak only when memory is given back, so the peak
+    # may lag behind what is resident now: the larger of the two is the peak.
+    # The process may give back more than the copy took meanwhile (the open's
+    # last buffers): then the copy took nothing.
+    local peak now
     peak=$(resident_kb VmHWM)
-    expect_range "memory the copy took, kB" $((peak - before)) 0 32768
+    now=$(resident_kb VmRSS)
+    ((now > peak)) && peak=$now
+    local took=$((peak - before))
+    ((took < 0)) && took=0
+    expect_range "memory the copy took, kB" "$took" 0 32768
 }
