@@ -240,7 +240,7 @@ void TextViewLayout::TextReplaced(TextOffset offset, TextOffset removed, TextOff
     preeditLayout_.reset();
     // A layout shows its bytes and nothing else, so any layout whose bytes the
     // edit left alone stays right, only moved.
-    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    const TextOffset delta = inserted - removed;  // wraps: adding it moves an offset past the edit
     std::optional<std::pair<TextOffset, TextOffset>> keptRows;
     if (wrap_) {
         auto at = layouts_.upper_bound({offset, TextOffset(-1)});
@@ -257,7 +257,7 @@ void TextViewLayout::TextReplaced(TextOffset offset, TextOffset removed, TextOff
         if (start < offset && end <= offset) {
             kept.insert(std::move(node));
         } else if (start >= offset + removed) {
-            node.key() = {TextOffset(std::ptrdiff_t(start) + delta), TextOffset(std::ptrdiff_t(end) + delta)};
+            node.key() = {start + delta, end + delta};
             kept.insert(std::move(node));
         } else {
             layoutBytes_ -= node.mapped()->Bytes();
@@ -275,7 +275,7 @@ void TextViewLayout::TextReplaced(TextOffset offset, TextOffset removed, TextOff
     const bool rescan = takenApart(widestLine_) || (replacing_ && takenApart(scanWidestLine_));
     auto shift = [&](TextOffset mark) {
         if (mark == kNoLine || mark <= offset) return mark;
-        if (mark >= offset + removed) return TextOffset(std::ptrdiff_t(mark) + delta);
+        if (mark >= offset + removed) return mark + delta;
         return offset;
     };
     widestLine_ = shift(widestLine_);
@@ -292,7 +292,7 @@ void TextViewLayout::TextReplaced(TextOffset offset, TextOffset removed, TextOff
 void TextViewLayout::UpdatePartitions(TextOffset offset, TextOffset removed, TextOffset inserted,
                                       bool linesChanged,
                                       std::optional<std::pair<TextOffset, TextOffset>> keptRows) {
-    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    const TextOffset delta = inserted - removed;  // wraps: adding it moves an offset past the edit
     std::map<TextOffset, Partition> updated;
     for (auto& [start, partition] : partitions_) {
         TextOffset length = 0;
@@ -302,7 +302,7 @@ void TextViewLayout::UpdatePartitions(TextOffset offset, TextOffset removed, Tex
             continue;
         }
         if (start > offset + removed) {
-            updated.emplace(TextOffset(std::ptrdiff_t(start) + delta), std::move(partition));
+            updated.emplace(start + delta, std::move(partition));
             continue;
         }
         // The edit touched this line. One that joined or split lines leaves it to
@@ -341,7 +341,7 @@ void TextViewLayout::UpdatePartitions(TextOffset offset, TextOffset removed, Tex
                                offset >= keptRows->second;
         spans[first] = {std::uint32_t(merged), SpanEstimate(start + firstStart, merged), false, startKept};
         if (first + 1 < spans.size()) spans[first + 1].chained = false;
-        if (TextOffset(std::ptrdiff_t(length) + delta) <= kWholeLineBytes) continue;
+        if (length + delta <= kWholeLineBytes) continue;
         ReshapeSpans(spans, start, first);
         updated.emplace(start, std::move(partition));
     }
@@ -378,10 +378,10 @@ void TextViewLayout::ReshapeSpans(std::vector<Span>& spans, TextOffset lineStart
 }
 
 void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged) {
-    const std::ptrdiff_t delta = std::ptrdiff_t(inserted) - std::ptrdiff_t(removed);
+    const TextOffset delta = inserted - removed;  // wraps: adding it moves an offset past the edit
     auto shiftStart = [&](TextOffset x) {
         if (x <= offset) return x;
-        if (x >= offset + removed) return TextOffset(std::ptrdiff_t(x) + delta);
+        if (x >= offset + removed) return x + delta;
         return offset;
     };
     // Lines added at the very end (a file's text coming in as it is read) are
@@ -391,7 +391,7 @@ void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffse
     const bool measuredApart = linesChanged && removed == 0 && inserted > 0 && offset + inserted == store_.Length();
     auto shiftEnd = [&](TextOffset x) {
         if (x < offset || (measuredApart && x == offset)) return x;
-        if (x >= offset + removed) return TextOffset(std::ptrdiff_t(x) + delta);
+        if (x >= offset + removed) return x + delta;
         return offset + inserted;
     };
     for (TextOffset i = 0; i < scanQueue_.size(); ++i) {
@@ -405,8 +405,8 @@ void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffse
         // measure alone; one that touches the line being measured starts it again.
         if (offset >= scanAt_) continue;
         if (offset + removed < scanLineStart_) {
-            scanAt_ = TextOffset(std::ptrdiff_t(scanAt_) + delta);
-            scanLineStart_ = TextOffset(std::ptrdiff_t(scanLineStart_) + delta);
+            scanAt_ = scanAt_ + delta;
+            scanLineStart_ = scanLineStart_ + delta;
             continue;
         }
         scanAt_ = scanLineStart_ = store_.LineStart(store_.LineOfOffset(std::min(offset, scanLineStart_)));
