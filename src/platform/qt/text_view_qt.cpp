@@ -16,9 +16,6 @@ namespace {
 
 using platform::kCaretWidth;
 constexpr int kMargin = platform::kTextMargin;
-// One slice of the width scan in idle time: short enough that a key pressed
-// meanwhile is not kept waiting.
-constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
 
 using platform::WordClass;
 
@@ -396,7 +393,7 @@ void TextView::timerEvent(QTimerEvent* event) {
         UpdateCaretArea();
     } else if (event->timerId() == idleTimer_.timerId()) {
         if (!Prefetched()) Prefetch();
-        else if (layout_.ScanPending()) layout_.Scan(kScanSliceNanoseconds);
+        else if (layout_.ScanPending()) layout_.Scan(platform::kIdleScanSliceNanoseconds);
         if (layout_.Widest() != barsWidest_) UpdateScrollBars();
         if (!layout_.ScanPending() && Prefetched()) {
             idleTimer_.stop();

@@ -1,5 +1,7 @@
 #include "platform/text/text_view_layout.h"
 
+#include "platform/text/file_scan.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,12 +17,19 @@ constexpr TextOffset kKeptLayouts = 600;
 constexpr TextOffset kKeptLayoutBytes = 1 << 20;
 constexpr TextOffset kKeptPartitions = 64;
 // The width scan reads the text in runs of at most this many bytes, so that it
-// can look at the clock often enough to keep within its time.
-constexpr TextOffset kScanStep = 1 << 20;
+// can look at the clock often enough to keep within its time (a run may first
+// have to be read from the file).
+constexpr TextOffset kScanStep = 256 << 10;
 // From this size on, the latter part of a text is measured on a helper thread
 // while this one measures the rest: below it the whole scan takes a few
 // milliseconds.
 constexpr TextOffset kHelperScanBytes = 16 << 20;
+// A larger range is handed out in parts of about this much (some 40 ms of
+// measuring), so that every helper and this thread share it.
+constexpr TextOffset kHelperPartBytes = 64 << 20;
+// A queued range shorter than this is measured here: a thread of its own
+// would cost more than it saves.
+constexpr TextOffset kHelperSmallestBytes = 1 << 20;
 
 }  // namespace
 
@@ -78,11 +87,11 @@ double TextViewLayout::Partition::Width() const {
 
 TextViewLayout::TextViewLayout(const TextStore& store) : store_(store) {}
 
-TextViewLayout::~TextViewLayout() { StopHelper(false); }
+TextViewLayout::~TextViewLayout() { StopHelpers(false); }
 
 void TextViewLayout::SetShaper(std::unique_ptr<TextShaper> shaper) {
     // The pieces shaped by the old shaper go before it does.
-    StopHelper(false);
+    StopHelpers(false);
     Flush();
     preedit_.reset();
     scanner_.reset();
@@ -167,7 +176,7 @@ void TextViewLayout::Reset() {
 }
 
 void TextViewLayout::StartScan() {
-    StopHelper(false);
+    StopHelpers(false);
     scanQueue_.clear();
     if (!shaper_) return;
     if (store_.Length() > 0) scanQueue_.push_back({0, store_.Length()});
@@ -176,66 +185,110 @@ void TextViewLayout::StartScan() {
     scanWidest_ = 0;
     scanWidestLine_ = kNoLine;
     replacing_ = true;
-    StartHelper();
+    StartHelpers();
 }
 
-void TextViewLayout::StartHelper() {
-    const TextOffset length = store_.Length();
-    if (length < kHelperScanBytes || scanQueue_.size() != 1) return;
-    std::unique_ptr<CharacterAdvances> advances = shaper_->Advances().ForAnotherThread();
-    if (!advances) return;
-    // The helper starts at once and this thread only after the first paint,
-    // so the helper takes the larger part.
-    const TextOffset middle = store_.LineStart(store_.LineOfOffset(length / 16 * 7));
-    if (middle == 0) return;
-    auto job = std::make_shared<ScanJob>();
-    job->runs = store_.Snapshot().Runs(middle, length - middle);
-    job->from = middle;
-    job->to = length;
-    job->advances = std::move(advances);
-    jobWork_ = shaper_->RunInBackground([job] { job->Run(); });
-    if (!jobWork_) return;
-    job_ = std::move(job);
-    scanQueue_.front().to = middle;
-}
-
-void TextViewLayout::StopHelper(bool keep) {
-    if (!job_) return;
-    job_->cancelled.store(true, std::memory_order_relaxed);
-    jobWork_.reset();
-    const ScanRange range{job_->from, job_->to};
-    job_.reset();
-    if (!keep) return;
-    // Its part is measured here instead, after what the queue holds.
-    if (scanQueue_.empty()) {
-        scanAt_ = scanLineStart_ = range.from;
-        scanner_->RestartLine(range.from);
+void TextViewLayout::StartHelpers() {
+    if (!shaper_ || scanQueue_.empty()) return;
+    static const unsigned helpers = std::max(2u, UsableProcessors()) - 1;
+    // Where a part that begins near `at` begins: the start of a line after
+    // `after`, if there is one before `before`.
+    auto lineStartNear = [&](TextOffset at, TextOffset after, TextOffset before) -> std::optional<TextOffset> {
+        const TextOffset start = store_.LineStart(store_.LineOfOffset(at));
+        if (start > after && start < before) return start;
+        return std::nullopt;
+    };
+    while (helpers_.size() < helpers) {
+        // What this thread measures of its range is kept to a part; the rest
+        // is queued behind it for whoever comes first.
+        ScanRange& front = scanQueue_.front();
+        if (front.to - scanAt_ > kHelperPartBytes + kHelperScanBytes)
+            if (const auto cut = lineStartNear(scanAt_ + kHelperPartBytes, scanLineStart_, front.to)) {
+                scanQueue_.insert(scanQueue_.begin() + 1, ScanRange{*cut, front.to});
+                scanQueue_.front().to = *cut;
+            }
+        const auto next = std::find_if(scanQueue_.begin() + 1, scanQueue_.end(), [](const ScanRange& range) {
+            return range.to - range.from >= kHelperSmallestBytes;
+        });
+        if (next != scanQueue_.end()) {
+            ScanRange part = *next;
+            if (next->to - next->from > kHelperPartBytes + kHelperScanBytes)
+                if (const auto cut = lineStartNear(next->from + kHelperPartBytes, next->from, next->to)) part.to = *cut;
+            if (!StartHelper(part)) return;
+            if (part.to == next->to) scanQueue_.erase(next);
+            else next->from = part.to;
+            continue;
+        }
+        // Only the range measured here is left: a large one gives its latter
+        // part, a little over half, since the helper starts at once and this
+        // thread only after the first paint.
+        ScanRange& only = scanQueue_.front();
+        if (scanQueue_.size() > 1 || only.to - scanAt_ < kHelperScanBytes) return;
+        const auto middle = lineStartNear(scanAt_ + (only.to - scanAt_) / 16 * 7, scanLineStart_, only.to);
+        if (!middle || !StartHelper({*middle, only.to})) return;
+        scanQueue_.front().to = *middle;
     }
-    scanQueue_.push_back(range);
+}
+
+bool TextViewLayout::StartHelper(ScanRange part) {
+    std::unique_ptr<CharacterAdvances> advances = shaper_->Advances().ForAnotherThread();
+    if (!advances) return false;
+    auto job = std::make_shared<ScanJob>();
+    job->runs = store_.Snapshot().Runs(part.from, part.to - part.from);
+    job->from = part.from;
+    job->to = part.to;
+    job->advances = std::move(advances);
+    std::unique_ptr<TextShaper::BackgroundWork> work = shaper_->RunInBackground([job] { job->Run(); });
+    if (!work) return false;
+    helpers_.push_back({std::move(job), std::move(work)});
+    return true;
+}
+
+void TextViewLayout::StopHelpers(bool keep) {
+    for (Helper& helper : helpers_) helper.job->cancelled.store(true, std::memory_order_relaxed);
+    std::vector<Helper> stopped = std::move(helpers_);
+    helpers_.clear();
+    for (Helper& helper : stopped) {
+        helper.work.reset();
+        if (!keep) continue;
+        // Its part is measured here instead, after what the queue holds.
+        const ScanRange range{helper.job->from, helper.job->to};
+        if (scanQueue_.empty()) {
+            scanAt_ = scanLineStart_ = range.from;
+            scanner_->RestartLine(range.from);
+        }
+        scanQueue_.push_back(range);
+    }
 }
 
 bool TextViewLayout::ScanWaitsForHelper() const {
-    return scanQueue_.empty() && job_ && !job_->done.load(std::memory_order_acquire);
+    return scanQueue_.empty() && !helpers_.empty() &&
+           std::any_of(helpers_.begin(), helpers_.end(),
+                       [](const Helper& helper) { return !helper.job->done.load(std::memory_order_acquire); });
 }
 
-void TextViewLayout::TakeHelpersResult() {
-    if (job_->widest > scanWidest_) {
-        scanWidest_ = job_->widest;
-        scanWidestLine_ = job_->widestStart;
+void TextViewLayout::TakeHelpersResults() {
+    for (auto helper = helpers_.begin(); helper != helpers_.end();) {
+        const ScanJob& job = *helper->job;
+        if (!job.done.load(std::memory_order_acquire)) {
+            ++helper;
+            continue;
+        }
+        if (job.widest > scanWidest_) {
+            scanWidest_ = job.widest;
+            scanWidestLine_ = job.widestStart;
+        }
+        helper = helpers_.erase(helper);
     }
-    jobWork_.reset();
-    job_.reset();
     if (!replacing_) NoteWidth(scanWidest_, scanWidestLine_);
 }
 
 void TextViewLayout::TextReplaced(TextOffset offset, TextOffset removed, TextOffset inserted, bool linesChanged) {
-    // The helper measured the text before the edit: its finished result holds
+    // The helpers measured the text before the edit: a finished result holds
     // for it, as the scan's own does, and moves with the edit below; a part
-    // it had not finished is measured here.
-    if (job_) {
-        if (job_->done.load(std::memory_order_acquire)) TakeHelpersResult();
-        else StopHelper(true);
-    }
+    // not finished is measured here.
+    TakeHelpersResults();
+    StopHelpers(true);
     preedit_.reset();
     preeditLayout_.reset();
     // A layout shows its bytes and nothing else, so any layout whose bytes the
@@ -426,6 +479,8 @@ void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffse
 }
 
 bool TextViewLayout::Scan(std::int64_t nanoseconds) {
+    TakeHelpersResults();
+    StartHelpers();
     const auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
@@ -460,9 +515,9 @@ bool TextViewLayout::Scan(std::int64_t nanoseconds) {
             scanner_->RestartLine(scanAt_);
         }
     }
-    if (job_) {
-        if (!job_->done.load(std::memory_order_acquire)) return true;
-        TakeHelpersResult();
+    if (!helpers_.empty()) {
+        TakeHelpersResults();
+        if (!helpers_.empty()) return true;
     }
     if (replacing_) {
         // The new measure replaces the old one, with the lines laid out meanwhile.

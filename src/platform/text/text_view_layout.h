@@ -38,6 +38,10 @@
 
 namespace platform {
 
+// One slice of the width scan in a view's idle time: short enough that a key
+// pressed meanwhile waits for no more than a fraction of a frame.
+inline constexpr std::int64_t kIdleScanSliceNanoseconds = 3'000'000;
+
 // What a character is shown as. Control characters and the line and paragraph
 // separators would be taken by a text engine for breaks or shown as nothing;
 // they appear as their control pictures instead, one UTF-16 unit for one.
@@ -139,13 +143,13 @@ public:
     // them; an edit that takes the widest line apart has the text measured
     // again, after which the range may shrink.
     double Widest() const { return widest_; }
-    bool ScanPending() const { return !scanQueue_.empty() || job_; }
+    bool ScanPending() const { return !scanQueue_.empty() || !helpers_.empty(); }
     // Measures lines for at most the given time; false when nothing is left.
     bool Scan(std::int64_t nanoseconds);
-    // Nothing is left to measure here while a helper thread measures the rest.
+    // Nothing is left to measure here while helper threads measure the rest.
     bool ScanWaitsForHelper() const;
-    // Ends the helper thread's work, whose part is then measured here.
-    void StopBackgroundWork() { StopHelper(true); }
+    // Ends the helper threads' work, whose parts are then measured here.
+    void StopBackgroundWork() { StopHelpers(true); }
 
     // Drops shaped pieces and partitions not used lately, keeping the ones used
     // since the last call at least.
@@ -198,13 +202,16 @@ private:
     void NoteWidth(double width, TextOffset lineStart);
     void NoteScanned();
     // Measures the whole text anew; the result replaces the widest line known.
-    // The latter part of a large text, a little over half, is measured on
-    // another thread meanwhile.
     void StartScan();
-    void StartHelper();
-    // Stops the helper, whose part goes back into the queue when `keep` says so.
-    void StopHelper(bool keep);
-    void TakeHelpersResult();
+    // Hands parts of a large queue to helper threads, one processor but one
+    // each, while this one measures the rest: the latter part of a text a
+    // little over half, further queued ranges part by part.
+    void StartHelpers();
+    bool StartHelper(ScanRange part);
+    // Stops the helpers, whose parts go back into the queue when `keep` says so.
+    void StopHelpers(bool keep);
+    // Takes the results of the helpers that are done.
+    void TakeHelpersResults();
 
     const TextStore& store_;
     std::unique_ptr<TextShaper> shaper_;
@@ -234,8 +241,11 @@ private:
     TextOffset scanLineStart_ = 0;
     std::unique_ptr<LineWidthScanner> scanner_;
     struct ScanJob;
-    std::shared_ptr<ScanJob> job_;  // the part a helper thread measures
-    std::unique_ptr<TextShaper::BackgroundWork> jobWork_;
+    struct Helper {
+        std::shared_ptr<ScanJob> job;  // the part a helper thread measures
+        std::unique_ptr<TextShaper::BackgroundWork> work;
+    };
+    std::vector<Helper> helpers_;
 };
 
 }  // namespace platform

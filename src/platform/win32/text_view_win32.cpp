@@ -16,10 +16,8 @@ namespace {
 
 using platform::kCaretWidth;
 constexpr int kMargin = platform::kTextMargin;
-// One slice of the width scan in idle time: short enough that a key pressed
-// meanwhile is not kept waiting. The timer's messages come only when the queue
-// is empty, which is what makes them idle time.
-constexpr std::int64_t kScanSliceNanoseconds = 8'000'000;
+// The width scan's slices run on a timer, whose messages come only when the
+// queue is empty, which is what makes them idle time.
 const wchar_t* const kClassName = ProgramNamed(L"TextView");
 
 void RegisterViewClass(WNDPROC procedure) {
@@ -130,7 +128,7 @@ LRESULT TextView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL: HorizontalScroll(LOWORD(wParam)); return 0;
     case WM_TIMER:
         if (wParam == kScanTimer) {
-            if (layout_.ScanPending()) layout_.Scan(kScanSliceNanoseconds);
+            if (layout_.ScanPending()) layout_.Scan(platform::kIdleScanSliceNanoseconds);
             if (layout_.Widest() != barsWidest_) UpdateScrollBars();
             if (!layout_.ScanPending()) {
                 KillTimer(window_, kScanTimer);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/text/file_scan.h"
 #include "platform/text/text_view_layout.h"
 
 using platform::RowAlignment;
@@ -108,35 +109,41 @@ public:
     enum class Helper { None, Thread, Deferred };
     class Work : public BackgroundWork {
     public:
-        explicit Work(std::function<void()> task, bool deferred) {
-            if (deferred) task_ = std::move(task);
-            else thread_ = std::thread(std::move(task));
+        Work(std::function<void()> task, std::vector<Work*>* deferred) : deferred_(deferred) {
+            if (deferred_) {
+                task_ = std::move(task);
+                deferred_->push_back(this);
+            } else {
+                thread_ = std::thread(std::move(task));
+            }
         }
         ~Work() override {
             if (thread_.joinable()) thread_.join();
+            if (deferred_) std::erase(*deferred_, this);
         }
         std::function<void()> task_;
 
     private:
+        std::vector<Work*>* deferred_;
         std::thread thread_;
     };
     std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) override {
         if (helper == Helper::None) return nullptr;
-        auto work = std::make_unique<Work>(std::move(task), helper == Helper::Deferred);
-        deferred = work.get();
         ++helped;
-        return work;
+        return std::make_unique<Work>(std::move(task), helper == Helper::Deferred ? &deferred : nullptr);
     }
-    // Runs the latest deferred work, which the layout must still hold.
+    // Runs the deferred work that the layout still holds.
     void RunDeferred() {
-        auto task = std::move(deferred->task_);
-        deferred->task_ = nullptr;
-        if (task) task();
+        for (Work* work : std::vector<Work*>(deferred)) {
+            auto task = std::move(work->task_);
+            work->task_ = nullptr;
+            if (task) task();
+        }
     }
     int shaped = 0;
     bool hangBlanks = false;
     Helper helper = Helper::None;
-    Work* deferred = nullptr;
+    std::vector<Work*> deferred;
     int helped = 0;
 
 private:
@@ -284,6 +291,28 @@ TEST_CASE("EditsWhileTheHelperMeasuresLeaveTheWidestLineRight") {
         fixture.layout.TextReplaced(late, 702, 0, true);
         fixture.ScanAll();
         CHECK(fixture.layout.Widest() == 60 * kAdvance);
+    }
+}
+
+// A text that comes in at its end range by range, as a file does while it is
+// read, has its ranges measured by helper threads, as many as there are
+// processors but one, and the widest line is found wherever it came in.
+TEST_CASE("RangesAddedAtTheEndAreMeasuredByHelperThreads") {
+    for (const int wideRange : {0, 5, 11}) {
+        CAPTURE(wideRange);
+        Fixture fixture("start\r\n", 200, RowAlignment::Left, FixedShaper::Helper::Thread);
+        fixture.ScanAll();
+        for (int range = 0; range < 12; ++range) {
+            std::string added;
+            for (int line = 0; added.size() < (3u << 20); ++line) added += std::string(std::size_t(line % 41), 'a') + "\r\n";
+            if (range == wideRange) added.insert(added.size() / 2 + added.substr(added.size() / 2).find("\r\n") + 2, std::string(600, 'w') + "\r\n");
+            const platform::TextOffset end = fixture.store.Length();
+            fixture.store.Insert(end, added);
+            fixture.layout.TextReplaced(end, 0, added.size(), true);
+        }
+        fixture.ScanAll();
+        CHECK(fixture.layout.Widest() == 600 * kAdvance);
+        CHECK(fixture.shaper->helped >= int(std::min(2u, platform::UsableProcessors() - 1)));
     }
 }
 
