@@ -301,19 +301,6 @@ std::string ReadBack(const std::string& path) {
     return {std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
 }
 
-// The names in the file's folder that begin with its own name's start, the
-// save's temporary files among them.
-std::vector<std::string> NamesLike(const std::string& path) {
-    const std::filesystem::path file(path);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(file.stem().string()) != std::string::npos) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
@@ -358,6 +345,23 @@ TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
 }
 
 #ifndef _WIN32
+namespace {
+
+// The names in the file's folder that begin with its own name's start, the
+// save's temporary files among them.
+std::vector<std::string> NamesLike(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(file.stem().string()) != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
 // Windows keeps other programs from writing the file while its text lies in it.
 TEST_CASE("ABlockChangedUnderTheTextIsNeverSavedAndTheSaveLeavesNothingBehind") {
     std::string bytes;
