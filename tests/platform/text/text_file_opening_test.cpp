@@ -301,6 +301,19 @@ std::string ReadBack(const std::string& path) {
     return {std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
 }
 
+// The names in the file's folder that begin with its own name's start, the
+// save's temporary files among them.
+std::vector<std::string> NamesLike(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(file.stem().string()) != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
@@ -344,24 +357,39 @@ TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
     }
 }
 
-#ifndef _WIN32
-namespace {
-
-// The names in the file's folder that begin with its own name's start, the
-// save's temporary files among them.
-std::vector<std::string> NamesLike(const std::string& path) {
-    const std::filesystem::path file(path);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(file.stem().string()) != std::string::npos) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+// What the progress throws (the user's cancelling, say) stops the save while
+// the blocks after are being read ahead: nothing is left of it, and the text
+// is still whole.
+TEST_CASE("ASaveStoppedWhileItsBlocksAreReadAheadLeavesNothingBehind") {
+    std::string bytes;
+    for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
+        bytes.append(std::to_string(line)).append(" a line of the text opened\r\n");
+    const TemporaryFile file(bytes);
+    const std::string saved = file.Path() + ".saved";
+    const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
+    REQUIRE(opened);
+    TextStore store = opened->MakeStore(kSmallCache);
+    GrowToWhole(*opened, store);
+    const std::vector<std::string> before = NamesLike(file.Path());
+    const platform::TextSnapshot text = store.Snapshot();
+    int told = 0;
+    const platform::FileProgress stop = [&told](std::uint64_t, std::uint64_t) {
+        if (++told == 1) throw EAbort("stopped");
+    };
+    CHECK_THROWS_AS(platform::WriteFileAtomically(
+                        saved, opened->CheckedForSaving(platform::EncodedForSaving(text.Bytes(0, text.Length()),
+                                                                                   opened->Encoding())),
+                        stop),
+                    EAbort);
+    CHECK(told == 1);
+    CHECK_FALSE(std::filesystem::exists(saved));
+    CHECK(NamesLike(file.Path()) == before);
+    SaveAs(saved, *opened, store);
+    CHECK(ReadBack(saved) == bytes);
+    std::filesystem::remove(saved);
 }
 
-}  // namespace
-
+#ifndef _WIN32
 // Windows keeps other programs from writing the file while its text lies in it.
 TEST_CASE("ABlockChangedUnderTheTextIsNeverSavedAndTheSaveLeavesNothingBehind") {
     std::string bytes;
