@@ -96,6 +96,11 @@ private:
     Opening open_;
 };
 
+// The same runs, with check called after each one is made and before it is
+// handed on: what check throws ends the pass there, so that a run it finds
+// unfit to be written never is.
+ByteRuns CheckedRuns(ByteRuns runs, std::function<void()> check);
+
 // What tells one state of a file's content from another cheaply: its size and
 // the time it was last written, in the system's own units (0 where the file
 // layer knows no such time).

@@ -3,9 +3,15 @@
 #include "platform/interface/exceptions.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -25,29 +31,141 @@ HeldRun ByteRuns::Reader::Next() {
     return {};
 }
 
+ByteRuns CheckedRuns(ByteRuns runs, std::function<void()> check) {
+    struct Source final : ByteRuns::Source {
+        Source(const ByteRuns& runs, const std::function<void()>& check) : reader(runs.Read()), check(check) {}
+        HeldRun Next() override {
+            HeldRun run = reader.Next();
+            check();
+            return run;
+        }
+        ByteRuns::Reader reader;
+        std::function<void()> check;
+    };
+    const std::uint64_t size = runs.Size();
+    return {size, [runs = std::move(runs), check = std::move(check)] { return std::make_unique<Source>(runs, check); }};
+}
+
+namespace {
+
+// The runs of one block of the file, held until the block is written.
+struct GatheredBlock {
+    std::vector<HeldRun> held;
+    std::vector<std::string_view> views;
+    std::size_t bytes = 0;
+};
+
+// Takes the runs of the next block from the reader; an empty block at the end.
+GatheredBlock GatherBlock(ByteRuns::Reader& reader, HeldRun& run) {
+    GatheredBlock block;
+    if (run.bytes.empty()) run = reader.Next();
+    while (!run.bytes.empty() && block.bytes < kFileBlockSize) {
+        const std::size_t take = std::min(run.bytes.size(), kFileBlockSize - block.bytes);
+        block.views.push_back(run.bytes.substr(0, take));
+        block.held.push_back(run);
+        block.bytes += take;
+        run.bytes.remove_prefix(take);
+        if (run.bytes.empty()) run = reader.Next();
+    }
+    return block;
+}
+
+// Gathers the blocks of a large text on a thread of its own while the caller
+// writes the ones before: making a run can mean reading and decoding a block
+// of the file the text came from, which then overlaps the writing instead of
+// waiting for it. A few blocks at most wait to be written, so that the memory
+// held stays bounded whatever the text's size. What a run throws reaches the
+// caller when it comes to that block, after the blocks before it.
+class BlockGatherer {
+public:
+    // A text of one block is gathered as it is written: a thread would only
+    // cost its start.
+    explicit BlockGatherer(const ByteRuns& runs) : reader_(runs.Read()) {
+        if (runs.Size() <= kFileBlockSize) return;
+        try {
+            thread_ = std::thread([this] { Gather(); });
+        } catch (const std::system_error&) {
+            // Without a thread the blocks are gathered as they are written.
+        }
+    }
+    ~BlockGatherer() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    BlockGatherer(const BlockGatherer&) = delete;
+    BlockGatherer& operator=(const BlockGatherer&) = delete;
+
+    // The next block; an empty one at the end.
+    GatheredBlock Next() {
+        if (!thread_.joinable()) return GatherBlock(reader_, run_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) {
+            if (error_) std::rethrow_exception(error_);
+            return {};
+        }
+        GatheredBlock block = std::move(ready_.front());
+        ready_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        return block;
+    }
+
+private:
+    // Blocks gathered ahead of the one being written.
+    static constexpr std::size_t kBlocksAhead = 2;
+
+    void Gather() {
+        try {
+            while (true) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    changed_.wait(lock, [this] { return ready_.size() < kBlocksAhead || stopping_; });
+                    if (stopping_) break;
+                }
+                GatheredBlock block = GatherBlock(reader_, run_);
+                if (block.bytes == 0) break;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    ready_.push_back(std::move(block));
+                }
+                changed_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            error_ = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    ByteRuns::Reader reader_;  // used by the gathering thread alone while it runs
+    HeldRun run_;              // the rest of the run the last block ended in
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<GatheredBlock> ready_;
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+}  // namespace
+
 bool WriteInBlocks(FileAccess& file, std::uint64_t offset, ByteRuns runs, const FileProgress& progress) {
     const std::uint64_t total = runs.Size();
     std::uint64_t done = 0;
-    // A block is written from the runs it spans, held only until it is written,
-    // so that no more of the text is held than one block's worth of runs.
-    std::vector<HeldRun> held;
-    std::vector<std::string_view> block;
-    ByteRuns::Reader reader = runs.Read();
-    HeldRun run = reader.Next();
-    while (!run.bytes.empty()) {
-        held.clear();
-        block.clear();
-        std::size_t gathered = 0;
-        while (!run.bytes.empty() && gathered < kFileBlockSize) {
-            const std::size_t take = std::min(run.bytes.size(), kFileBlockSize - gathered);
-            block.push_back(run.bytes.substr(0, take));
-            held.push_back(run);
-            gathered += take;
-            run.bytes.remove_prefix(take);
-            if (run.bytes.empty()) run = reader.Next();
-        }
-        if (!file.WriteAt(offset + done, ByteRuns(block))) return false;
-        done += gathered;
+    BlockGatherer blocks(runs);
+    for (GatheredBlock block; (block = blocks.Next()).bytes > 0;) {
+        if (!file.WriteAt(offset + done, ByteRuns(block.views))) return false;
+        done += block.bytes;
         if (progress) progress(done, total);
     }
     return true;

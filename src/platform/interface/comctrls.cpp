@@ -227,13 +227,15 @@ void TRichEditStrings::SaveToFile(const std::string& fileName) {
     const platform::TextSnapshot text = owner_.peer_->Store().Snapshot();
     platform::SaveSettings settings;
     std::optional<platform::OpenedTextFile::SaveWindow> saving;
+    platform::ByteRuns bytes = platform::EncodedForSaving(text.Bytes(0, text.Length()), owner_.fileEncoding_);
     if (owner_.openedFile_) {
         settings.oldTextKept = owner_.openedFile_->KeepReadingOldText();
         saving.emplace(*owner_.openedFile_);
+        // A block that another program changes from now on is found as it is
+        // read for the save, which then stops before writing its stand-in.
+        bytes = owner_.openedFile_->CheckedForSaving(std::move(bytes));
     }
-    platform::WriteFileAtomically(fileName,
-                                  platform::EncodedForSaving(text.Bytes(0, text.Length()), owner_.fileEncoding_),
-                                  ShowIn(*progress), settings);
+    platform::WriteFileAtomically(fileName, std::move(bytes), ShowIn(*progress), settings);
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {

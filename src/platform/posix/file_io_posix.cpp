@@ -75,7 +75,12 @@ constexpr std::size_t kRunsPerWrite = 64;
 // unless the file is made to own it.
 class PosixFile final : public FileAccess {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    // How the file is written: anywhere, or once from its start to its end, as
+    // a new file that a save replaces the old one with is.
+    enum class Writing { Anywhere, Streamed };
+
+    explicit PosixFile(int fd, Writing writing = Writing::Anywhere)
+        : fd_(fd), streamed_(writing == Writing::Streamed) {}
     explicit PosixFile(FileDescriptor owned) : owned_(std::move(owned)), fd_(owned_.Get()) {}
 
     std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) override {
@@ -87,39 +92,10 @@ public:
     }
 
     bool WriteAt(std::uint64_t offset, ByteRuns runs) override {
-        // Up to kRunsPerWrite runs go out in one call, each held until all of
-        // it is written; what a short write leaves goes first in the next call.
-        ByteRuns::Reader reader = runs.Read();
-        HeldRun waiting[kRunsPerWrite];
-        int count = 0;
-        while (true) {
-            while (count < int(kRunsPerWrite)) {
-                HeldRun run = reader.Next();
-                if (run.bytes.empty()) break;
-                waiting[count++] = std::move(run);
-            }
-            if (count == 0) return true;
-            iovec vectors[kRunsPerWrite];
-            for (int i = 0; i < count; ++i)
-                vectors[i] = {const_cast<char*>(waiting[i].bytes.data()), waiting[i].bytes.size()};
-            const ssize_t written = ::pwritev(fd_, vectors, count, off_t(offset));
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            if (written == 0) return false;
-            offset += std::uint64_t(written);
-            int done = 0;
-            for (std::size_t left = std::size_t(written); left > 0;) {
-                const std::size_t step = std::min(left, waiting[done].bytes.size());
-                waiting[done].bytes.remove_prefix(step);
-                left -= step;
-                if (waiting[done].bytes.empty()) ++done;
-            }
-            std::move(waiting + done, waiting + count, waiting);
-            for (int i = count - done; i < count; ++i) waiting[i] = {};
-            count -= done;
-        }
+        const std::uint64_t start = offset;
+        if (!WriteRuns(offset, runs)) return false;
+        if (streamed_) PassOn(start, offset);
+        return true;
     }
 
     Room Reserve(std::uint64_t size) override {
@@ -159,8 +135,73 @@ public:
     }
 
 private:
+    bool WriteRuns(std::uint64_t& offset, const ByteRuns& runs) {
+        // Up to kRunsPerWrite runs go out in one call, each held until all of
+        // it is written; what a short write leaves goes first in the next call.
+        ByteRuns::Reader reader = runs.Read();
+        HeldRun waiting[kRunsPerWrite];
+        int count = 0;
+        while (true) {
+            while (count < int(kRunsPerWrite)) {
+                HeldRun run = reader.Next();
+                if (run.bytes.empty()) break;
+                waiting[count++] = std::move(run);
+            }
+            if (count == 0) return true;
+            iovec vectors[kRunsPerWrite];
+            for (int i = 0; i < count; ++i)
+                vectors[i] = {const_cast<char*>(waiting[i].bytes.data()), waiting[i].bytes.size()};
+            const ssize_t written = ::pwritev(fd_, vectors, count, off_t(offset));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (written == 0) return false;
+            offset += std::uint64_t(written);
+            int done = 0;
+            for (std::size_t left = std::size_t(written); left > 0;) {
+                const std::size_t step = std::min(left, waiting[done].bytes.size());
+                waiting[done].bytes.remove_prefix(step);
+                left -= step;
+                if (waiting[done].bytes.empty()) ++done;
+            }
+            std::move(waiting + done, waiting + count, waiting);
+            for (int i = count - done; i < count; ++i) waiting[i] = {};
+            count -= done;
+        }
+    }
+
+    // A file streamed out is put on its way to disk as it is written, and
+    // what lies some way behind the end written is waited for and dropped
+    // from the page cache. A text larger than memory would otherwise fill the
+    // cache with pages waiting to be written, which the system then writes
+    // while it holds up the writer, and push out what other files have there,
+    // the file the text is read from among them. The flush at the end then
+    // finds little left to write.
+    void PassOn(std::uint64_t from, std::uint64_t to) {
+#if defined(__linux__)
+        [[maybe_unused]] const int started =
+            ::sync_file_range(fd_, off_t(from), off_t(to - from), SYNC_FILE_RANGE_WRITE);
+        if (to - passedOn_ < kStreamedAhead) return;
+        const std::uint64_t until = to - kStreamedAhead;
+        const unsigned waitFor = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        if (::sync_file_range(fd_, off_t(passedOn_), off_t(until - passedOn_), waitFor) == 0)
+            ::posix_fadvise(fd_, off_t(passedOn_), off_t(until - passedOn_), POSIX_FADV_DONTNEED);
+        passedOn_ = until;
+#else
+        (void)from;
+        (void)to;
+#endif
+    }
+
+    // How far behind the end written a streamed file's bytes may still be on
+    // their way to disk: enough to keep the disk busy.
+    static constexpr std::uint64_t kStreamedAhead = std::uint64_t(32) << 20;
+
     FileDescriptor owned_;
     int fd_;
+    bool streamed_ = false;
+    std::uint64_t passedOn_ = 0;  // of a streamed file: written, on disk and dropped up to here
 };
 
 // Opens a folder to name files in it, however deep it lies.
@@ -349,8 +390,17 @@ std::optional<ReplacementStep> ReplaceAtomically(int folder, const std::string& 
     FileDescriptor fd(created);
     if (old) TakeOwnershipOf(fd.Get(), *old);
 
-    PosixFile file(fd.Get());
-    const bool written = WriteInBlocks(file, 0, bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close();
+    PosixFile file(fd.Get(), PosixFile::Writing::Streamed);
+    bool written = false;
+    try {
+        written = WriteInBlocks(file, 0, bytes, progress) && ::fsync(fd.Get()) == 0 && fd.Close();
+    } catch (...) {
+        // Whatever stopped the writing (a text found changed under it, memory,
+        // the progress shown) leaves no part of a text behind.
+        fd.Close();
+        ::unlinkat(folder, temporary.c_str(), 0);
+        throw;
+    }
     if (!written || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         fd.Close();
         ::unlinkat(folder, temporary.c_str(), 0);

@@ -269,17 +269,39 @@ std::vector<SourceBlock> SourceBlocksOf(std::span<const ScannedBlock> blocks, Te
     return out;
 }
 
+namespace {
+
+// The offset of every break's CR in a text whose breaks are all CR LF pairs,
+// so that each LF marks one.
+std::vector<std::uint32_t> BreaksOf(std::string_view text) {
+    std::vector<std::uint32_t> breaks;
+    const char* const begin = text.data();
+    for (const char *at = begin, *const stop = begin + text.size(); at < stop;) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(stop - at)));
+        if (!lf) break;
+        breaks.push_back(std::uint32_t(lf - 1 - begin));
+        at = lf + 1;
+    }
+    return breaks;
+}
+
+}  // namespace
+
 BlockText DecodeBlock(std::string_view bytes, TextEncoding encoding) {
     BlockText block;
     block.text = ReadAsUtf8(encoding) ? NormalizeLineBreaks(bytes) : DecodeSingleByteText(bytes, encoding);
-    // Every break of the text is a CR LF pair, so each LF marks one.
-    const char* const text = block.text.data();
-    for (const char *at = text, *const stop = text + block.text.size(); at < stop;) {
-        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(stop - at)));
-        if (!lf) break;
-        block.breaks.push_back(std::uint32_t(lf - 1 - text));
-        at = lf + 1;
-    }
+    block.breaks = BreaksOf(block.text);
+    return block;
+}
+
+bool TextIsItsBytes(const ScannedBlock& block, TextEncoding encoding) {
+    return block.loneBreaks == 0 && (block.ascii || (block.utf8 && ReadAsUtf8(encoding)));
+}
+
+BlockText BlockOfItsBytes(std::string&& bytes) {
+    BlockText block;
+    block.breaks = BreaksOf(bytes);
+    block.text = std::move(bytes);
     return block;
 }
 

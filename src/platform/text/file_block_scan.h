@@ -96,5 +96,10 @@ std::vector<SourceBlock> SourceBlocksOf(std::span<const ScannedBlock> blocks, Te
 // single-byte one), with the offset of every break's CR; equal to what
 // decoding the whole file gives for these bytes.
 BlockText DecodeBlock(std::string_view bytes, TextEncoding encoding);
+// Whether the text of a block read in that encoding is its bytes as they are:
+// ASCII, or UTF-8 read as UTF-8, with every break a CR LF pair already.
+bool TextIsItsBytes(const ScannedBlock& block, TextEncoding encoding);
+// DecodeBlock of such a block's bytes, which become its text without a copy.
+BlockText BlockOfItsBytes(std::string&& bytes);
 
 }  // namespace platform

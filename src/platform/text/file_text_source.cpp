@@ -83,7 +83,8 @@ BlockText FileTextSource::Make(std::size_t index) {
         MarkLost();
         return StandIn(shape);
     }
-    BlockText block = DecodeBlock(bytes, encoding);
+    BlockText block =
+        TextIsItsBytes(scanned, encoding) ? BlockOfItsBytes(std::move(bytes)) : DecodeBlock(bytes, encoding);
     // The same bytes give the same text; a block that still came out another
     // shape would break the store above it.
     if (block.text.size() != shape.textLength || block.breaks.size() != shape.breaks) {

@@ -115,6 +115,12 @@ OldTextKept OpenedTextFile::KeepReadingOldText() const {
     };
 }
 
+ByteRuns OpenedTextFile::CheckedForSaving(ByteRuns runs) const {
+    return CheckedRuns(std::move(runs), [source = source_, path = path_] {
+        if (source->Lost()) throw EReadError(FileChangedText(path));
+    });
+}
+
 bool OpenedTextFile::Lost() const { return scanFailed_ || source_->Lost(); }
 
 }  // namespace platform

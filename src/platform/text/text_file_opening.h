@@ -73,6 +73,10 @@ public:
     // read again found other bytes, or the scan could not finish): such a text
     // must not be saved, as its stand-ins would take the lost bytes' place.
     bool Lost() const;
+    // The runs of a save of this file's text, which throw EReadError
+    // (FileChangedText) in place of a block that turns out to have changed
+    // under the text while they are made, before any of its stand-in is written.
+    ByteRuns CheckedForSaving(ByteRuns runs) const;
     // For the settings of a save: a save in place over this very file keeps
     // the text readable by reading it from the old bytes' copy.
     OldTextKept KeepReadingOldText() const;

@@ -288,7 +288,16 @@ std::optional<ReplacementStep> SaveByReplacing(const std::wstring& target,
     if (!file.Valid()) return ReplacementStep::CreateTemporary;
 
     Win32File access(file.Get());
-    const bool written = WriteInBlocks(access, 0, bytes, progress) && FlushFileBuffers(file.Get());
+    bool written = false;
+    try {
+        written = WriteInBlocks(access, 0, bytes, progress) && FlushFileBuffers(file.Get());
+    } catch (...) {
+        // Whatever stopped the writing (a text found changed under it, memory,
+        // the progress shown) leaves no part of a text behind.
+        file.Close();
+        DeleteFileW(temporary.c_str());
+        throw;
+    }
     const bool closed = file.Close();
     if (!written || !closed) {
         DeleteFileW(temporary.c_str());

@@ -13,7 +13,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/interface/exceptions.h"
 #include "platform/text/text_file_opening.h"
@@ -270,5 +272,153 @@ TEST_CASE("ASaveInPlaceOverTheFileKeepsTheTextReadingTheOldBytes") {
     CHECK(store.Text() == expected);
     CHECK_FALSE(opened->Lost());
     std::filesystem::remove(link);
+}
+#endif
+
+namespace {
+
+// Larger than a block of the writer's, so that the blocks are read ahead of
+// the writing on a thread of their own, and cut in blocks of a size that a
+// scan of several megabytes makes quickly.
+constexpr std::size_t kSavedTextBytes = 9 << 20;
+
+std::unique_ptr<OpenedTextFile> OpenInLargerBlocks(const TemporaryFile& file) {
+    platform::FileScanSettings settings;
+    settings.blockSize = 64 << 10;
+    settings.threads = 2;
+    return OpenedTextFile::Open(file.Path(), {}, 0, settings);
+}
+
+// What saving the store writes, as the editor saves it.
+void SaveAs(const std::string& path, const OpenedTextFile& opened, const TextStore& store) {
+    const platform::TextSnapshot text = store.Snapshot();
+    platform::WriteFileAtomically(
+        path, opened.CheckedForSaving(platform::EncodedForSaving(text.Bytes(0, text.Length()), opened.Encoding())));
+}
+
+std::string ReadBack(const std::string& path) {
+    std::ifstream saved(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+}
+
+// The names in the file's folder that begin with its own name's start, the
+// save's temporary files among them.
+std::vector<std::string> NamesLike(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(file.stem().string()) != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
+    const struct {
+        std::string_view what;
+        std::string_view line;
+    } rows[] = {
+        {"CR LF, ASCII", "a line of plain text\r\n"},
+        {"CR LF, UTF-8", "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC\r\n"},
+        {"LF, saved as CR LF", "a line ending in LF\n"},
+        {"lone CR, saved as CR LF", "an old line ending in CR\r"},
+        {"a code page, CR LF", "caf\xE9 \x80 na\xEFve\r\n"},
+        {"a code page, mixed breaks", "caf\xE9\n\x80 \r\nna\xEFve\r"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.what);
+        std::string bytes;
+        for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
+            bytes.append(std::to_string(line)).append(row.line);
+        const std::string whole = platform::NormalizeLineBreaks(bytes);
+        const TemporaryFile file(bytes);
+        const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
+        REQUIRE(opened);
+        TextStore store = opened->MakeStore(kSmallCache);
+        GrowToWhole(*opened, store);
+        const std::string saved = file.Path() + ".saved";
+
+        SaveAs(saved, *opened, store);
+        CHECK(ReadBack(saved) == whole);
+
+        // A line in the middle; the lines are the same in the text and in the
+        // bytes with every break CR LF, whatever the encoding.
+        const std::size_t line = store.LineCount() / 2;
+        std::size_t cut = 0;
+        for (std::size_t i = 0; i < line; ++i) cut = whole.find("\r\n", cut) + 2;
+        store.Insert(store.LineStart(line), "edited here\r\n");
+        SaveAs(saved, *opened, store);
+        CHECK(ReadBack(saved) == whole.substr(0, cut) + "edited here\r\n" + whole.substr(cut));
+        CHECK_FALSE(opened->Lost());
+        std::filesystem::remove(saved);
+    }
+}
+
+// What the progress throws (the user's cancelling, say) stops the save while
+// the blocks after are being read ahead: nothing is left of it, and the text
+// is still whole.
+TEST_CASE("ASaveStoppedWhileItsBlocksAreReadAheadLeavesNothingBehind") {
+    std::string bytes;
+    for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
+        bytes.append(std::to_string(line)).append(" a line of the text opened\r\n");
+    const TemporaryFile file(bytes);
+    const std::string saved = file.Path() + ".saved";
+    const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
+    REQUIRE(opened);
+    TextStore store = opened->MakeStore(kSmallCache);
+    GrowToWhole(*opened, store);
+    const std::vector<std::string> before = NamesLike(file.Path());
+    const platform::TextSnapshot text = store.Snapshot();
+    int told = 0;
+    const platform::FileProgress stop = [&told](std::uint64_t, std::uint64_t) {
+        if (++told == 1) throw EAbort("stopped");
+    };
+    CHECK_THROWS_AS(platform::WriteFileAtomically(
+                        saved, opened->CheckedForSaving(platform::EncodedForSaving(text.Bytes(0, text.Length()),
+                                                                                   opened->Encoding())),
+                        stop),
+                    EAbort);
+    CHECK(told == 1);
+    CHECK_FALSE(std::filesystem::exists(saved));
+    CHECK(NamesLike(file.Path()) == before);
+    SaveAs(saved, *opened, store);
+    CHECK(ReadBack(saved) == bytes);
+    std::filesystem::remove(saved);
+}
+
+#ifndef _WIN32
+// Windows keeps other programs from writing the file while its text lies in it.
+TEST_CASE("ABlockChangedUnderTheTextIsNeverSavedAndTheSaveLeavesNothingBehind") {
+    std::string bytes;
+    for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
+        bytes.append(std::to_string(line)).append(" a line of the text opened\r\n");
+    const TemporaryFile file(bytes);
+    const std::string saved = file.Path() + ".saved";
+    const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
+    REQUIRE(opened);
+    TextStore store = opened->MakeStore(kSmallCache);
+    GrowToWhole(*opened, store);
+    SUBCASE("saved as another file") {
+        // Near the end, so that the save has written blocks before it reads this one.
+        file.Overwrite(bytes.size() - 100, "changed by another program");
+        const std::vector<std::string> before = NamesLike(file.Path());
+        CHECK_THROWS_WITH_AS(SaveAs(saved, *opened, store), platform::FileChangedText(file.Path()).c_str(),
+                             EReadError);
+        CHECK_FALSE(std::filesystem::exists(saved));
+        CHECK(NamesLike(file.Path()) == before);
+    }
+    SUBCASE("saved over itself, edited") {
+        store.Insert(0, "typed\r\n");
+        file.Overwrite(bytes.size() / 2, "changed by another program");
+        const std::string onDisk = ReadBack(file.Path());
+        const std::vector<std::string> before = NamesLike(file.Path());
+        CHECK_THROWS_AS(SaveAs(file.Path(), *opened, store), EReadError);
+        CHECK(ReadBack(file.Path()) == onDisk);
+        CHECK(NamesLike(file.Path()) == before);
+    }
+    CHECK(opened->Lost());
 }
 #endif
