@@ -40,7 +40,10 @@ public:
 
     void SetBounds(const TRect& bounds) override {
         WindowPeer::SetBounds(bounds);
-        if (progress_) PlaceProgress();
+        if (progress_) {
+            const RECT place = SplitForProgress();
+            MoveWindow(progress_, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        }
     }
 
     void ShowProgress(std::optional<int> steps) override {
@@ -51,19 +54,29 @@ public:
             return;
         }
         if (!progress_) {
-            progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Window(), nullptr,
+            // Made in its place and with its range before it shows, so that
+            // no one sees it anywhere else or counting otherwise.
+            const RECT place = SplitForProgress();
+            progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, place.left, place.top,
+                                        place.right - place.left, place.bottom - place.top, Window(), nullptr,
                                         Instance(), nullptr);
-            if (!progress_) return;  // the work goes on without showing its progress
+            if (!progress_) {  // the work goes on without showing its progress
+                SetWholeWidthPart(Window());
+                return;
+            }
             SendMessageW(progress_, PBM_SETRANGE32, 0, platform::kStatusProgressSteps);
-            PlaceProgress();
+            SendMessageW(progress_, PBM_SETPOS, WPARAM(*steps), 0);
+            ShowWindow(progress_, SW_SHOWNA);
+            return;
         }
         SendMessageW(progress_, PBM_SETPOS, WPARAM(*steps), 0);
     }
 
 private:
-    // The second part takes the line's last pixels for the bar, which fills it
-    // inside its border; the first keeps its place at the left.
-    void PlaceProgress() {
+    // Gives the line a second part, its last pixels, for the bar, the first
+    // keeping its place at the left; where the bar goes, inside the part's
+    // border.
+    RECT SplitForProgress() {
         RECT client;
         GetClientRect(Window(), &client);
         int parts[] = {std::max(0, int(client.right) - ToScreenPixels(platform::kStatusProgressWidth)), -1};
@@ -71,8 +84,11 @@ private:
         RECT part{};
         SendMessageW(Window(), SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part));
         const int border = ToScreenPixels(1);
-        MoveWindow(progress_, part.left + border, part.top + border, std::max(0, int(part.right - part.left) - 2 * border),
-                   std::max(0, int(part.bottom - part.top) - 2 * border), TRUE);
+        part.left += border;
+        part.top += border;
+        part.right = std::max(part.left, part.right - border);
+        part.bottom = std::max(part.top, part.bottom - border);
+        return part;
     }
 
     HWND progress_ = nullptr;

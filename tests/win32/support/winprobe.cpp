@@ -11,6 +11,7 @@
 //   winprobe clipboard-owner    the class of the clipboard's owner window, or none
 //   winprobe lists CAPTION      the rows of that window's list and combo boxes
 //   winprobe cwd CAPTION        the current directory of that window's process
+//   winprobe watch-status CAPTION MS  the status line of that window, as it changes
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
@@ -19,6 +20,7 @@
 #define UNICODE
 #endif
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -288,6 +290,66 @@ int DescribeCurrentDirectory(const std::wstring& caption) {
     return 0;
 }
 
+// The status line of a window, read every few milliseconds for up to `ms`:
+// one "status" line whenever what it shows changes, with its parts (which
+// SB_GETPARTS counts without a buffer to fill, so across processes too), its
+// text, and the progress bar inside it, if any, with its place in the line and
+// its position of its range. Ends once a bar has come and gone, the line one
+// part again; exits with 1 when that never happened in the time.
+BOOL CALLBACK FindStatusBar(HWND child, LPARAM found) {
+    if (ClassOf(child) != L"msctls_statusbar32") return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+BOOL CALLBACK FindProgressBar(HWND child, LPARAM found) {
+    if (ClassOf(child) != L"msctls_progress32") return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return LRESULT(answer);
+}
+
+int WatchStatus(const std::wstring& caption, int ms) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    std::wstring last;
+    bool seen = false;
+    while (GetTickCount64() < end) {
+        HWND window = FindByCaption(caption);
+        HWND bar = nullptr;
+        if (window) EnumChildWindows(window, FindStatusBar, reinterpret_cast<LPARAM>(&bar));
+        if (bar) {
+            const long parts = long(Ask(bar, SB_GETPARTS, 0));
+            RECT line;
+            GetClientRect(bar, &line);
+            std::wstring state = L"status parts=" + Number(parts) + L" width=" + Number(line.right);
+            HWND progress = nullptr;
+            EnumChildWindows(bar, FindProgressBar, reinterpret_cast<LPARAM>(&progress));
+            if (progress) {
+                RECT place;
+                GetWindowRect(progress, &place);
+                MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&place), 2);
+                state += L" progress=" + Number(long(Ask(progress, PBM_GETPOS, 0))) + L"/" +
+                         Number(long(Ask(progress, PBM_GETRANGE, FALSE))) + L" at=" + Rect(place) +
+                         L" visible=" + Number(IsWindowVisible(progress) ? 1 : 0);
+            }
+            state += L" text=" + Escaped(TextOf(bar));
+            if (state != last) {
+                Print(state);
+                last = state;
+            }
+            if (progress) seen = true;
+            else if (seen && parts <= 1) return 0;
+        }
+        Sleep(2);
+    }
+    return 1;
+}
+
 // The screen's dpi as a program aware of it sees it.
 int DescribeScreen() {
     HDC dc = GetDC(nullptr);
@@ -338,8 +400,9 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 1 && args[0] == L"screen") return DescribeScreen();
     if (args.size() == 3 && args[0] == L"icon-group") return DescribeIconGroup(args[1], args[2]);
     if (args.size() == 1 && args[0] == L"clipboard-owner") return PrintClipboardOwner();
+    if (args.size() == 3 && args[0] == L"watch-status") return WatchStatus(args[1], _wtoi(args[2].c_str()));
     Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
           L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe clipboard-owner | "
-          L"winprobe screen | winprobe icon-group PROGRAM NAME | winprobe ready");
+          L"winprobe screen | winprobe icon-group PROGRAM NAME | winprobe watch-status CAPTION MS | winprobe ready");
     return 2;
 }
