@@ -22,6 +22,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,12 +291,18 @@ int DescribeCurrentDirectory(const std::wstring& caption) {
     return 0;
 }
 
-// The status line of a window, read every few milliseconds for up to `ms`:
-// one "status" line whenever what it shows changes, with its parts (which
-// SB_GETPARTS counts without a buffer to fill, so across processes too), its
-// text, and the progress bar inside it, if any, with its place in the line and
-// its position of its range. Ends once a bar has come and gone, the line one
-// part again; exits with 1 when that never happened in the time.
+// The status line of a window, watched for up to `ms`: one "status" line
+// whenever what it shows changes, with its parts (which SB_GETPARTS counts
+// without a buffer to fill, so across processes too), its text, and the
+// progress bar inside it, if any, with its place in the line and its position
+// of its range. The window and its status line are found once, before the
+// watching: finding them by caption asks every window for its text, which
+// waits for the program while it is busy. Whether a bar is there is then
+// looked for without asking the program anything, every millisecond, so a bar
+// that is there only briefly is still seen; what it shows is asked once it is
+// found ("gone" when it went before it answered). Ends once a bar has come
+// and gone, the line one part again; exits with 1 when that never happened in
+// the time.
 BOOL CALLBACK FindStatusBar(HWND child, LPARAM found) {
     if (ClassOf(child) != L"msctls_statusbar32") return TRUE;
     *reinterpret_cast<HWND*>(found) = child;
@@ -308,44 +315,50 @@ BOOL CALLBACK FindProgressBar(HWND child, LPARAM found) {
     return FALSE;
 }
 
-LRESULT Ask(HWND window, UINT message, WPARAM wParam) {
+std::optional<LRESULT> Ask(HWND window, UINT message, WPARAM wParam) {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    if (!SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &answer)) return std::nullopt;
     return LRESULT(answer);
 }
 
+std::wstring Answer(const std::optional<LRESULT>& answer) { return answer ? Number(long(*answer)) : L"gone"; }
+
 int WatchStatus(const std::wstring& caption, int ms) {
     const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    HWND bar = nullptr;
+    while (!bar && GetTickCount64() < end) {
+        if (HWND window = FindByCaption(caption)) EnumChildWindows(window, FindStatusBar, reinterpret_cast<LPARAM>(&bar));
+        if (!bar) Sleep(10);
+    }
     std::wstring last;
     bool seen = false;
-    while (GetTickCount64() < end) {
-        HWND window = FindByCaption(caption);
-        HWND bar = nullptr;
-        if (window) EnumChildWindows(window, FindStatusBar, reinterpret_cast<LPARAM>(&bar));
-        if (bar) {
-            const long parts = long(Ask(bar, SB_GETPARTS, 0));
-            RECT line;
-            GetClientRect(bar, &line);
-            std::wstring state = L"status parts=" + Number(parts) + L" width=" + Number(line.right);
-            HWND progress = nullptr;
-            EnumChildWindows(bar, FindProgressBar, reinterpret_cast<LPARAM>(&progress));
-            if (progress) {
-                RECT place;
-                GetWindowRect(progress, &place);
-                MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&place), 2);
-                state += L" progress=" + Number(long(Ask(progress, PBM_GETPOS, 0))) + L"/" +
-                         Number(long(Ask(progress, PBM_GETRANGE, FALSE))) + L" at=" + Rect(place) +
-                         L" visible=" + Number(IsWindowVisible(progress) ? 1 : 0);
-            }
-            state += L" text=" + Escaped(TextOf(bar));
-            if (state != last) {
-                Print(state);
-                last = state;
-            }
-            if (progress) seen = true;
-            else if (seen && parts <= 1) return 0;
+    while (bar && IsWindow(bar) && GetTickCount64() < end) {
+        HWND progress = nullptr;
+        EnumChildWindows(bar, FindProgressBar, reinterpret_cast<LPARAM>(&progress));
+        if (!progress && !seen && !last.empty()) {
+            Sleep(1);
+            continue;
         }
-        Sleep(2);
+        const std::optional<LRESULT> parts = Ask(bar, SB_GETPARTS, 0);
+        RECT line;
+        GetClientRect(bar, &line);
+        std::wstring state = L"status parts=" + Answer(parts) + L" width=" + Number(line.right);
+        if (progress) {
+            RECT place;
+            GetWindowRect(progress, &place);
+            MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&place), 2);
+            const bool visible = IsWindowVisible(progress);
+            state += L" progress=" + Answer(Ask(progress, PBM_GETPOS, 0)) + L"/" +
+                     Answer(Ask(progress, PBM_GETRANGE, FALSE)) + L" at=" + Rect(place) +
+                     L" visible=" + Number(visible ? 1 : 0);
+            seen = true;
+        }
+        state += L" text=" + Escaped(TextOf(bar));
+        if (state != last) {
+            Print(state);
+            last = state;
+        }
+        if (!progress && seen && parts && *parts <= 1) return 0;
     }
     return 1;
 }
