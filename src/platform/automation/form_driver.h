@@ -4,6 +4,7 @@
 // system to the real controls, and what is read is what the screen shows, not
 // what the library's objects hold. Tests use this; the program never does.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,14 @@ bool ChooseMenuItem(TForm& form, const std::vector<std::string>& captions);
 // chosen entry; its entries for a list or combo box.
 std::string ShownText(const TControl& control);
 std::vector<std::string> ShownEntries(const TControl& control);
+// Where a status line shows its text and, while it shows one, its progress
+// part, with how far that shows the work has come (0 to 1).
+struct StatusLineParts {
+    TRect TextBounds;
+    std::optional<double> Progress;
+    TRect ProgressBounds;
+};
+StatusLineParts ShownStatusLineParts(const TControl& statusLine);
 // Where the control is in its parent's client area.
 TRect ShownBounds(const TControl& control);
 // The tooltip that hovering would show; empty for none.

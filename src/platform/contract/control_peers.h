@@ -74,9 +74,18 @@ public:
     virtual void SetBevel(TBevelCut bevel) = 0;
 };
 
+// How finely, and in how wide a part at its right end, a status line shows
+// the progress of work that goes on behind its window (in the library's pixels).
+inline constexpr int kStatusProgressSteps = 1000;
+inline constexpr int kStatusProgressWidth = 100;
+
 class StatusBarPeer : public ControlPeer {
 public:
     virtual void SetSimpleText(const std::string& text) = 0;
+    // Shows the progress part, done steps of kStatusProgressSteps, in the
+    // line's last kStatusProgressWidth pixels, the text keeping the rest;
+    // nullopt takes the part away and gives the text the whole line again.
+    virtual void ShowProgress(std::optional<int> steps) = 0;
 };
 
 // What the editor's widget shows besides its text.

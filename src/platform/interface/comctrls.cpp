@@ -1,5 +1,6 @@
 #include "platform/interface/comctrls.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -63,6 +64,12 @@ platform::RowAlignment RowAlignmentOf(TAlignment alignment) {
 // whether another program wrote the file.
 constexpr int kOpenedFileTickMs = 50;
 
+// A size that changes under the work (a file that another program cut short)
+// must not take the fraction beyond the whole.
+double FractionDone(std::uint64_t done, std::uint64_t total) {
+    return total == 0 ? 0.0 : double(std::min(done, total)) / double(total);
+}
+
 // Shows the progress of a long load or save in the home's window for it.
 platform::FileProgress ShowIn(platform::ProgressPeer& window) {
     return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
@@ -89,6 +96,7 @@ void TRichEdit::FollowOpenedFile(std::unique_ptr<platform::OpenedTextFile> opene
         TakeMoreOfFile();
         CheckOpenedFile();
     });
+    ShowReadingProgress();
 }
 
 void TRichEdit::TakeMoreOfFile() {
@@ -102,6 +110,7 @@ void TRichEdit::TakeMoreOfFile() {
         // never comes, so the text is no longer the file's and is not saved.
         cutShort_ = true;
         peer_->SetRestOfText(nullptr);
+        ShowReadingProgress();
         const std::string path = openedFile_->Path();
         Application->Dispatch([&path] { throw EFOpenError(platform::CannotOpenFileText(path)); });
         return;
@@ -110,6 +119,7 @@ void TRichEdit::TakeMoreOfFile() {
         peer_->SetRestOfText(nullptr);
         fileEncoding_ = openedFile_->Encoding();
     }
+    ShowReadingProgress();
 }
 
 void TRichEdit::ReadRestOfFile() {
@@ -129,6 +139,20 @@ void TRichEdit::ForgetOpenedFile() {
     openedFile_.reset();
     cutShort_ = false;
     peer_->SetRestOfText(nullptr);
+    ShowReadingProgress();
+}
+
+void TRichEdit::ShowReadingProgress() {
+    TForm* form = nullptr;
+    for (TWinControl* parent = Parent(); parent && !form; parent = parent->Parent())
+        form = dynamic_cast<TForm*>(parent);
+    if (!form) return;
+    // The part counts the bytes scanned, which is where the time goes: the
+    // blocks scanned are taken in on the next tick.
+    if (openedFile_ && !openedFile_->Whole() && !cutShort_)
+        form->ShowBackgroundProgress(FractionDone(openedFile_->BytesScanned(), openedFile_->FileSize()));
+    else
+        form->ShowBackgroundProgress(std::nullopt);
 }
 
 void TRichEdit::CheckOpenedFile() {
@@ -251,4 +275,13 @@ TStatusBar::~TStatusBar() = default;
 void TStatusBar::SetSimpleText(const std::string& text) {
     simpleText_ = text;
     peer_->SetSimpleText(text);
+}
+
+void TStatusBar::ShowProgress(std::optional<double> fraction) {
+    // The part changes only when its step does: the work reports far more often.
+    std::optional<int> steps;
+    if (fraction) steps = int(std::clamp(*fraction, 0.0, 1.0) * platform::kStatusProgressSteps);
+    if (steps == progressSteps_) return;
+    progressSteps_ = steps;
+    peer_->ShowProgress(steps);
 }

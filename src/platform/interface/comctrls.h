@@ -1,6 +1,7 @@
 #pragma once
 // The rich edit control in plain-text mode, and the status bar.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/interface/controls.h"
@@ -85,6 +86,9 @@ private:
     void ForgetOpenedFile();
     // Tells the user once that the file changed under the text.
     void CheckOpenedFile();
+    // Tells the form how far the file is read while its text is still coming
+    // in behind the editor, and that it is done once it is not.
+    void ShowReadingProgress();
 
     platform::RichEditPeer* peer_;  // owned as the control's peer
     TRichEditStrings lines_{*this};
@@ -112,6 +116,9 @@ public:
     const std::string& SimpleText() const { return simpleText_; }
     void SetSimpleText(const std::string& text);
     bool SizeGrip() const { return sizeGrip_; }
+    // How far work behind the form has come, from 0 to 1, shown at the line's
+    // right end beside the text; nullopt when none goes on.
+    void ShowProgress(std::optional<double> fraction);
 
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
 
@@ -120,4 +127,5 @@ private:
     bool simplePanel_ = false;
     std::string simpleText_;
     bool sizeGrip_ = true;
+    std::optional<int> progressSteps_;  // as shown
 };

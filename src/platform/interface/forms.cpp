@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/contract/integration.h"
+#include "platform/interface/comctrls.h"
 #include "platform/interface/exceptions.h"
 #include "platform/interface/menus.h"
 #include "platform/interface/resources.h"
@@ -86,6 +87,19 @@ void TForm::Loaded() {
     peer_->Loaded();
     if (visibleAtLoad_) Show();
 }
+
+namespace {
+
+void ShowProgressIn(const TWinControl& parent, std::optional<double> fraction) {
+    for (TControl* control : parent.Controls()) {
+        if (auto* bar = dynamic_cast<TStatusBar*>(control)) bar->ShowProgress(fraction);
+        else if (auto* child = dynamic_cast<TWinControl*>(control)) ShowProgressIn(*child, fraction);
+    }
+}
+
+}  // namespace
+
+void TForm::ShowBackgroundProgress(std::optional<double> fraction) { ShowProgressIn(*this, fraction); }
 
 void TForm::Show() { peer_->Show(); }
 void TForm::Close() { peer_->Close(); }

@@ -3,6 +3,7 @@
 // object that owns them, runs the event loop and reports errors.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/contract/application_peer.h"
@@ -39,6 +40,11 @@ public:
 
     // The icon resource that the definition names; empty for none.
     const std::string& IconResource() const { return iconResource_; }
+
+    // How far work that goes on behind the form while the user works (a large
+    // file still being read) has come, from 0 to 1, for the form's status
+    // lines to show; nullopt once none goes on.
+    void ShowBackgroundProgress(std::optional<double> fraction);
 
     bool ReadProperty(const platform::DefinitionProperty& property, ReadContext& context) override;
     void Loaded() override;

@@ -1,5 +1,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QStatusBar>
 
 #include "platform/interface/comctrls.h"
@@ -35,8 +37,32 @@ public:
 
     void SetSimpleText(const std::string& text) override { label_->setText(ShownVisibly(ToQString(text))); }
 
+    // The part is there only while it shows, so that the line's children
+    // (what a screen reader lists) are its text alone otherwise. It sits at the
+    // right end, no taller than the line, which keeps its height.
+    void ShowProgress(std::optional<int> steps) override {
+        if (!steps) {
+            delete progress_.data();
+            return;
+        }
+        auto* bar = static_cast<QStatusBar*>(Widget());
+        if (!bar) return;
+        if (!progress_) {
+            progress_ = new QProgressBar(bar);
+            progress_->setObjectName("progress");
+            progress_->setAccessibleName(QStringLiteral("Reading"));
+            progress_->setRange(0, platform::kStatusProgressSteps);
+            progress_->setTextVisible(false);
+            progress_->setFixedSize(platform::kStatusProgressWidth, kProgressHeight);
+            bar->addPermanentWidget(progress_);
+        }
+        progress_->setValue(*steps);
+    }
+
 private:
+    static constexpr int kProgressHeight = 11;
     QLabel* label_;
+    QPointer<QProgressBar> progress_;
 };
 
 }  // namespace

@@ -190,3 +190,57 @@ case_a_large_file_with_two_names_is_saved_in_place() {
     expect_eq "copies of the old bytes left in the temporary folder" \
         "$(find "$WINE_HOME/prefix/drive_c" -name '.large.txt.*' | wc -l)" 0
 }
+
+# While the rest of a large file is still read behind the editor, the status
+# line splits: the file's name keeps the first part, at the left, and a second
+# part at the right end holds a progress bar that only goes forward, within
+# its range and inside the line; once the text is whole the part goes, with
+# the bar, and the line is one part again. The helper watches the line from
+# before the file is opened. On every processor of this machine the scan may
+# be over before the start shows (and then no bar is due), so the program
+# runs on one.
+case_a_large_file_read_behind_the_editor_shows_its_progress_in_the_status_line() {
+    yes "a line of a large file read while the user works" | head -c $((128 << 20)) >"$WORK_DIR/large.txt"
+    KELVRA_ONE_PROCESSOR=1 start_kelvra
+    wait_for_window
+    wine_env wine "$WINPROBE_EXE" watch-status "$KELVRA_CAPTION" 40000 >"$CASE_DIR/watch" 2>/dev/null </dev/null &
+    local watcher=$!
+    poll_until 10000 grep -q '^status parts=1 ' "$CASE_DIR/watch" || fail "the helper sees no status line"
+    file_command o Open "$WORK_DIR/large.txt"
+    wait "$watcher" || fail "the status line never split and joined again: $(tail -n 3 "$CASE_DIR/watch")"
+    local name
+    name=$(windows_path "$WORK_DIR/large.txt")
+    name=${name//\\/\\\\}
+    # The program names the file in the line once it is open, which may come
+    # a moment after the bar; from then on the name stays.
+    local shown=0 seen=0 named=0 last=0 state
+    while read -r state; do
+        [[ $state =~ ^status\ parts=([0-9]+)\ width=([0-9]+)(\ progress=([0-9]+|gone)/([0-9]+|gone)\ at=([0-9-]+),([0-9-]+)\ ([0-9]+)x([0-9]+)\ visible=([01]))?\ text=(.*)$ ]] ||
+            fail "unread state: $state"
+        local parts=${BASH_REMATCH[1]} width=${BASH_REMATCH[2]} text=${BASH_REMATCH[11]}
+        if [[ $text == "$name" ]]; then
+            named=1
+        elif [[ $named == 1 || $text != Untitled ]]; then
+            check_failed "the status line reads '$text'"
+        fi
+        [[ -n ${BASH_REMATCH[3]} ]] || continue
+        local position=${BASH_REMATCH[4]} range=${BASH_REMATCH[5]} x=${BASH_REMATCH[6]} y=${BASH_REMATCH[7]}
+        local w=${BASH_REMATCH[8]} h=${BASH_REMATCH[9]}
+        # A bar seen as it went answers no more.
+        [[ $position != gone && $range != gone ]] || continue
+        shown=$((shown + 1))
+        [[ ${BASH_REMATCH[10]} == 1 ]] && seen=1
+        expect_eq "parts while the bar is there" "$parts" 2
+        expect_eq "the bar's range" "$range" 1000
+        expect_range "the bar's position" "$position" "$last" "$range"
+        expect_range "the bar's left end" "$x" $((width - 100)) "$width"
+        expect_range "the bar's right end" $((x + w)) $((width - 8)) "$width"
+        expect_range "the bar's top" "$y" 0 19
+        expect_range "the bar's bottom" $((y + h)) 1 19
+        last=$position
+    done <"$CASE_DIR/watch"
+    [[ $shown -gt 0 && $seen == 1 ]] || fail "the bar never showed: $(cat "$CASE_DIR/watch")"
+    local final
+    final=$(tail -n 1 "$CASE_DIR/watch")
+    [[ $final == "status parts=1 width="*" text=$name" ]] || fail "after the read the line shows: $final"
+}

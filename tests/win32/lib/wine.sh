@@ -61,12 +61,16 @@ stop_wine() {
 
 # start_kelvra: starts kelvra.exe under Wine in $WORK_DIR; the process id is
 # the Windows program's own (Wine runs it in the process it was started as),
-# and its exit code is recorded when it ends.
+# and its exit code is recorded when it ends. With KELVRA_ONE_PROCESSOR set
+# the program may run on one processor only, as on a small machine: its
+# background work then takes long enough to be watched.
 start_kelvra() {
     rm -f "$CASE_DIR/kelvra.pid" "$CASE_DIR/kelvra.rc"
+    local pin=()
+    [[ -n ${KELVRA_ONE_PROCESSOR:-} ]] && pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')")
     (
         cd "$WORK_DIR" || exit 1
-        wine_env sh -c 'echo $$ >"$1"; shift; exec wine "$@"' sh "$CASE_DIR/kelvra.pid" "$KELVRA_EXE" \
+        wine_env "${pin[@]}" sh -c 'echo $$ >"$1"; shift; exec wine "$@"' sh "$CASE_DIR/kelvra.pid" "$KELVRA_EXE" \
             >"$CASE_DIR/kelvra.log" 2>&1 </dev/null
         echo $? >"$CASE_DIR/kelvra.rc"
     ) 2>/dev/null &

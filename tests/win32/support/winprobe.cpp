@@ -11,6 +11,7 @@
 //   winprobe clipboard-owner    the class of the clipboard's owner window, or none
 //   winprobe lists CAPTION      the rows of that window's list and combo boxes
 //   winprobe cwd CAPTION        the current directory of that window's process
+//   winprobe watch-status CAPTION MS  the status line of that window, as it changes
 //   winprobe ready              exits with 0 (warms the Wine server up)
 //
 // Prints one "key value" line per fact, in UTF-8; exits with 1 when there is
@@ -19,7 +20,9 @@
 #define UNICODE
 #endif
 #include <windows.h>
+#include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +291,78 @@ int DescribeCurrentDirectory(const std::wstring& caption) {
     return 0;
 }
 
+// The status line of a window, watched for up to `ms`: one "status" line
+// whenever what it shows changes, with its parts (which SB_GETPARTS counts
+// without a buffer to fill, so across processes too), its text, and the
+// progress bar inside it, if any, with its place in the line and its position
+// of its range. The window and its status line are found once, before the
+// watching: finding them by caption asks every window for its text, which
+// waits for the program while it is busy. Whether a bar is there is then
+// looked for without asking the program anything, every millisecond, so a bar
+// that is there only briefly is still seen; what it shows is asked once it is
+// found ("gone" when it went before it answered). Ends once a bar has come
+// and gone, the line one part again; exits with 1 when that never happened in
+// the time.
+BOOL CALLBACK FindStatusBar(HWND child, LPARAM found) {
+    if (ClassOf(child) != L"msctls_statusbar32") return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+BOOL CALLBACK FindProgressBar(HWND child, LPARAM found) {
+    if (ClassOf(child) != L"msctls_progress32") return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+std::optional<LRESULT> Ask(HWND window, UINT message, WPARAM wParam) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &answer)) return std::nullopt;
+    return LRESULT(answer);
+}
+
+std::wstring Answer(const std::optional<LRESULT>& answer) { return answer ? Number(long(*answer)) : L"gone"; }
+
+int WatchStatus(const std::wstring& caption, int ms) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    HWND bar = nullptr;
+    while (!bar && GetTickCount64() < end) {
+        if (HWND window = FindByCaption(caption)) EnumChildWindows(window, FindStatusBar, reinterpret_cast<LPARAM>(&bar));
+        if (!bar) Sleep(10);
+    }
+    std::wstring last;
+    bool seen = false;
+    while (bar && IsWindow(bar) && GetTickCount64() < end) {
+        HWND progress = nullptr;
+        EnumChildWindows(bar, FindProgressBar, reinterpret_cast<LPARAM>(&progress));
+        if (!progress && !seen && !last.empty()) {
+            Sleep(1);
+            continue;
+        }
+        const std::optional<LRESULT> parts = Ask(bar, SB_GETPARTS, 0);
+        RECT line;
+        GetClientRect(bar, &line);
+        std::wstring state = L"status parts=" + Answer(parts) + L" width=" + Number(line.right);
+        if (progress) {
+            RECT place;
+            GetWindowRect(progress, &place);
+            MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&place), 2);
+            const bool visible = IsWindowVisible(progress);
+            state += L" progress=" + Answer(Ask(progress, PBM_GETPOS, 0)) + L"/" +
+                     Answer(Ask(progress, PBM_GETRANGE, FALSE)) + L" at=" + Rect(place) +
+                     L" visible=" + Number(visible ? 1 : 0);
+            seen = true;
+        }
+        state += L" text=" + Escaped(TextOf(bar));
+        if (state != last) {
+            Print(state);
+            last = state;
+        }
+        if (!progress && seen && parts && *parts <= 1) return 0;
+    }
+    return 1;
+}
+
 // The screen's dpi as a program aware of it sees it.
 int DescribeScreen() {
     HDC dc = GetDC(nullptr);
@@ -338,8 +413,9 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 1 && args[0] == L"screen") return DescribeScreen();
     if (args.size() == 3 && args[0] == L"icon-group") return DescribeIconGroup(args[1], args[2]);
     if (args.size() == 1 && args[0] == L"clipboard-owner") return PrintClipboardOwner();
+    if (args.size() == 3 && args[0] == L"watch-status") return WatchStatus(args[1], _wtoi(args[2].c_str()));
     Print(L"usage: winprobe describe CAPTION | winprobe close-owner CAPTION | winprobe font FACE HEIGHT | "
           L"winprobe lists CAPTION | winprobe cwd CAPTION | winprobe clipboard | winprobe clipboard-owner | "
-          L"winprobe screen | winprobe icon-group PROGRAM NAME | winprobe ready");
+          L"winprobe screen | winprobe icon-group PROGRAM NAME | winprobe watch-status CAPTION MS | winprobe ready");
     return 2;
 }

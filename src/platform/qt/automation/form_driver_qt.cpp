@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -150,6 +151,17 @@ std::string ShownText(const TControl& control) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
     if (auto* label = widget->findChild<QLabel*>()) return label->text().toStdString();
     return {};
+}
+
+StatusLineParts ShownStatusLineParts(const TControl& statusLine) {
+    QWidget* widget = qtplatform::WidgetOf(statusLine);
+    StatusLineParts parts;
+    if (auto* label = widget->findChild<QLabel*>()) parts.TextBounds = ToRect(label->geometry());
+    if (auto* bar = widget->findChild<QProgressBar*>(); bar && bar->isVisible()) {
+        parts.Progress = double(bar->value() - bar->minimum()) / double(bar->maximum() - bar->minimum());
+        parts.ProgressBounds = ToRect(bar->geometry());
+    }
+    return parts;
 }
 
 std::vector<std::string> ShownEntries(const TControl& control) {
