@@ -14,7 +14,22 @@
 //
 //   open_bench [MB] [--runs N]            document size (default 100), runs per figure (3)
 //   open_bench --outlier [MB] [--runs N]  (default 10 MB, 30 opens)
+//   open_bench --keys [MB]                (default 1000 MB) keys in an ASCII CR LF document
+//   open_bench --write FILE MB [--lf]     only makes the ASCII CR LF (or LF) document, for
+//                                         the Windows program's bench
+//   open_bench --file FILE [--save SAVED] opens that file once, as the Windows program's
+//                                         bench does: first paint, whole, idle, peak memory,
+//                                         and Save of it beside a copy
 //   --ascii                               letters beyond ASCII made question marks
+//
+// With --keys the whole text is taken in and then keys are typed where a user
+// goes: the start (Ctrl+Home), the middle (the scroll bar dragged to half way,
+// then a click in the middle of the view) and the end (Ctrl+End); at each a
+// round of a letter, Backspace and an arrow, each timed to the end of its
+// repaint, median and 99th percentile. Then Copy of the whole text (up to
+// 1100 MB) and another client's read of it, and a Paste of 10 MB in the
+// middle. Under Xvfb the clipboard is the X server's and the other client is
+// xclip; offscreen it is the process's own.
 //
 // The file list shows the folder that holds the documents, as when a user opens
 // a file from it. Run it with QT_QPA_PLATFORM=offscreen or under Xvfb.
@@ -23,6 +38,11 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollBar>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +86,9 @@ public:
     void Reset() { painted_ = false; }
     // The time of the end of the first paint after Reset, on NowNs.
     long long WaitForPaint() {
-        while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        // The paint's end is known only once its zero timer has run.
+        while (!painted_ || paintedAt_ == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         return paintedAt_;
     }
 
@@ -162,9 +185,9 @@ double CopyFloorMs(const std::string& from, const std::string& to) {
     return double(NowNs() - start) / 1e6;
 }
 
-std::size_t StoredLength(TForm1& form) {
-    return static_cast<qtplatform::TextView*>(qtplatform::WidgetOf(*form.RichEdit1))->Store().Length();
-}
+qtplatform::TextView& ViewOf(TForm1& form) { return *static_cast<qtplatform::TextView*>(qtplatform::WidgetOf(*form.RichEdit1)); }
+
+std::size_t StoredLength(TForm1& form) { return ViewOf(form).Store().Length(); }
 
 struct Window {
     std::unique_ptr<TApplication> application = std::make_unique<TApplication>();
@@ -246,21 +269,224 @@ int Outliers(std::size_t megabytes, int runs) {
     return 0;
 }
 
+
+unsigned long long FileSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return file ? static_cast<unsigned long long>(file.tellg()) : 0;
+}
+
+// One opening of a file made beforehand, its figures on one line as the
+// Windows program's bench gives them.
+int OpenOne(const std::string& path, const std::string& saved) {
+    const unsigned long long size = FileSize(path);
+    double before = 0, peak = 0;
+    const std::string command = QCoreApplication::applicationFilePath().toStdString() + " --memory " + path;
+    if (FILE* child = popen(command.c_str(), "r")) {
+        if (std::fscanf(child, "%lf %lf", &before, &peak) != 2) before = peak = 0;
+        pclose(child);
+    }
+    Window window;
+    // A CR LF file's text is its bytes (an LF file's is longer: it is whole sooner than told).
+    const Window::Open open = window.OpenFile(path, std::size_t(size));
+    std::printf("open_bench: %s, %.0f MiB\n", path.c_str(), double(size) / (1 << 20));
+    std::printf("  first paint %.1f ms, whole %.1f ms, idle %.1f ms, CPU %.1f ms, peak memory %.0f MB (%.0f before)\n",
+                open.paint, open.whole, open.idle, open.cpu, peak, before);
+    if (!saved.empty()) {
+        const double copy = CopyFloorMs(path, saved);
+        const double save = window.SaveAs(saved);
+        const bool same = FileSize(saved) == size;
+        std::remove(saved.c_str());
+        std::printf("  save %.1f ms, copy with fsync %.1f ms = %.2fx%s\n", save, copy, save / copy,
+                    same ? "" : " (the saved file's size differs)");
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Spread {
+    double median = 0, p99 = 0, worst = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t p99 = std::min(values.size() - 1, std::size_t(double(values.size()) * 0.99));
+    return {values[values.size() / 2], values[p99], values.back()};
+}
+
+void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Click(QWidget* viewport, QPoint at) {
+    const QPointF local(at), global(viewport->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport, &release);
+}
+
+// Runs the event loop until the process has ended; its time in ms.
+double WaitFor(QProcess& process) {
+    const long long start = NowNs();
+    while (process.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return double(NowNs() - start) / 1e6;
+}
+
+int Keys(std::size_t megabytes, int rounds) {
+    QTemporaryDir dir(QDir::tempPath() + "/open-bench-XXXXXX");
+    QDir::setCurrent(dir.path());
+    const std::string path = dir.filePath("crlf.txt").toStdString();
+    const std::size_t size = megabytes * 1'000'000;
+    WriteDocument(path, size, Breaks::CrLf, true);
+    const bool x11 = QGuiApplication::platformName() == "xcb";
+    std::printf("open_bench: keys in a %zu MB ASCII CR LF document (%s clipboard), %d rounds a place\n", megabytes,
+                x11 ? "X" : "in-process", rounds);
+    Window window;
+    const Window::Open open = window.OpenFile(path, size);
+    std::printf("  open: first paint %.1f ms, whole text %.1f ms, idle %.1f ms\n", open.paint, open.whole, open.idle);
+    qtplatform::TextView& view = ViewOf(*window.form);
+    QWidget* viewport = ViewportOf(*window.form);
+    view.setFocus();
+    auto toPaint = [&](const std::function<void()>& step) {
+        QCoreApplication::processEvents();
+        window.watch->Reset();
+        const long long start = NowNs();
+        step();
+        return double(window.watch->WaitForPaint() - start) / 1e6;
+    };
+
+    struct Place {
+        const char* name;
+        std::function<void()> go;
+        int firstArrow;
+    };
+    const Place places[] = {
+        {"start", [&] { SendKey(&view, Qt::Key_Home, Qt::ControlModifier); }, Qt::Key_Right},
+        {"middle",
+         [&] {
+             QScrollBar* bar = view.verticalScrollBar();
+             bar->setSliderPosition(bar->maximum() / 2);
+             bar->triggerAction(QAbstractSlider::SliderMove);
+         },
+         Qt::Key_Left},
+        {"end", [&] { SendKey(&view, Qt::Key_End, Qt::ControlModifier); }, Qt::Key_Left},
+    };
+    std::printf("  %-7s %10s %-24s %-24s %-24s\n", "", "go there", "letter med/p99/worst", "Backspace",
+                "arrow");
+    bool met = true;
+    for (const Place& place : places) {
+        const double go = toPaint(place.go);
+        double click = -1;
+        if (std::strcmp(place.name, "middle") == 0)
+            click = toPaint([&] { Click(viewport, viewport->rect().center()); });
+        MsUntilIdle(NowNs());
+        const std::size_t caret = view.Caret(), length = view.Store().Length();
+        std::vector<double> letters, backspaces, arrows;
+        for (int round = -3; round < rounds; ++round) {
+            const int arrow = round % 2 == 0 ? place.firstArrow : (place.firstArrow == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left);
+            const double letter = toPaint([&] { SendKey(&view, Qt::Key_X, {}, "x"); });
+            const double backspace = toPaint([&] { SendKey(&view, Qt::Key_Backspace); });
+            const double moved = toPaint([&] { SendKey(&view, arrow); });
+            if (round < 0) continue;
+            letters.push_back(letter);
+            backspaces.push_back(backspace);
+            arrows.push_back(moved);
+        }
+        if (view.Store().Length() != length) std::printf("  (the keys left the text %zu bytes long, not %zu)\n", view.Store().Length(), length);
+        const Spread spreads[3] = {SpreadOf(letters), SpreadOf(backspaces), SpreadOf(arrows)};
+        char cells[3][64];
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(cells[i], sizeof cells[i], "%.2f / %.2f / %.2f", spreads[i].median, spreads[i].p99, spreads[i].worst);
+            met = met && spreads[i].p99 <= 8;
+        }
+        std::printf("  %-7s %7.1f ms %-24s %-24s %-24s caret %zu", place.name, go, cells[0], cells[1], cells[2], caret);
+        if (click >= 0) std::printf(", click %.1f ms", click);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("  keys: target <= 8 ms each (p99): %s\n", met ? "met" : "MISSED");
+
+    if (size <= 1'100'000'000) {
+        const double copy = toPaint([&] {
+            view.SelectAll();
+            view.Copy();
+        });
+        std::printf("  select all + copy of %zu bytes: %.1f ms", view.Store().Length(), copy);
+        if (x11) {
+            QProcess reader;
+            reader.start("sh", {"-c", "xclip -o -selection clipboard | wc -c"});
+            reader.waitForStarted();
+            const double read = WaitFor(reader);
+            // The X side has bare LF for line breaks.
+            std::printf(", read by xclip: %.1f ms (%s bytes of %zu)", read, reader.readAllStandardOutput().trimmed().constData(),
+                        view.Store().Length() - (view.Store().LineCount() - 1));
+        }
+        std::printf("\n");
+        toPaint([&] { SendKey(&view, Qt::Key_Home, Qt::ControlModifier); });
+    }
+
+    const std::string pasteBytes = MakeText(10'000'000, Breaks::Lf).substr(0, 10'000'000);
+    const std::string pastePath = dir.filePath("paste.txt").toStdString();
+    WriteFile(pastePath, pasteBytes);
+    QProcess owner;
+    if (x11) {
+        owner.start("xclip", {"-quiet", "-selection", "clipboard", "-i", QString::fromStdString(pastePath)});
+        owner.waitForStarted();
+        while (QGuiApplication::clipboard()->ownsClipboard() ||
+               QGuiApplication::clipboard()->text().size() < qsizetype(pasteBytes.size() / 2))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    } else {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasteBytes.data(), qsizetype(pasteBytes.size())));
+    }
+    std::vector<double> pastes;
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t length = view.Store().Length();
+        view.SetSelection(length / 2, length / 2);
+        toPaint([&] { view.EnsureCaretVisible(); viewport->update(); });
+        pastes.push_back(toPaint([&] { SendKey(&view, Qt::Key_V, Qt::ControlModifier); }));
+        const std::size_t grown = view.Store().Length() - length;
+        if (grown < pasteBytes.size()) std::printf("  (the paste added %zu bytes)\n", grown);
+        toPaint([&] { view.Undo(); });
+    }
+    if (x11) {
+        owner.kill();
+        owner.waitForFinished();
+    }
+    const Spread paste = SpreadOf(pastes);
+    std::printf("  paste of 10 MB in the middle (Ctrl+V), %s clipboard: median %.1f ms, worst %.1f ms\n",
+                x11 ? "another client's" : "own", paste.median, paste.worst);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) return MeasureMemory(argv[2]);
-    bool outlier = false, ascii = false;
+    if (argc >= 3 && std::strcmp(argv[1], "--file") == 0)
+        return OpenOne(argv[2], argc >= 5 && std::strcmp(argv[3], "--save") == 0 ? argv[4] : "");
+    if (argc >= 4 && std::strcmp(argv[1], "--write") == 0) {
+        const bool lf = argc == 5 && std::strcmp(argv[4], "--lf") == 0;
+        WriteDocument(argv[2], std::size_t(std::atol(argv[3])) * 1'000'000, lf ? Breaks::Lf : Breaks::CrLf, true);
+        return 0;
+    }
+    bool outlier = false, ascii = false, keys = false;
     std::size_t megabytes = 0;
     int runs = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--outlier") == 0) outlier = true;
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--ascii") == 0) ascii = true;
+        else if (std::strcmp(argv[i], "--keys") == 0) keys = true;
         else megabytes = std::size_t(std::atol(argv[i]));
     }
+    if (keys) return Keys(megabytes ? megabytes : 1000, runs ? runs : 50);
     if (outlier) return Outliers(megabytes ? megabytes : 10, runs ? runs : 30);
     if (!megabytes) megabytes = 100;
     if (!runs) runs = 3;
