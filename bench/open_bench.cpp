@@ -21,6 +21,7 @@
 //                                         bench does: first paint, whole, idle, peak memory,
 //                                         and Save of it beside a copy
 //   --ascii                               letters beyond ASCII made question marks
+//   --no-save                             no save of the CR LF document (for want of disk)
 //
 // With --keys the whole text is taken in and then keys are typed where a user
 // goes: the start (Ctrl+Home), the middle (the scroll bar dragged to half way,
@@ -217,6 +218,7 @@ struct Window {
     struct Open {
         double paint = 0;  // ms to the end of the first paint
         double whole = 0;  // ms until the editor holds the whole text
+        double widths = 0;  // ms until the view has measured every line's width
         double idle = 0;   // ms to the end of the last busy moment
         double cpu = 0;    // ms of CPU from the start to idle
     };
@@ -232,6 +234,9 @@ struct Window {
         while (StoredLength(*form) < textLength)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         open.whole = double(NowNs() - start) / 1e6;
+        while (!ViewOf(*form).WidthsMeasured())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        open.widths = double(NowNs() - start) / 1e6;
         open.idle = MsUntilIdle(start);
         open.cpu = bench::ProcessCpuMs() - cpu;
         return open;
@@ -289,8 +294,9 @@ int OpenOne(const std::string& path, const std::string& saved) {
     // A CR LF file's text is its bytes (an LF file's is longer: it is whole sooner than told).
     const Window::Open open = window.OpenFile(path, std::size_t(size));
     std::printf("open_bench: %s, %.0f MiB\n", path.c_str(), double(size) / (1 << 20));
-    std::printf("  first paint %.1f ms, whole %.1f ms, idle %.1f ms, CPU %.1f ms, peak memory %.0f MB (%.0f before)\n",
-                open.paint, open.whole, open.idle, open.cpu, peak, before);
+    std::printf("  first paint %.1f ms, whole %.1f ms, widths measured %.1f ms, idle %.1f ms, CPU %.1f ms, peak memory "
+                "%.0f MB (%.0f before)\n",
+                open.paint, open.whole, open.widths, open.idle, open.cpu, peak, before);
     if (!saved.empty()) {
         const double copy = CopyFloorMs(path, saved);
         const double save = window.SaveAs(saved);
@@ -476,7 +482,7 @@ int main(int argc, char** argv) {
         WriteDocument(argv[2], std::size_t(std::atol(argv[3])) * 1'000'000, lf ? Breaks::Lf : Breaks::CrLf, true);
         return 0;
     }
-    bool outlier = false, ascii = false, keys = false;
+    bool outlier = false, ascii = false, keys = false, save = true;
     std::size_t megabytes = 0;
     int runs = 0;
     for (int i = 1; i < argc; ++i) {
@@ -484,6 +490,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--ascii") == 0) ascii = true;
         else if (std::strcmp(argv[i], "--keys") == 0) keys = true;
+        else if (std::strcmp(argv[i], "--no-save") == 0) save = false;
         else megabytes = std::size_t(std::atol(argv[i]));
     }
     if (keys) return Keys(megabytes ? megabytes : 1000, runs ? runs : 50);
@@ -521,7 +528,7 @@ int main(int argc, char** argv) {
             cpus.push_back(open.cpu);
         }
         // The CR LF file's text is its bytes, so saving it is copying it.
-        if (kind == 1) {
+        if (kind == 1 && save) {
             const std::string saved = dir.filePath("saved.txt").toStdString();
             const double copy = CopyFloorMs(paths[kind], saved);
             const double save = window.SaveAs(saved);

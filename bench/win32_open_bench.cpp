@@ -177,11 +177,14 @@ int main(int argc, char** argv) {
     // The whole text, or the box that says it cannot be had.
     RunUntil(600000, [&] { return boxAt != 0 || view->Store().Length() >= size; });
     const double whole = NowMs() - start;
+    // The width scan of the lines goes on in idle slices after the text is in.
+    RunUntil(600000, [&] { return view->WidthsMeasured(); });
+    const double widths = NowMs() - start;
     const double idle = MsUntilIdle(start);
     const double used = ProcessCpuMs() - cpu;
     std::printf("win32_open_bench: %s, %.0f MiB\n", path.c_str(), double(size) / (1 << 20));
-    std::printf("  first paint %.1f ms, %s %.1f ms, idle %.1f ms, CPU %.1f ms\n", paint,
-                boxAt != 0 ? "box" : "whole", whole, idle, used);
+    std::printf("  first paint %.1f ms, %s %.1f ms, widths measured %.1f ms, idle %.1f ms, CPU %.1f ms\n", paint,
+                boxAt != 0 ? "box" : "whole", whole, widths, idle, used);
     if (boxAt != 0)
         std::printf("  the box came at %.1f ms: \"%s\"; text held %.0f MiB\n", boxAt - start, boxText.c_str(),
                     double(view->Store().Length()) / (1 << 20));
