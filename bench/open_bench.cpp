@@ -23,11 +23,12 @@
 //   --ascii                               letters beyond ASCII made question marks
 //   --no-save                             no save of the CR LF document (for want of disk)
 //
-// With --keys the whole text is taken in and then keys are typed where a user
-// goes: the start (Ctrl+Home), the middle (the scroll bar dragged to half way,
-// then a click in the middle of the view) and the end (Ctrl+End); at each a
-// round of a letter, Backspace and an arrow, each timed to the end of its
-// repaint, median and 99th percentile. Then Copy of the whole text (up to
+// With --keys rounds of a letter, Backspace and an arrow are typed, each key
+// timed to the end of its repaint (median, 99th percentile and worst): at the
+// start as soon as the first screen shows, while the rest of the file comes in;
+// then, with the whole text in and the process idle, where a user goes: the
+// start (Ctrl+Home), the middle (the scroll bar dragged to half way, then a
+// click in the middle of the view) and the end (Ctrl+End). Then Copy of the whole text (up to
 // 1100 MB) and another client's read of it, and a Paste of 10 MB in the
 // middle. Under Xvfb the clipboard is the X server's and the other client is
 // xclip; offscreen it is the process's own.
@@ -40,23 +41,27 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
-#include <QDir>
-#include <QPointer>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -85,22 +90,29 @@ public:
         if (view_) view_->removeEventFilter(this);
     }
     void Reset() { painted_ = false; }
+    // The end of the first paint after Reset, or 0 while there is none yet.
+    long long PaintedAt() const { return painted_ ? paintedAt_ : 0; }
     // The time of the end of the first paint after Reset, on NowNs.
     long long WaitForPaint() {
-        // The paint's end is known only once its zero timer has run.
-        while (!painted_ || paintedAt_ == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        while (!painted_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         return paintedAt_;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
-            // The filter sees the event before the paint: the paint's end is
-            // marked by a zero timer, which runs once the paint has returned.
-            painted_ = true;
-            paintedAt_ = 0;
-            QTimer::singleShot(0, this, [this] { paintedAt_ = NowNs(); });
+        if (watched == view_ && event->type() == QEvent::Paint && !painting_) {
+            // The filter sees the event before the paint: it has the view paint
+            // here, in the paint's own context, and notes when that returns.
+            // Marking the end later (a zero timer) would count whatever other
+            // work the event loop does first.
+            painting_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            painting_ = false;
+            if (!painted_) {
+                paintedAt_ = NowNs();
+                painted_ = true;
+            }
+            return true;
         }
         return false;
     }
@@ -108,6 +120,7 @@ protected:
 private:
     QPointer<QWidget> view_;
     bool painted_ = false;
+    bool painting_ = false;
     long long paintedAt_ = 0;
 };
 
@@ -343,6 +356,63 @@ double WaitFor(QProcess& process) {
     return double(NowNs() - start) / 1e6;
 }
 
+// Keys that come as a user's do, whatever the program is busy with: another
+// thread posts each at a time of its own, a few to some tens of milliseconds
+// after the last one's repaint, and the wait is from then to the end of the
+// repaint that follows its handling, so that work the event loop does before
+// it gets to the key counts.
+class Typist : public QObject {
+public:
+    Typist(QWidget* view, PaintWatch& watch) : view_(view), watch_(watch) { view_->installEventFilter(this); }
+    ~Typist() override { view_->removeEventFilter(this); }
+
+    // Types the keys in turn; their waits in ms. arrivals receives, of each,
+    // the part of its wait until it reached the view.
+    std::vector<double> Type(const std::vector<int>& keys, std::vector<double>& arrivals) {
+        std::vector<double> waits;
+        std::atomic<std::size_t> handled{0};
+        std::thread typist([&] {
+            std::mt19937 random(7);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 30000)(random)));
+                const QString text = keys[i] == Qt::Key_X ? QString("x") : QString();
+                postedAt_ = NowNs();
+                QCoreApplication::postEvent(view_, new QKeyEvent(QEvent::KeyPress, keys[i], {}, text));
+                QCoreApplication::postEvent(view_, new QKeyEvent(QEvent::KeyRelease, keys[i], {}, text));
+                while (handled.load() <= i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        while (waits.size() < keys.size()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            if (arrived_ && watch_.PaintedAt() != 0) {
+                arrived_ = false;
+                waits.push_back(double(watch_.PaintedAt() - postedAt_.load()) / 1e6);
+                arrivals.push_back(double(arrivedAt_ - postedAt_.load()) / 1e6);
+                handled = waits.size();
+            }
+        }
+        typist.join();
+        return waits;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::KeyPress) {
+            arrived_ = true;
+            arrivedAt_ = NowNs();
+            watch_.Reset();
+        }
+        return false;
+    }
+
+private:
+    QWidget* view_;
+    PaintWatch& watch_;
+    std::atomic<long long> postedAt_{0};
+    bool arrived_ = false;
+    long long arrivedAt_ = 0;
+};
+
 int Keys(std::size_t megabytes, int rounds) {
     QTemporaryDir dir(QDir::tempPath() + "/open-bench-XXXXXX");
     QDir::setCurrent(dir.path());
@@ -353,11 +423,8 @@ int Keys(std::size_t megabytes, int rounds) {
     std::printf("open_bench: keys in a %zu MB ASCII CR LF document (%s clipboard), %d rounds a place\n", megabytes,
                 x11 ? "X" : "in-process", rounds);
     Window window;
-    const Window::Open open = window.OpenFile(path, size);
-    std::printf("  open: first paint %.1f ms, whole text %.1f ms, idle %.1f ms\n", open.paint, open.whole, open.idle);
     qtplatform::TextView& view = ViewOf(*window.form);
     QWidget* viewport = ViewportOf(*window.form);
-    view.setFocus();
     auto toPaint = [&](const std::function<void()>& step) {
         QCoreApplication::processEvents();
         window.watch->Reset();
@@ -365,6 +432,71 @@ int Keys(std::size_t megabytes, int rounds) {
         step();
         return double(window.watch->WaitForPaint() - start) / 1e6;
     };
+    bool met = true;
+    // Rounds of a letter, Backspace and an arrow where the caret is; a row of
+    // figures, and whether each key's 99th percentile is within 8 ms.
+    auto typeRounds = [&](int firstArrow, const char* name, const char* extra) {
+        std::vector<double> letters, backspaces, arrows;
+        const int otherArrow = firstArrow == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+        for (int round = -3; round < rounds; ++round) {
+            const int arrow = round % 2 == 0 ? firstArrow : otherArrow;
+            const double letter = toPaint([&] { SendKey(&view, Qt::Key_X, {}, "x"); });
+            const double backspace = toPaint([&] { SendKey(&view, Qt::Key_Backspace); });
+            const double moved = toPaint([&] { SendKey(&view, arrow); });
+            if (round < 0) continue;
+            letters.push_back(letter);
+            backspaces.push_back(backspace);
+            arrows.push_back(moved);
+        }
+        const Spread spreads[3] = {SpreadOf(letters), SpreadOf(backspaces), SpreadOf(arrows)};
+        char cells[3][64];
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(cells[i], sizeof cells[i], "%.2f / %.2f / %.2f", spreads[i].median, spreads[i].p99, spreads[i].worst);
+            met = met && spreads[i].p99 <= 8;
+        }
+        std::printf("  %-7s %-24s %-24s %-24s %s\n", name, cells[0], cells[1], cells[2], extra);
+        std::fflush(stdout);
+    };
+
+    std::printf("  %-7s %-24s %-24s %-24s\n", "", "letter med/p99/worst ms", "Backspace", "arrow");
+    // What Open does once the dialog has named the file; keys typed at once,
+    // while the rest of the file comes in and the widths are measured.
+    const long long opened = NowNs();
+    window.form->RichEdit1->Lines()->LoadFromFile(path);
+    window.watch->Reset();
+    const double paint = double(window.watch->WaitForPaint() - opened) / 1e6;
+    view.setFocus();
+    char extra[160];
+    const double typingFrom = double(NowNs() - opened) / 1e6;
+    const std::size_t heldBefore = view.Store().Length();
+    const bool measuredBefore = view.WidthsMeasured();
+    std::vector<int> keys;
+    for (int round = 0; round < rounds; ++round)
+        keys.insert(keys.end(), {Qt::Key_X, Qt::Key_Backspace, round % 2 ? Qt::Key_Left : Qt::Key_Right});
+    std::vector<double> arrivals;
+    const std::vector<double> waits = Typist(&view, *window.watch).Type(keys, arrivals);
+    {
+        const Spread arrival = SpreadOf(arrivals);
+        std::vector<double> kinds[3];
+        for (std::size_t i = 0; i < waits.size(); ++i) kinds[i % 3].push_back(waits[i]);
+        char cells[3][64];
+        for (int i = 0; i < 3; ++i) {
+            const Spread spread = SpreadOf(kinds[i]);
+            std::snprintf(cells[i], sizeof cells[i], "%.2f / %.2f / %.2f", spread.median, spread.p99, spread.worst);
+            met = met && spread.p99 <= 8;
+        }
+        std::printf("  %-7s %-24s %-24s %-24s (of which until the view had the key %.2f / %.2f / %.2f)\n", "loading",
+                    cells[0], cells[1], cells[2], arrival.median, arrival.p99, arrival.worst);
+    }
+    std::snprintf(extra, sizeof extra, "(keys at times of their own, from %.0f to %.0f ms after Open; text held %zu MB to %zu MB, widths %s)",
+                  typingFrom, double(NowNs() - opened) / 1e6, heldBefore / 1'000'000, view.Store().Length() / 1'000'000,
+                  measuredBefore ? "measured" : view.WidthsMeasured() ? "measured meanwhile" : "still being measured");
+    std::printf("  %-7s %s\n", "", extra);
+    while (view.Store().Length() < size)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const double whole = double(NowNs() - opened) / 1e6;
+    const double idle = MsUntilIdle(opened);
+    std::printf("  open: first paint %.1f ms, whole text by %.1f ms (after the keys), idle %.1f ms\n", paint, whole, idle);
 
     struct Place {
         const char* name;
@@ -382,38 +514,18 @@ int Keys(std::size_t megabytes, int rounds) {
          Qt::Key_Left},
         {"end", [&] { SendKey(&view, Qt::Key_End, Qt::ControlModifier); }, Qt::Key_Left},
     };
-    std::printf("  %-7s %10s %-24s %-24s %-24s\n", "", "go there", "letter med/p99/worst", "Backspace",
-                "arrow");
-    bool met = true;
     for (const Place& place : places) {
         const double go = toPaint(place.go);
-        double click = -1;
+        int length = std::snprintf(extra, sizeof extra, "(going there %.1f ms", go);
         if (std::strcmp(place.name, "middle") == 0)
-            click = toPaint([&] { Click(viewport, viewport->rect().center()); });
+            length += std::snprintf(extra + length, sizeof extra - std::size_t(length), ", the click %.1f ms",
+                                    toPaint([&] { Click(viewport, viewport->rect().center()); }));
         MsUntilIdle(NowNs());
-        const std::size_t caret = view.Caret(), length = view.Store().Length();
-        std::vector<double> letters, backspaces, arrows;
-        for (int round = -3; round < rounds; ++round) {
-            const int arrow = round % 2 == 0 ? place.firstArrow : (place.firstArrow == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left);
-            const double letter = toPaint([&] { SendKey(&view, Qt::Key_X, {}, "x"); });
-            const double backspace = toPaint([&] { SendKey(&view, Qt::Key_Backspace); });
-            const double moved = toPaint([&] { SendKey(&view, arrow); });
-            if (round < 0) continue;
-            letters.push_back(letter);
-            backspaces.push_back(backspace);
-            arrows.push_back(moved);
-        }
-        if (view.Store().Length() != length) std::printf("  (the keys left the text %zu bytes long, not %zu)\n", view.Store().Length(), length);
-        const Spread spreads[3] = {SpreadOf(letters), SpreadOf(backspaces), SpreadOf(arrows)};
-        char cells[3][64];
-        for (int i = 0; i < 3; ++i) {
-            std::snprintf(cells[i], sizeof cells[i], "%.2f / %.2f / %.2f", spreads[i].median, spreads[i].p99, spreads[i].worst);
-            met = met && spreads[i].p99 <= 8;
-        }
-        std::printf("  %-7s %7.1f ms %-24s %-24s %-24s caret %zu", place.name, go, cells[0], cells[1], cells[2], caret);
-        if (click >= 0) std::printf(", click %.1f ms", click);
-        std::printf("\n");
-        std::fflush(stdout);
+        std::snprintf(extra + length, sizeof extra - std::size_t(length), "; caret %zu)", view.Caret());
+        const std::size_t before = view.Store().Length();
+        typeRounds(place.firstArrow, place.name, extra);
+        if (view.Store().Length() != before)
+            std::printf("  (the keys left the text %zu bytes long, not %zu)\n", view.Store().Length(), before);
     }
     std::printf("  keys: target <= 8 ms each (p99): %s\n", met ? "met" : "MISSED");
 
