@@ -25,8 +25,9 @@
 //
 // With --keys rounds of a letter, Backspace and an arrow are typed, each key
 // timed to the end of its repaint (median, 99th percentile and worst): at the
-// start as soon as the first screen shows, while the rest of the file comes in;
-// then, with the whole text in and the process idle, where a user goes: the
+// start as soon as the first screen shows, while the rest of the file comes in
+// (each key posted by another thread at a time of its own, so that the work the
+// event loop does before it gets to the key counts); then, with the whole text in and the process idle, where a user goes: the
 // start (Ctrl+Home), the middle (the scroll bar dragged to half way, then a
 // click in the middle of the view) and the end (Ctrl+End). Then Copy of the whole text (up to
 // 1100 MB) and another client's read of it, and a Paste of 10 MB in the
