@@ -3,8 +3,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <cmath>
 
 namespace qtplatform {
@@ -155,27 +153,6 @@ double PieceLayout::PreeditX(int cursor) const {
     const int unit = preeditUnit_ + cursor;
     const QTextLine line = layout_.lineForTextPosition(unit);
     return line.isValid() ? line.cursorToX(unit) : 0;
-}
-
-namespace {
-
-class ThreadWork : public platform::TextShaper::BackgroundWork {
-public:
-    explicit ThreadWork(std::function<void()> task) : thread_(std::move(task)) {}
-    ~ThreadWork() override { thread_.join(); }
-
-private:
-    std::thread thread_;
-};
-
-}  // namespace
-
-std::unique_ptr<platform::TextShaper::BackgroundWork> QtTextShaper::RunInBackground(std::function<void()> task) {
-    try {
-        return std::make_unique<ThreadWork>(std::move(task));
-    } catch (const std::system_error&) {
-        return nullptr;  // no thread to be had: the work is done here
-    }
 }
 
 QtTextShaper::QtTextShaper(const QFont& font)

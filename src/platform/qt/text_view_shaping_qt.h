@@ -79,7 +79,6 @@ public:
     platform::CharacterAdvances& Advances() override { return advances_; }
     int RowHeight() const override { return rowHeight_; }
     double AverageCharWidth() const override { return QFontMetricsF(font_).averageCharWidth(); }
-    std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) override;
 
 private:
     QFont font_;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -83,6 +85,27 @@ double TextViewLayout::Partition::Width() const {
     double width = 0;
     for (const Span& span : spans) width += span.width;
     return width;
+}
+
+namespace {
+
+class ThreadWork final : public TextShaper::BackgroundWork {
+public:
+    explicit ThreadWork(std::function<void()> task) : thread_(std::move(task)) {}
+    ~ThreadWork() override { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextShaper::BackgroundWork> TextShaper::RunInBackground(std::function<void()> task) {
+    try {
+        return std::make_unique<ThreadWork>(std::move(task));
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread to be had: the work is done here
+    }
 }
 
 TextViewLayout::TextViewLayout(const TextStore& store) : store_(store) {}

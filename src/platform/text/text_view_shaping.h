@@ -87,12 +87,9 @@ public:
     public:
         virtual ~BackgroundWork() = default;
     };
-    // Runs the task on another thread, or returns null where there is none to
-    // run it on, and the caller does the work itself.
-    virtual std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task) {
-        (void)task;
-        return nullptr;
-    }
+    // Runs the task on a thread of its own, or returns null where there is
+    // none to run it on, and the caller does the work itself.
+    virtual std::unique_ptr<BackgroundWork> RunInBackground(std::function<void()> task);
 };
 
 }  // namespace platform

@@ -32,6 +32,26 @@ GdiAdvances::GdiAdvances(HDC dc) : dc_(dc) {
     tab_ = 8 * Measure(U' ');
 }
 
+GdiAdvances::GdiAdvances(const GdiAdvances& other, HDC ownDc)
+    : dc_(ownDc), ownsDc_(true), others_(other.others_) {
+    ascii_ = other.ascii_;
+    tab_ = other.tab_;
+    const HGDIOBJ before = SelectObject(dc_, GetCurrentObject(other.dc_, OBJ_FONT));
+    if (before != HGDI_ERROR) ownDcsFont_ = before;
+}
+
+GdiAdvances::~GdiAdvances() {
+    if (!ownsDc_) return;
+    if (ownDcsFont_) SelectObject(dc_, ownDcsFont_);
+    DeleteDC(dc_);
+}
+
+std::unique_ptr<platform::CharacterAdvances> GdiAdvances::ForAnotherThread() const {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return nullptr;
+    return std::unique_ptr<platform::CharacterAdvances>(new GdiAdvances(*this, dc));
+}
+
 float GdiAdvances::Measure(char32_t shown) const {
     std::wstring text;
     AppendUtf16(text, shown);

@@ -21,11 +21,20 @@ namespace win32platform {
 class GdiAdvances : public platform::CharacterAdvances {
 public:
     explicit GdiAdvances(HDC dc);
+    ~GdiAdvances() override;
+    GdiAdvances(const GdiAdvances&) = delete;
+    GdiAdvances& operator=(const GdiAdvances&) = delete;
     float Advance(char32_t character) override;
+    // The same advances, measured further with a device context of their own
+    // holding the same font, since a device context is for one thread at a time.
+    std::unique_ptr<platform::CharacterAdvances> ForAnotherThread() const override;
 
 private:
+    GdiAdvances(const GdiAdvances& other, HDC ownDc);
     float Measure(char32_t shown) const;
     HDC dc_;
+    bool ownsDc_ = false;           // a copy's own
+    HGDIOBJ ownDcsFont_ = nullptr;  // what a copy's context held before the font
     std::unordered_map<char32_t, float> others_;
 };
 
