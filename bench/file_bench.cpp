@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         // A second name makes every save write the file in place, keeping its old
         // bytes aside first.
         const std::string linkedPath = folder + "/linked.txt";
-        ::link(savedPath.c_str(), linkedPath.c_str());
+        if (::link(savedPath.c_str(), linkedPath.c_str()) != 0) std::perror("file_bench: a second name");
         const double inPlaceMs = TimeMs(runs, [&] { platform::WriteFileAtomically(savedPath, encoded); });
         ::unlink(linkedPath.c_str());
         const double bufferMs = TimeMs(runs, [&] { sink += std::string(sample.size, 'x').size(); });
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         platform::WriteFileAtomically(path, text);
         const int runs = size > (512u << 20) ? 3 : 5;
         const double atomicMs = TimeMs(runs, [&] { platform::WriteFileAtomically(path, text); });
-        ::link(path.c_str(), linkedPath.c_str());
+        if (::link(path.c_str(), linkedPath.c_str()) != 0) std::perror("file_bench: a second name");
         const double inPlaceMs = TimeMs(runs, [&] { platform::WriteFileAtomically(path, text); });
         // With no memory for the old text, it is put back from the copy alone.
         platform::SaveSettings copyOnly;

@@ -50,7 +50,7 @@ std::string BuildDirectory(const std::string& parent) {
         if (i % 1000 == 0) {
             mkdir(path.c_str(), 0755);
         } else if (i % 997 == 0) {
-            symlink("Entry 000001.dat", path.c_str());
+            if (symlink("Entry 000001.dat", path.c_str()) != 0) std::perror("file_list_bench: a link");
         } else {
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (fd < 0) {
