@@ -372,6 +372,9 @@ public:
     std::vector<double> Type(const std::vector<int>& keys, std::vector<double>& arrivals) {
         std::vector<double> waits;
         std::atomic<std::size_t> handled{0};
+        // A key event names the keyboard it came from, which Qt makes on first
+        // use: made here, it belongs to this thread, not to the typist's.
+        QKeyEvent(QEvent::KeyPress, Qt::Key_X, {});
         std::thread typist([&] {
             std::mt19937 random(7);
             for (std::size_t i = 0; i < keys.size(); ++i) {
