@@ -3,7 +3,7 @@
 // moment the editor holds the whole text, up to the moment the process has no
 // work left, and the process's peak memory; then Save of the whole text beside
 // copying the file as a safe save writes it. A file whose text the program
-// cannot hold (past what its offsets count) is timed to the box that says so,
+// cannot hold (past what memory gives it) is timed to the box that says so,
 // which the bench closes.
 //
 //   win32_open_bench FILE [--save SAVED]
