@@ -101,6 +101,7 @@ public:
     unsigned SystemAnsiCodePage() override { return files_.SystemAnsiCodePage(); }
     unsigned SystemTextCodePage() override { return files_.SystemTextCodePage(); }
     unsigned UsableProcessors() override { return files_.UsableProcessors(); }
+    void YieldThisThreadToTheWindow() override { files_.YieldThisThreadToTheWindow(); }
     char32_t SystemUpperCase(char32_t c) override { return files_.SystemUpperCase(c); }
     char32_t SystemLowerCase(char32_t c) override { return files_.SystemLowerCase(c); }
     std::string SystemTemporaryFolder() override { return files_.SystemTemporaryFolder(); }

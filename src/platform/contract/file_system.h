@@ -33,6 +33,9 @@ public:
     virtual unsigned SystemTextCodePage() = 0;
     // How many processors this process may run on (its affinity, not the machine's count).
     virtual unsigned UsableProcessors() = 0;
+    // Lets the calling thread, one that works behind the window, give way to
+    // the window's own thread whenever both want a processor.
+    virtual void YieldThisThreadToTheWindow() = 0;
     virtual char32_t SystemUpperCase(char32_t c) = 0;
     virtual char32_t SystemLowerCase(char32_t c) = 0;
 

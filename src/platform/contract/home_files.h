@@ -18,6 +18,7 @@ std::vector<DriveEntry> ReadDriveEntries();
 unsigned SystemAnsiCodePage();
 unsigned SystemTextCodePage();
 unsigned UsableProcessors();
+void YieldThisThreadToTheWindow();
 char32_t SystemUpperCase(char32_t c);
 char32_t SystemLowerCase(char32_t c);
 std::string SystemTemporaryFolder();
@@ -41,6 +42,7 @@ public:
     unsigned SystemAnsiCodePage() override { return home::SystemAnsiCodePage(); }
     unsigned SystemTextCodePage() override { return home::SystemTextCodePage(); }
     unsigned UsableProcessors() override { return home::UsableProcessors(); }
+    void YieldThisThreadToTheWindow() override { home::YieldThisThreadToTheWindow(); }
     char32_t SystemUpperCase(char32_t c) override { return home::SystemUpperCase(c); }
     char32_t SystemLowerCase(char32_t c) override { return home::SystemLowerCase(c); }
     std::string SystemTemporaryFolder() override { return home::SystemTemporaryFolder(); }

@@ -43,6 +43,8 @@ unsigned SystemAnsiCodePage() { return Home().Files().SystemAnsiCodePage(); }
 
 unsigned UsableProcessors() { return std::max(1u, Home().Files().UsableProcessors()); }
 
+void YieldThisThreadToTheWindow() { Home().Files().YieldThisThreadToTheWindow(); }
+
 char32_t SystemUpperCase(char32_t c) { return Home().Files().SystemUpperCase(c); }
 
 char32_t SystemLowerCase(char32_t c) { return Home().Files().SystemLowerCase(c); }

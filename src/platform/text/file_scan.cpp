@@ -106,6 +106,7 @@ bool FileScan::ScanNext(std::string& bytes) {
 }
 
 void FileScan::Run() {
+    YieldThisThreadToTheWindow();
     std::string bytes;
     while (ScanNext(bytes)) {
     }

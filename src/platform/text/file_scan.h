@@ -24,6 +24,9 @@ namespace platform {
 
 // How many processors this process may run on, as the system's home tells.
 unsigned UsableProcessors();
+// Called first by a thread that works behind the window (a scan, a measure),
+// so that the window's thread, which answers the user, goes first.
+void YieldThisThreadToTheWindow();
 
 struct FileScanSettings {
     std::size_t blockSize = kSourceBlockSize;  // at least kSmallestSourceBlockSize

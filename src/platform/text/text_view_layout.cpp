@@ -45,15 +45,18 @@ struct TextViewLayout::ScanJob {
     std::unique_ptr<CharacterAdvances> advances;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> done{false};
+    std::atomic<bool> ended{false};  // done or cancelled: the thread has nothing left to do
     // Once done.
     double widest = 0;
     TextOffset widestStart = 0;
 
     void Run() {
+        YieldThisThreadToTheWindow();
         const bool finished = Measure();
         // The font goes on the thread that loaded it.
         advances.reset();
         if (finished) done.store(true, std::memory_order_release);
+        ended.store(true, std::memory_order_release);
     }
 
     bool Measure() {
@@ -110,11 +113,11 @@ std::unique_ptr<TextShaper::BackgroundWork> TextShaper::RunInBackground(std::fun
 
 TextViewLayout::TextViewLayout(const TextStore& store) : store_(store) {}
 
-TextViewLayout::~TextViewLayout() { StopHelpers(false); }
+TextViewLayout::~TextViewLayout() { JoinHelpers(); }
 
 void TextViewLayout::SetShaper(std::unique_ptr<TextShaper> shaper) {
     // The pieces shaped by the old shaper go before it does.
-    StopHelpers(false);
+    JoinHelpers();
     Flush();
     preedit_.reset();
     scanner_.reset();
@@ -268,20 +271,31 @@ bool TextViewLayout::StartHelper(ScanRange part) {
 }
 
 void TextViewLayout::StopHelpers(bool keep) {
-    for (Helper& helper : helpers_) helper.job->cancelled.store(true, std::memory_order_relaxed);
     std::vector<Helper> stopped = std::move(helpers_);
     helpers_.clear();
     for (Helper& helper : stopped) {
-        helper.work.reset();
+        // The thread measures a snapshot of the text with advances of its own,
+        // so it may end when it next looks, later: an edit never waits for it.
+        helper.job->cancelled.store(true, std::memory_order_relaxed);
+        retiring_.push_back(std::move(helper));
         if (!keep) continue;
         // Its part is measured here instead, after what the queue holds.
-        const ScanRange range{helper.job->from, helper.job->to};
+        const ScanRange range{retiring_.back().job->from, retiring_.back().job->to};
         if (scanQueue_.empty()) {
             scanAt_ = scanLineStart_ = range.from;
             scanner_->RestartLine(range.from);
         }
         scanQueue_.push_back(range);
     }
+}
+
+void TextViewLayout::ReapHelpers() {
+    std::erase_if(retiring_, [](const Helper& helper) { return helper.job->ended.load(std::memory_order_acquire); });
+}
+
+void TextViewLayout::JoinHelpers() {
+    StopHelpers(false);
+    retiring_.clear();
 }
 
 bool TextViewLayout::ScanWaitsForHelper() const {
@@ -502,6 +516,7 @@ void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffse
 }
 
 bool TextViewLayout::Scan(std::int64_t nanoseconds) {
+    ReapHelpers();
     TakeHelpersResults();
     StartHelpers();
     const auto started = std::chrono::steady_clock::now();

@@ -149,7 +149,10 @@ public:
     // Nothing is left to measure here while helper threads measure the rest.
     bool ScanWaitsForHelper() const;
     // Ends the helper threads' work, whose parts are then measured here.
-    void StopBackgroundWork() { StopHelpers(true); }
+    void StopBackgroundWork() {
+        StopHelpers(true);
+        JoinHelpers();
+    }
 
     // Drops shaped pieces and partitions not used lately, keeping the ones used
     // since the last call at least.
@@ -208,8 +211,12 @@ private:
     // little over half, further queued ranges part by part.
     void StartHelpers();
     bool StartHelper(ScanRange part);
-    // Stops the helpers, whose parts go back into the queue when `keep` says so.
+    // Stops the helpers, whose parts go back into the queue when `keep` says so;
+    // their threads end on their own and are joined once they have.
     void StopHelpers(bool keep);
+    void ReapHelpers();
+    // Stops the helpers and waits for their threads, as a change of font must.
+    void JoinHelpers();
     // Takes the results of the helpers that are done.
     void TakeHelpersResults();
 
@@ -246,6 +253,7 @@ private:
         std::unique_ptr<TextShaper::BackgroundWork> work;
     };
     std::vector<Helper> helpers_;
+    std::vector<Helper> retiring_;  // stopped, their threads perhaps still running
 };
 
 }  // namespace platform

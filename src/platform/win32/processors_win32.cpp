@@ -1,5 +1,5 @@
 // The processors a process may run on: its affinity mask, rather than the
-// machine's count.
+// machine's count; and the precedence of a thread that works behind the window.
 #include <windows.h>
 
 #include "platform/contract/home_files.h"
@@ -12,6 +12,11 @@ unsigned home::UsableProcessors() {
     unsigned count = 0;
     for (; process; process &= process - 1) ++count;
     return count;
+}
+
+void home::YieldThisThreadToTheWindow() {
+    // A failure leaves the thread as it was, which is only slower for the user.
+    (void)SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 }  // namespace platform

@@ -122,6 +122,7 @@ public:
     std::vector<platform::DriveEntry> ReadDriveEntries() override { return {}; }
     unsigned SystemAnsiCodePage() override { return 1252; }
     unsigned UsableProcessors() override { return 1; }
+    void YieldThisThreadToTheWindow() override {}
     unsigned SystemTextCodePage() override { return calls_.systemTextCodePage; }
     std::string SystemTemporaryFolder() override { return "/tmp"; }
     std::string ProgramName() override { return "recorded"; }

@@ -4,14 +4,21 @@
 #include "doctest.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "platform/text/file_block_scan.h"
 #include "platform/text/file_scan.h"
@@ -287,3 +294,48 @@ TEST_CASE("AStoppedScanEndsAndKeepsWhatItDid") {
     CHECK(empty.Wait(std::chrono::milliseconds(0)));
     CHECK(empty.Encoding() == TextEncoding::Undecided);
 }
+
+#ifdef __linux__
+// The scan's threads give way to the window's: each runs ten nicer than the
+// thread that started the scan (19 at most), which keeps its own.
+TEST_CASE("TheScanThreadsGiveWayToTheWindowsThread") {
+    class NiceRecordingFile final : public platform::FileAccess {
+    public:
+        explicit NiceRecordingFile(std::string bytes) : file_(std::move(bytes)) {}
+        std::optional<std::size_t> ReadAt(std::uint64_t offset, char* into, std::size_t count) override {
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, ::gettid());
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (errno == 0) nices_.push_back(nice);
+            }
+            return file_.ReadAt(offset, into, count);
+        }
+        bool WriteAt(std::uint64_t, platform::ByteRuns) override { return false; }
+        Room Reserve(std::uint64_t) override { return Room::Refused; }
+        bool Truncate(std::uint64_t) override { return false; }
+        bool Flush() override { return false; }
+        std::optional<std::uint64_t> Size() override { return file_.Size(); }
+        std::vector<int> Nices() {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            return nices_;
+        }
+
+    private:
+        MemoryFile file_;
+        std::mutex mutex_;
+        std::vector<int> nices_;
+    };
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, ::gettid());
+    REQUIRE(errno == 0);
+    const std::string bytes = Repeated("line of text\r\n", 20000);
+    auto file = std::make_shared<NiceRecordingFile>(bytes);
+    platform::FileScan scan(file, bytes.size(), {256, 2});
+    REQUIRE(scan.Wait(std::chrono::seconds(10)));
+    const std::vector<int> nices = file->Nices();
+    REQUIRE_FALSE(nices.empty());
+    for (const int nice : nices) CHECK(nice == std::min(19, own + 10));
+    CHECK(::getpriority(PRIO_PROCESS, ::gettid()) == own);
+}
+#endif
