@@ -7,10 +7,24 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/contract/home_files.h"
 
 namespace platform {
+
+#ifdef __GLIBC__
+namespace {
+// The threads that read and measure a large file make and drop its blocks, of
+// about a mebibyte each, by the thousand. The C library gives each thread an
+// arena of its own, whose freed room the other threads never reuse, so memory
+// would grow with the number of threads; one arena for all keeps the blocks'
+// memory one pool. Their allocations are too few to contend for its lock.
+const bool kOneArena = [] { return ::mallopt(M_ARENA_MAX, 1) == 1; }();
+}  // namespace
+#endif
 
 unsigned home::UsableProcessors() {
     cpu_set_t set;
