@@ -1,6 +1,7 @@
 #include "platform/interface/comctrls.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -70,9 +71,21 @@ double FractionDone(std::uint64_t done, std::uint64_t total) {
     return total == 0 ? 0.0 : double(std::min(done, total)) / double(total);
 }
 
-// Shows the progress of a long load or save in the home's window for it.
+// Shows the progress of a long load or save in the home's window for it. The
+// work reports every block, far more often than the eye follows; each report
+// redraws the window and takes the system's messages, which costs more than a
+// block of the file where the display is slow, so the window hears of it
+// every few hundredths of a second, and of the start and the end.
+constexpr auto kProgressInterval = std::chrono::milliseconds(25);
+
 platform::FileProgress ShowIn(platform::ProgressPeer& window) {
-    return [&window](std::uint64_t done, std::uint64_t total) { window.Report(done, total); };
+    return [&window, told = std::optional<std::chrono::steady_clock::time_point>()](std::uint64_t done,
+                                                                                     std::uint64_t total) mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (told && done < total && now - *told < kProgressInterval) return;
+        told = now;
+        window.Report(done, total);
+    };
 }
 
 }  // namespace
