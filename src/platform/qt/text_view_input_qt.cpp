@@ -14,6 +14,7 @@
 namespace qtplatform {
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
+    inputSincePaint_ = std::chrono::steady_clock::now();
     model_.SetPreedit({}, 0);
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         platform::TextOffset from = model_.SelectionStart(), to = model_.SelectionEnd();

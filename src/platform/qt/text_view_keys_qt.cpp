@@ -53,6 +53,7 @@ bool TextView::event(QEvent* event) {
 }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
+    inputSincePaint_ = std::chrono::steady_clock::now();
     if (HandleKey(event)) event->accept();
     else event->ignore();
 }

@@ -301,6 +301,7 @@ void TextView::PaintPieces(QPainter& painter, const QRect& area) {
 }
 
 void TextView::paintEvent(QPaintEvent* event) {
+    inputSincePaint_.reset();
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     PaintPieces(painter, event->rect());
@@ -392,6 +393,11 @@ void TextView::timerEvent(QTimerEvent* event) {
         caretOn_ = !caretOn_;
         UpdateCaretArea();
     } else if (event->timerId() == idleTimer_.timerId()) {
+        // What a key or a click changed is painted first; a key that changed
+        // nothing asks for no paint, so the wait ends after a frame.
+        if (inputSincePaint_ && std::chrono::steady_clock::now() - *inputSincePaint_ < std::chrono::milliseconds(16))
+            return;
+        inputSincePaint_.reset();
         if (!Prefetched()) Prefetch();
         else if (layout_.ScanPending()) layout_.Scan(platform::kIdleScanSliceNanoseconds);
         if (layout_.Widest() != barsWidest_) UpdateScrollBars();

@@ -22,6 +22,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -193,6 +194,9 @@ private:
     QBasicTimer blinkTimer_;
     QBasicTimer idleTimer_;
     bool idleWaits_ = false;  // the idle timer runs slowly, for a helper thread's result
+    // A key or a click since the last paint, and when: the idle work waits for
+    // the paint it asked for, which Qt queues behind the idle timer.
+    std::optional<std::chrono::steady_clock::time_point> inputSincePaint_;
     QBasicTimer autoScrollTimer_;
     bool dragging_ = false;
     QPoint dragPoint_;
