@@ -70,7 +70,8 @@ BlockText FileTextSource::Make(std::size_t index) {
     }
     const TextEncoding encoding = Encoding();
     const SourceBlock shape = SourceBlockOf(scanned, encoding);
-    std::string bytes(scanned.length, '\0');
+    std::string bytes = TakeBuffer();
+    bytes.resize(scanned.length);
     for (std::size_t got = 0; got < bytes.size();) {
         const std::optional<std::size_t> read = file->ReadAt(scanned.offset + got, bytes.data() + got, bytes.size() - got);
         if (!read || *read == 0) {
@@ -83,8 +84,13 @@ BlockText FileTextSource::Make(std::size_t index) {
         MarkLost();
         return StandIn(shape);
     }
-    BlockText block =
-        TextIsItsBytes(scanned, encoding) ? BlockOfItsBytes(std::move(bytes)) : DecodeBlock(bytes, encoding);
+    BlockText block;
+    if (TextIsItsBytes(scanned, encoding)) {
+        block = BlockOfItsBytes(std::move(bytes));
+    } else {
+        block = DecodeBlock(bytes, encoding);
+        Recycle(BlockText{std::move(bytes), {}});
+    }
     // The same bytes give the same text; a block that still came out another
     // shape would break the store above it.
     if (block.text.size() != shape.textLength || block.breaks.size() != shape.breaks) {
@@ -92,6 +98,25 @@ BlockText FileTextSource::Make(std::size_t index) {
         return StandIn(shape);
     }
     return block;
+}
+
+// Enough for the blocks being made at once and the one being let go: more
+// would only hold memory that nothing uses.
+constexpr std::size_t kKeptBuffers = 4;
+
+void FileTextSource::Recycle(BlockText&& block) {
+    if (block.text.capacity() == 0) return;
+    block.text.clear();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (buffers_.size() < kKeptBuffers) buffers_.push_back(std::move(block.text));
+}
+
+std::string FileTextSource::TakeBuffer() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (buffers_.empty()) return {};
+    std::string buffer = std::move(buffers_.back());
+    buffers_.pop_back();
+    return buffer;
 }
 
 bool FileTextSource::CheckUnchanged() {

@@ -48,6 +48,7 @@ public:
     bool KeepOthersFromWriting(bool keep);
 
     BlockText Make(std::size_t index) override;
+    void Recycle(BlockText&& block) override;
 
     // What a text store is built over (TextStore's constructor from a source).
     std::vector<SourceBlock> Blocks() const;
@@ -76,8 +77,12 @@ private:
         MarkChanged();
     }
 
+    // A string with room for a block's bytes or text, one given back if any.
+    std::string TakeBuffer();
+
     mutable std::mutex mutex_;
     std::shared_ptr<FileAccess> file_;  // guarded by mutex_
+    std::vector<std::string> buffers_;  // guarded by mutex_; strings given back, emptied, their room kept
     std::deque<ScannedBlock> blocks_;  // guarded by mutex_; a deque grows without moving them
     std::atomic<TextEncoding> encoding_;
     std::optional<FileStamp> stamp_;

@@ -24,7 +24,12 @@ std::shared_ptr<const BlockText> BlockCache::Get(std::size_t index) {
     // Making a block reads the file, so it is done outside the lock: another
     // thread asking for a block that is cached need not wait for it. Two
     // threads that make the same block at once both get its text; one copy stays.
-    auto made = std::make_shared<const BlockText>(source_->Make(index));
+    // A block let go by its last holder goes back to its source, so that the
+    // blocks of a long read take the memory of those before them.
+    std::shared_ptr<const BlockText> made(new BlockText(source_->Make(index)), [source = source_](const BlockText* block) {
+        std::unique_ptr<BlockText> owned(const_cast<BlockText*>(block));
+        source->Recycle(std::move(*owned));
+    });
     const std::lock_guard lock(mutex_);
     if (std::shared_ptr<const BlockText> cached = Find(index)) return cached;
     const std::size_t bytes = HeldBy(*made);

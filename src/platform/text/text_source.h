@@ -47,6 +47,9 @@ public:
     // tells its owner of the change; nothing of the changed bytes is shown.
     // May throw std::bad_alloc.
     virtual BlockText Make(std::size_t index) = 0;
+    // A block made here that nothing holds any longer, whose memory the next
+    // blocks may take rather than ask the system for more. Any thread.
+    virtual void Recycle(BlockText&& block) { (void)block; }
 };
 
 // The blocks of a source made lately, up to a number of bytes of text: a block
