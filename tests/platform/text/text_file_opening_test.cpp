@@ -92,6 +92,13 @@ void GrowToWhole(OpenedTextFile& opened, TextStore& store) {
     }
 }
 
+// A store over the whole file, through a cache of a few blocks.
+TextStore WholeStoreOf(OpenedTextFile& opened) {
+    TextStore store = opened.MakeStore(kSmallCache);
+    GrowToWhole(opened, store);
+    return store;
+}
+
 }  // namespace
 
 TEST_CASE("TheStoreGrowsWithTheScanToTheTextOfTheWholeFile") {
@@ -190,8 +197,7 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     // lies in it; reading, renaming and deleting it stay allowed.
     const TemporaryFile file(bytes);
     const std::unique_ptr<OpenedTextFile> opened = Open(file);
-    TextStore store = opened->MakeStore(kSmallCache);
-    GrowToWhole(*opened, store);
+    TextStore store = WholeStoreOf(*opened);
     CHECK_FALSE(std::fstream(file.Path(), std::ios::binary | std::ios::in | std::ios::out).is_open());
     CHECK_FALSE(std::ofstream(file.Path(), std::ios::binary | std::ios::app).is_open());
     CHECK(std::ifstream(file.Path(), std::ios::binary).is_open());
@@ -202,8 +208,7 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     SUBCASE("in place: blocks read again become stand-ins, and the text is lost") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = Open(file);
-        TextStore store = opened->MakeStore(kSmallCache);
-        GrowToWhole(*opened, store);
+        TextStore store = WholeStoreOf(*opened);
         file.Overwrite(bytes.size() / 2, std::string(kBlockSize, 'X'));
         CHECK(opened->ChangedOnDisk());
         const std::string shown = store.Text();  // every block made again: the cache holds three
@@ -215,8 +220,7 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     SUBCASE("appended to: the text opened is still whole") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = Open(file);
-        TextStore store = opened->MakeStore(kSmallCache);
-        GrowToWhole(*opened, store);
+        TextStore store = WholeStoreOf(*opened);
         file.Write("more\n", std::ios::binary | std::ios::app);
         CHECK(opened->ChangedOnDisk());
         CHECK(store.Text() == expected);
@@ -225,8 +229,7 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     SUBCASE("truncated: what lay beyond the new end is lost") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = Open(file);
-        TextStore store = opened->MakeStore(kSmallCache);
-        GrowToWhole(*opened, store);
+        TextStore store = WholeStoreOf(*opened);
         std::filesystem::resize_file(file.Path(), bytes.size() / 3);
         CHECK(opened->ChangedOnDisk());
         CHECK(store.Text().size() == expected.size());
@@ -235,8 +238,7 @@ TEST_CASE("AnotherProgramWritingTheFileIsFoundAndNoChangedByteIsShown") {
     SUBCASE("replaced by a rename: the open file is still the one opened") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = Open(file);
-        TextStore store = opened->MakeStore(kSmallCache);
-        GrowToWhole(*opened, store);
+        TextStore store = WholeStoreOf(*opened);
         const TemporaryFile other(std::string(bytes.size(), 'Y'));
         std::filesystem::rename(other.Path(), file.Path());
         CHECK_FALSE(opened->ChangedOnDisk());
@@ -256,8 +258,7 @@ TEST_CASE("ASaveInPlaceOverTheFileKeepsTheTextReadingTheOldBytes") {
     const std::string link = file.Path() + ".link";
     std::filesystem::create_hard_link(file.Path(), link);
     const std::unique_ptr<OpenedTextFile> opened = Open(file);
-    TextStore store = opened->MakeStore(kSmallCache);
-    GrowToWhole(*opened, store);
+    TextStore store = WholeStoreOf(*opened);
     store.Insert(0, "a longer start that moves every byte after it\r\n");
     const std::string expected = store.Text();
     const platform::TextSnapshot text = store.Snapshot();
@@ -281,6 +282,14 @@ namespace {
 // the writing on a thread of their own, and cut in blocks of a size that a
 // scan of several megabytes makes quickly.
 constexpr std::size_t kSavedTextBytes = 9 << 20;
+
+// kSavedTextBytes of numbered CR LF lines.
+std::string NumberedLines() {
+    std::string bytes;
+    for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
+        bytes.append(std::to_string(line)).append(" a line of the text opened\r\n");
+    return bytes;
+}
 
 std::unique_ptr<OpenedTextFile> OpenInLargerBlocks(const TemporaryFile& file) {
     platform::FileScanSettings settings;
@@ -337,8 +346,7 @@ TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
         const TemporaryFile file(bytes);
         const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
         REQUIRE(opened);
-        TextStore store = opened->MakeStore(kSmallCache);
-        GrowToWhole(*opened, store);
+        TextStore store = WholeStoreOf(*opened);
         const std::string saved = file.Path() + ".saved";
 
         SaveAs(saved, *opened, store);
@@ -361,15 +369,12 @@ TEST_CASE("ALargeTextIsSavedByteExactWholeAndEditedInItsMiddle") {
 // the blocks after are being read ahead: nothing is left of it, and the text
 // is still whole.
 TEST_CASE("ASaveStoppedWhileItsBlocksAreReadAheadLeavesNothingBehind") {
-    std::string bytes;
-    for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
-        bytes.append(std::to_string(line)).append(" a line of the text opened\r\n");
+    const std::string bytes = NumberedLines();
     const TemporaryFile file(bytes);
     const std::string saved = file.Path() + ".saved";
     const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
     REQUIRE(opened);
-    TextStore store = opened->MakeStore(kSmallCache);
-    GrowToWhole(*opened, store);
+    TextStore store = WholeStoreOf(*opened);
     const std::vector<std::string> before = NamesLike(file.Path());
     const platform::TextSnapshot text = store.Snapshot();
     int told = 0;
@@ -392,15 +397,12 @@ TEST_CASE("ASaveStoppedWhileItsBlocksAreReadAheadLeavesNothingBehind") {
 #ifndef _WIN32
 // Windows keeps other programs from writing the file while its text lies in it.
 TEST_CASE("ABlockChangedUnderTheTextIsNeverSavedAndTheSaveLeavesNothingBehind") {
-    std::string bytes;
-    for (std::size_t line = 0; bytes.size() < kSavedTextBytes; ++line)
-        bytes.append(std::to_string(line)).append(" a line of the text opened\r\n");
+    const std::string bytes = NumberedLines();
     const TemporaryFile file(bytes);
     const std::string saved = file.Path() + ".saved";
     const std::unique_ptr<OpenedTextFile> opened = OpenInLargerBlocks(file);
     REQUIRE(opened);
-    TextStore store = opened->MakeStore(kSmallCache);
-    GrowToWhole(*opened, store);
+    TextStore store = WholeStoreOf(*opened);
     SUBCASE("saved as another file") {
         // Near the end, so that the save has written blocks before it reads this one.
         file.Overwrite(bytes.size() - 100, "changed by another program");
