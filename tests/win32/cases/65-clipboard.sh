@@ -23,11 +23,6 @@ write_mixed_text() {
     printf 'end' >>"$1"
 }
 
-open_in_editor() {
-    file_command o Open "$1"
-    poll_until 30000 status_line_is "$(windows_path "$1")" || fail "the status line reads '$(status_line)'"
-}
-
 case_copied_text_reaches_another_program_exactly_and_stays_after_exit() {
     write_mixed_text "$WORK_DIR/mixed.txt"
     start_kelvra

@@ -16,6 +16,19 @@ file_command() {
     poll_until 5000 eval '! probe_window "$2"' || fail "the '$2' dialog stayed open"
 }
 
+# Opens the file through File > Open and waits until the status line names it.
+open_in_editor() {
+    file_command o Open "$1"
+    poll_until 30000 status_line_is "$(windows_path "$1")" || fail "the status line reads '$(status_line)'"
+}
+
+# File > Save, by keyboard.
+save_by_menu() {
+    key_press alt+f
+    wait_for_popup || fail "Alt+F opened no menu"
+    key_press s
+}
+
 file_has_bytes() {
     [[ -f $1 ]] && cmp -s "$1" "$2"
 }
@@ -27,14 +40,10 @@ case_open_and_save_keep_a_windows_1252_file() {
     printf 'caf\xe9\r\nna\xefve\n' >"$WORK_DIR/old notes.txt"
     start_kelvra
     wait_for_window
-    file_command o Open "$WORK_DIR/old notes.txt"
-    poll_until 5000 status_line_is "$(windows_path "$WORK_DIR/old notes.txt")" ||
-        fail "the status line reads '$(status_line)'"
+    open_in_editor "$WORK_DIR/old notes.txt"
     key_press ctrl+End
     type_text "!"
-    key_press alt+f
-    wait_for_popup || fail "Alt+F opened no menu"
-    key_press s
+    save_by_menu
     printf 'caf\xe9\r\nna\xefve\r\n!' >"$CASE_DIR/expected"
     poll_until 5000 file_has_bytes "$WORK_DIR/old notes.txt" "$CASE_DIR/expected" ||
         fail "the file holds $(od -c "$WORK_DIR/old notes.txt" | head -3 | tr -s ' ')"
@@ -48,9 +57,7 @@ case_clear_and_undo_keep_the_documents_code_page() {
     printf 'caf\xe9\r\n' >"$WORK_DIR/cafe.txt"
     start_kelvra
     wait_for_window
-    file_command o Open "$WORK_DIR/cafe.txt"
-    poll_until 5000 status_line_is "$(windows_path "$WORK_DIR/cafe.txt")" ||
-        fail "the status line reads '$(status_line)'"
+    open_in_editor "$WORK_DIR/cafe.txt"
     key_press Delete
     key_press ctrl+z
     file_command a "Save As" "$WORK_DIR/again.txt"
@@ -134,15 +141,11 @@ case_a_large_file_is_edited_and_saved_over_itself() {
     awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\n", line, i }' >"$WORK_DIR/large.txt"
     start_kelvra
     wait_for_window
-    file_command o Open "$WORK_DIR/large.txt"
-    poll_until 10000 status_line_is "$(windows_path "$WORK_DIR/large.txt")" ||
-        fail "the status line reads '$(status_line)'"
+    open_in_editor "$WORK_DIR/large.txt"
     type_text "<"
     key_press ctrl+End
     type_text ">"
-    key_press alt+f
-    wait_for_popup || fail "Alt+F opened no menu"
-    key_press s
+    save_by_menu
     { printf '<'; awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\r\n", line, i }'
       printf '>'; } >"$CASE_DIR/expected"
     poll_until 20000 file_has_bytes "$WORK_DIR/large.txt" "$CASE_DIR/expected" ||
@@ -163,13 +166,9 @@ case_a_large_file_with_two_names_is_saved_in_place() {
     ln "$WORK_DIR/large.txt" "$WORK_DIR/other name.txt"
     start_kelvra
     wait_for_window
-    file_command o Open "$WORK_DIR/large.txt"
-    poll_until 10000 status_line_is "$(windows_path "$WORK_DIR/large.txt")" ||
-        fail "the status line reads '$(status_line)'"
+    open_in_editor "$WORK_DIR/large.txt"
     type_text "<"
-    key_press alt+f
-    wait_for_popup || fail "Alt+F opened no menu"
-    key_press s
+    save_by_menu
     { printf '<'; awk -v line="$line" 'BEGIN { for (i = 0; i < 450000; i++) printf "%s %d\r\n", line, i }'; } \
         >"$CASE_DIR/expected"
     poll_until 20000 file_has_bytes "$WORK_DIR/other name.txt" "$CASE_DIR/expected" ||
@@ -178,9 +177,7 @@ case_a_large_file_with_two_names_is_saved_in_place() {
     # The text is still whole after the save: saved again with more at its end.
     key_press ctrl+End
     type_text ">"
-    key_press alt+f
-    wait_for_popup || fail "Alt+F opened no menu"
-    key_press s
+    save_by_menu
     printf '>' >>"$CASE_DIR/expected"
     poll_until 20000 file_has_bytes "$WORK_DIR/large.txt" "$CASE_DIR/expected" ||
         fail "after the second save the file holds $(wc -c <"$WORK_DIR/large.txt") bytes"
