@@ -296,20 +296,30 @@ TEST_CASE("EditsWhileTheHelperMeasuresLeaveTheWidestLineRight") {
 
 // A text that comes in at its end range by range, as a file does while it is
 // read, has its ranges measured by helper threads, as many as there are
-// processors but one, and the widest line is found wherever it came in.
+// processors but one, and the widest line is found wherever it came in, also
+// when it is the first line of its range and the text before it is edited.
 TEST_CASE("RangesAddedAtTheEndAreMeasuredByHelperThreads") {
-    for (const int wideRange : {0, 5, 11}) {
+    for (const int wideRange : {1, 5, 11}) {
         CAPTURE(wideRange);
         Fixture fixture("start\r\n", 200, RowAlignment::Left, FixedShaper::Helper::Thread);
         fixture.ScanAll();
         for (int range = 0; range < 12; ++range) {
             std::string added;
             for (int line = 0; added.size() < (3u << 20); ++line) added += std::string(std::size_t(line % 41), 'a') + "\r\n";
-            if (range == wideRange) added.insert(added.size() / 2 + added.substr(added.size() / 2).find("\r\n") + 2, std::string(600, 'w') + "\r\n");
+            if (range == wideRange) added.insert(0, std::string(600, 'w') + "\r\n");
             const platform::TextOffset end = fixture.store.Length();
             fixture.store.Insert(end, added);
             fixture.layout.TextReplaced(end, 0, added.size(), true);
+            // Typing at the start meanwhile moves every range queued after it.
+            const std::string typed = range % 2 ? "x" : "\r\n";
+            fixture.store.Insert(0, typed);
+            fixture.layout.TextReplaced(0, 0, typed.size(), typed.size() > 1);
         }
+        // Taking text away before the ranges moves their starts back; the
+        // first line, the widest measured so far, stays, so nothing is
+        // measured anew.
+        fixture.store.Erase(10, 300);
+        fixture.layout.TextReplaced(10, 300, 0, true);
         fixture.ScanAll();
         CHECK(fixture.layout.Widest() == 600 * kAdvance);
         CHECK(fixture.shaper->helped >= int(std::min(2u, platform::UsableProcessors() - 1)));
