@@ -488,9 +488,11 @@ void TextViewLayout::UpdateScan(TextOffset offset, TextOffset removed, TextOffse
         ScanRange& range = scanQueue_[i];
         range.to = shiftEnd(range.to);
         if (i > 0) {
-            // An edit that ends before the CR LF that ends the line before
-            // leaves the range's start a line's start, only moved; finding
-            // the line's start anew would read the range's first block.
+            // An edit from the range's start on leaves it where it is, and one
+            // that ends before the CR LF ending the line before leaves it a
+            // line's start, only moved: finding the line's start anew would
+            // read the range's first block.
+            if (offset >= range.from) continue;
             if (offset + removed + 2 <= range.from) range.from += delta;
             else range.from = store_.LineStart(store_.LineOfOffset(shiftStart(range.from)));
             continue;
