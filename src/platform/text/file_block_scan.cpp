@@ -287,9 +287,10 @@ std::vector<std::uint32_t> BreaksOf(std::string_view text) {
 
 }  // namespace
 
-BlockText DecodeBlock(std::string_view bytes, TextEncoding encoding) {
+BlockText DecodeBlock(std::string_view bytes, TextEncoding encoding, std::string room) {
     BlockText block;
-    block.text = ReadAsUtf8(encoding) ? NormalizeLineBreaks(bytes) : DecodeSingleByteText(bytes, encoding);
+    block.text = ReadAsUtf8(encoding) ? NormalizeLineBreaks(bytes, std::move(room))
+                                      : DecodeSingleByteText(bytes, encoding, std::move(room));
     block.breaks = BreaksOf(block.text);
     return block;
 }

@@ -94,8 +94,9 @@ std::vector<SourceBlock> SourceBlocksOf(std::span<const ScannedBlock> blocks, Te
 
 // The text of a block's bytes in that encoding (UTF-8, Undecided, or a
 // single-byte one), with the offset of every break's CR; equal to what
-// decoding the whole file gives for these bytes.
-BlockText DecodeBlock(std::string_view bytes, TextEncoding encoding);
+// decoding the whole file gives for these bytes. The text may take the memory
+// of `room`, a string its caller no longer needs.
+BlockText DecodeBlock(std::string_view bytes, TextEncoding encoding, std::string room = {});
 // Whether the text of a block read in that encoding is its bytes as they are:
 // ASCII, or UTF-8 read as UTF-8, with every break a CR LF pair already.
 bool TextIsItsBytes(const ScannedBlock& block, TextEncoding encoding);

@@ -88,7 +88,7 @@ BlockText FileTextSource::Make(std::size_t index) {
     if (TextIsItsBytes(scanned, encoding)) {
         block = BlockOfItsBytes(std::move(bytes));
     } else {
-        block = DecodeBlock(bytes, encoding);
+        block = DecodeBlock(bytes, encoding, TakeBuffer());
         Recycle(BlockText{std::move(bytes), {}});
     }
     // The same bytes give the same text; a block that still came out another

@@ -296,9 +296,12 @@ std::size_t CountGrowth(std::string_view bytes) {
 
 // The result is sized from a count made first: a file of short LF lines would
 // outgrow any guess and have to be copied again.
+// `room` is a string whose memory the result may take.
 template <HighBytes kHighBytes>
-std::string Rewrite(std::string_view bytes, std::size_t growth, const Utf8Table* table = nullptr) {
-    std::string out(bytes.size() + growth + 16, '\0');
+std::string Rewrite(std::string_view bytes, std::size_t growth, const Utf8Table* table = nullptr,
+                    std::string room = {}) {
+    std::string out = std::move(room);
+    out.assign(bytes.size() + growth + 16, '\0');
     Rewriter rewriter(bytes, out.data(), table);
     ForEachEvent<kHighBytes>(bytes, rewriter);
     out.resize(std::size_t(rewriter.Finish(bytes.data() + bytes.size()) - out.data()));
@@ -306,8 +309,8 @@ std::string Rewrite(std::string_view bytes, std::size_t growth, const Utf8Table*
 }
 
 template <HighBytes kHighBytes>
-std::string Rewrite(std::string_view bytes, const Utf8Table* table = nullptr) {
-    return Rewrite<kHighBytes>(bytes, CountGrowth<kHighBytes>(bytes), table);
+std::string Rewrite(std::string_view bytes, const Utf8Table* table = nullptr, std::string room = {}) {
+    return Rewrite<kHighBytes>(bytes, CountGrowth<kHighBytes>(bytes), table, std::move(room));
 }
 
 DecodedText DecodeSingleByte(std::string_view bytes) {
@@ -342,10 +345,12 @@ std::optional<std::string> EncodeSingleByte(std::string_view text, const CodePag
 
 }  // namespace
 
-std::string NormalizeLineBreaks(std::string_view bytes) { return Rewrite<HighBytes::Kept>(bytes); }
+std::string NormalizeLineBreaks(std::string_view bytes, std::string room) {
+    return Rewrite<HighBytes::Kept>(bytes, nullptr, std::move(room));
+}
 
-std::string DecodeSingleByteText(std::string_view bytes, TextEncoding singleByteEncoding) {
-    return Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(singleByteEncoding));
+std::string DecodeSingleByteText(std::string_view bytes, TextEncoding singleByteEncoding, std::string room) {
+    return Rewrite<HighBytes::FromCodePage>(bytes, &Utf8TableOf(singleByteEncoding), std::move(room));
 }
 
 namespace {

@@ -52,8 +52,9 @@ struct DecodedText {
     std::optional<std::vector<std::uint32_t>> breaks;
 };
 
-// Every CR LF pair, lone LF and lone CR becomes CR LF.
-std::string NormalizeLineBreaks(std::string_view bytes);
+// Every CR LF pair, lone LF and lone CR becomes CR LF. The result may take the
+// memory of `room`, a string its caller no longer needs.
+std::string NormalizeLineBreaks(std::string_view bytes, std::string room = {});
 bool IsValidUtf8(std::string_view bytes);
 // Whether every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
@@ -63,7 +64,7 @@ bool StartsWithUtf16Mark(std::string_view bytes);
 
 // Bytes read in a single-byte encoding, as text: each byte its code page's
 // character in UTF-8, every line break CR LF.
-std::string DecodeSingleByteText(std::string_view bytes, TextEncoding singleByteEncoding);
+std::string DecodeSingleByteText(std::string_view bytes, TextEncoding singleByteEncoding, std::string room = {});
 
 // File bytes to text, choosing the encoding as above.
 DecodedText DecodeText(std::string_view fileBytes);
