@@ -90,7 +90,10 @@ void CheckBlocks(const std::string& bytes, const std::vector<ScannedBlock>& bloc
         CHECK(block.checksum == platform::BlockChecksum(own));
         CHECK(block.ascii == platform::IsAscii(own));
         CHECK(block.utf8 == platform::IsValidUtf8(own));
-        const platform::BlockText text = platform::DecodeBlock(own, encoding);
+        // Every other block is decoded into the room of a string that held
+        // something else, as the source's given-back buffers are.
+        const platform::BlockText text =
+            platform::DecodeBlock(own, encoding, i % 2 ? std::string(2 * own.size() + 7, '#') : std::string());
         const platform::SourceBlock shape = platform::SourceBlockOf(block, encoding);
         CHECK(shape.textLength == text.text.size());
         CHECK(shape.breaks == CountBreaks(text.text));
